@@ -1,0 +1,89 @@
+#include "app/GameLayer.h"
+
+#include <cstdio>
+
+#include "engine/Audio.h"
+#include "engine/ParticleSystem.h"
+
+namespace lumetta {
+
+void switch_to(std::unique_ptr<engine::Scene> scene) {
+    engine::Director::instance().replace_scene(std::move(scene));
+}
+
+void set_input_enabled(bool on) { engine::Director::instance().event_dispatcher().set_enabled(on); }
+
+bool input_enabled() { return engine::Director::instance().event_dispatcher().is_enabled(); }
+
+GameLayer::GameLayer() = default;
+GameLayer::~GameLayer() = default;
+
+void GameLayer::read_win_size() {
+    win_size = engine::Director::instance().win_size();
+    sx = win_size.width / 768.0f;
+    sy = win_size.height / 1024.0f;
+}
+
+void GameLayer::register_touch_listener() {
+    auto listener = std::make_unique<engine::TouchListener>();
+    listener->swallow = false;
+    listener->on_began = [this](engine::Touch& t) {
+        on_touch_began(t.location);
+        return true;
+    };
+    listener->on_moved = [this](engine::Touch& t) { on_touch_moved(t.location); };
+    listener->on_ended = [this](engine::Touch& t) { on_touch_ended(t.location); };
+    add_touch_listener(std::move(listener));
+}
+
+void GameLayer::register_key_listeners() {
+    // The layer's own key handling is switched on by set_keypad_enabled; the
+    // second listener answers nothing.
+    add_key_listener(std::make_unique<engine::KeyListener>());
+}
+
+void GameLayer::on_touch_began(engine::Vec2) {}
+void GameLayer::on_touch_moved(engine::Vec2) {}
+void GameLayer::on_touch_ended(engine::Vec2) {}
+
+void GameLayer::lock_input(float seconds, std::string_view callback) {
+    set_input_enabled(false);
+    schedule_once(callback, seconds, [](float) { set_input_enabled(true); });
+}
+
+engine::Sprite* GameLayer::add_sprite(const std::string& file, float x, float y, float scale_x,
+                                      float scale_y, int z) {
+    return add_sprite_raw(file, x * sx, y * sy, scale_x, scale_y, z);
+}
+
+engine::Sprite* GameLayer::add_sprite_raw(const std::string& file, float x, float y,
+                                          float scale_x, float scale_y, int z) {
+    auto sprite = engine::Sprite::create(file);
+    sprite->set_position(x, y);
+    sprite->set_scale(scale_x, scale_y);
+    return add(std::move(sprite), z);
+}
+
+engine::ParticleSystem* GameLayer::add_particle(const std::string& file, float x, float y,
+                                                float scale_x, float scale_y, int z) {
+    auto particle = engine::ParticleSystem::create(file);
+    particle->set_position(x * sx, y * sy);
+    particle->set_scale(scale_x, scale_y);
+    return add(std::move(particle), z);
+}
+
+bool GameLayer::hit(const engine::Node* node, engine::Vec2 point) {
+    return node != nullptr && node->bounding_box().contains_point(point);
+}
+
+unsigned GameLayer::play_effect(const std::string& file, bool loop) {
+    return engine::Audio::instance().play_effect(file, loop);
+}
+
+std::string numbered(const char* pattern, int n) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, pattern, n);
+    return buf;
+}
+
+}  // namespace lumetta

@@ -1,0 +1,101 @@
+#pragma once
+// What every screen of the game shares: the factory shape, the window size
+// and design factors, the touch and key wiring, the input lock and the
+// layout helpers. A scene file holds only its own layout and behaviour.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace lumetta {
+
+/// Runs the build step; null (and the half-built layer destroyed) on failure.
+template <class T>
+std::unique_ptr<T> create_layer() {
+    auto layer = std::make_unique<T>();
+    if (!layer->init()) return nullptr;
+    return layer;
+}
+
+/// An engine scene holding one freshly built T at z 0. Every screen starts
+/// with input on, whatever lock the screen it replaces left behind.
+template <class T>
+std::unique_ptr<engine::Scene> create_scene_with() {
+    auto scene = engine::Scene::create();
+    engine::Director::instance().event_dispatcher().set_enabled(true);
+    scene->add(T::create());
+    return scene;
+}
+
+/// Replaces the running screen with a fresh one (no transition).
+void switch_to(std::unique_ptr<engine::Scene> scene);
+
+/// The process-wide input switch.
+void set_input_enabled(bool on);
+bool input_enabled();
+
+class GameLayer : public engine::Layer {
+public:
+    GameLayer();
+    ~GameLayer() override;
+
+protected:
+    // First members of every full-screen scene.
+    engine::Size win_size;
+    float sx = 1.0f;
+    float sy = 1.0f;
+
+    /// Reads win_size and computes sx, sy.
+    void read_win_size();
+    /// The mean design scale m = (sx + sy) / 2.
+    float mean_scale() const { return (sx + sy) * 0.5f; }
+
+    /// Registers the layer's single-touch listener (not swallowing): began
+    /// always claims; the three handlers get the point in design space.
+    void register_touch_listener();
+    /// Enables keyboard delivery and the do-nothing second key listener.
+    void register_key_listeners();
+
+    virtual void on_touch_began(engine::Vec2 point);
+    virtual void on_touch_moved(engine::Vec2 point);
+    virtual void on_touch_ended(engine::Vec2 point);
+
+    /// Input lock: dispatch off now, back on when the scene's one-shot timer
+    /// `callback` fires after `seconds` (a pending timer keeps its due time).
+    void lock_input(float seconds, std::string_view callback);
+
+    /// Layout helpers: a sprite at design (x, y) * (sx, sy) with scale
+    /// (scale_x, scale_y), added at z. Returns the (owned-by-graph) sprite.
+    engine::Sprite* add_sprite(const std::string& file, float x, float y, float scale_x,
+                               float scale_y, int z = 0);
+    /// The same at a raw position (no design factors applied).
+    engine::Sprite* add_sprite_raw(const std::string& file, float x, float y, float scale_x,
+                                   float scale_y, int z = 0);
+    engine::ParticleSystem* add_particle(const std::string& file, float x, float y, float scale_x,
+                                         float scale_y, int z = 0);
+
+    /// Scene hit test: the node's bounding box (edges included) contains the
+    /// point; visibility plays no part.
+    static bool hit(const engine::Node* node, engine::Vec2 point);
+
+    static unsigned play_effect(const std::string& file, bool loop = false);
+};
+
+/// "Pattern %d" filled with n.
+std::string numbered(const char* pattern, int n);
+
+}  // namespace lumetta
+
+/// Requests the scene's one-shot timer calling member `fn(float)`, keyed by
+/// its name (a pending request keeps its first due time).
+#define LG_SCHEDULE_ONCE(fn, delay) \
+    this->schedule_once(#fn, (delay), [this](float elapsed__) { this->fn(elapsed__); })

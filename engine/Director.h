@@ -1,0 +1,89 @@
+#pragma once
+// Runs one scene on a fixed-step clock. Owns the running scene, the event
+// dispatcher and the frame loop state; tests drive it with advance().
+
+#include <functional>
+#include <memory>
+
+#include "engine/Events.h"
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Node;
+class Scene;
+class View;
+class Renderer;
+
+class Director {
+public:
+    static Director& instance();
+
+    /// Destroys the running scene, pending timers and actions, and resets the
+    /// clock, the dispatch switch (on) and every setting to its default.
+    /// Tests call it between cases; the view and renderer are released too.
+    void reset();
+
+    // ---- scenes ---------------------------------------------------------
+    /// Runs the first scene at once (or replaces, if one runs).
+    void run_with_scene(std::unique_ptr<Scene> scene);
+    /// Replaces the running scene at the end of the current event, timer or
+    /// action callback (at once when called outside them). A second call in
+    /// the same event wins; the displaced pending scene is destroyed.
+    void replace_scene(std::unique_ptr<Scene> scene);
+    Scene* running_scene() const;
+    /// Called after each switch with the new scene (trace, tests).
+    void set_scene_switch_observer(std::function<void(Scene&)> fn);
+
+    // ---- time -----------------------------------------------------------
+    void set_animation_interval(double seconds);
+    double animation_interval() const;
+    /// Runs one frame of `animation_interval()`: timers, actions, updates,
+    /// then a pending scene switch, then rendering when a renderer is set.
+    /// Does nothing while the frame loop is stopped.
+    void step_frame();
+    /// Runs whole frames until `seconds` of game time have passed (rounded to
+    /// the nearest frame count).
+    void advance(double seconds);
+    /// Game time since reset(), in seconds.
+    double elapsed() const;
+    std::uint64_t frame_count() const;
+
+    /// Frame loop stop/start (background / foreground).
+    void stop_animation();
+    void start_animation();
+    bool is_animating() const;
+
+    void set_display_stats(bool on);
+    bool display_stats() const;
+
+    // ---- input ----------------------------------------------------------
+    EventDispatcher& event_dispatcher();
+    /// Feeds a touch in design coordinates (origin bottom-left).
+    void dispatch_touch(TouchPhase phase, int id, Vec2 design_point);
+    void dispatch_key(KeyCode key, bool pressed);
+
+    // ---- view and rendering ---------------------------------------------
+    View* view() const;
+    void set_view(std::unique_ptr<View> view);
+    /// The design size (768 x 1024 once the view's design resolution is set).
+    Size win_size() const;
+    Size visible_size() const { return win_size(); }
+    /// Renderer used to draw frames; null draws nothing (pure logic tests).
+    Renderer* renderer() const;
+
+    /// Defers `fn` to the end of the current frame step (used to destroy
+    /// nodes removed from inside callbacks).
+    void defer(std::function<void()> fn);
+
+    // Engine internals (scheduler and action manager); see Scheduler.h.
+    class Impl;
+    Impl& impl();
+
+private:
+    Director();
+    ~Director();
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// Touch and key events. One process-wide dispatch switch lives in the
+// EventDispatcher: while it is off, no touch and no key reaches anything.
+
+#include <functional>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Node;
+
+enum class KeyCode : int {
+    None = 0,
+    Back = 6,  // the device back key (Escape / Backspace on the desktop)
+    Menu = 15,
+    Other = 1000,
+};
+
+struct Touch {
+    int id = 0;
+    /// Design coordinates, origin at the bottom-left.
+    Vec2 location;
+    Vec2 start_location;
+    Vec2 previous_location;
+};
+
+/// Single-touch listener. on_began returns true to claim the touch; only a
+/// claimant receives that touch's moved, ended and cancelled. A swallowing
+/// claimant stops the touch from reaching listeners below it.
+class TouchListener {
+public:
+    std::function<bool(Touch&)> on_began;
+    std::function<void(Touch&)> on_moved;
+    std::function<void(Touch&)> on_ended;
+    std::function<void(Touch&)> on_cancelled;
+    bool swallow = false;
+    bool enabled = true;
+
+    Node* owner() const { return owner_; }
+
+private:
+    friend class Node;
+    friend class EventDispatcher;
+    Node* owner_ = nullptr;
+    std::vector<int> claimed_;
+};
+
+class KeyListener {
+public:
+    std::function<void(KeyCode)> on_pressed;
+    std::function<void(KeyCode)> on_released;
+    bool enabled = true;
+
+    Node* owner() const { return owner_; }
+
+private:
+    friend class Node;
+    friend class EventDispatcher;
+    Node* owner_ = nullptr;
+};
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+/// Delivers events to the listeners of the running scene's nodes, topmost
+/// node (last drawn) first. Owned by the Director.
+class EventDispatcher {
+public:
+    /// The process-wide switch. While off, dispatch_* drop every event.
+    void set_enabled(bool enabled) { enabled_ = enabled; }
+    bool is_enabled() const { return enabled_; }
+
+    /// `root` is the running scene; the point is in design coordinates.
+    void dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point);
+    void dispatch_key(Node* root, KeyCode key, bool pressed);
+    /// Forgets all claims (called when the running scene changes).
+    void reset();
+
+private:
+    bool enabled_ = true;
+    struct Active {
+        int id;
+        Vec2 start;
+        Vec2 previous;
+    };
+    std::vector<Active> active_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// Where assets are found and where the game may write.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    /// Folders searched, in order, for a bare asset file name.
+    void set_asset_dirs(std::vector<std::string> dirs);
+    const std::vector<std::string>& asset_dirs() const { return asset_dirs_; }
+    /// Full path of an existing asset; nullopt when missing or when the name
+    /// is refused (empty, absolute, containing a ".." component or a NUL).
+    std::optional<std::string> resolve_asset(const std::string& name) const;
+    static bool is_safe_asset_name(const std::string& name);
+
+    /// The per-user data folder (SDL's preference path for the game unless
+    /// overridden by set_writable_path or LUMETTA_DATA_DIR); created on
+    /// demand; always ends with '/'.
+    std::string writable_path();
+    void set_writable_path(std::string dir);
+
+    static bool read_file(const std::string& path, std::string& out);
+    /// Atomic replace: temporary file in the same folder, write, fsync,
+    /// rename over `path`, fsync the folder. False (and `path` untouched) on
+    /// any failure.
+    static bool write_file_atomic(const std::string& path, const std::string& data);
+
+private:
+    FileUtils() = default;
+    std::vector<std::string> asset_dirs_;
+    std::string writable_;
+};
+
+}  // namespace engine

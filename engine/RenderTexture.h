@@ -1,0 +1,51 @@
+#pragma once
+// Off-screen RGBA target: draw a subtree into it, read it back, show it as a
+// sprite, save it as a PNG in the writable directory.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Node.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+class Sprite;
+
+class RenderTexture : public Node {
+public:
+    /// A target of width x height design units (pixels). Null when no
+    /// renderer is available.
+    static std::unique_ptr<RenderTexture> create(int width, int height);
+    RenderTexture(int width, int height);
+    ~RenderTexture() override;
+
+    /// Clears to transparent and draws `root` (and its subtree) as it would
+    /// appear on screen, in design space. Hidden nodes are skipped.
+    void render(Node& root);
+    /// The pixels drawn so far, upright (top row first).
+    const Image& image() const;
+    /// A texture showing the pixels (registered in the texture cache).
+    Texture* texture() const { return texture_; }
+    /// The child sprite that shows the target upright (the node draws it).
+    Sprite* sprite() const { return sprite_; }
+
+    /// Saves a copy of the pixels as `file_name` (bare name) in the writable
+    /// directory, off the main thread, through a temporary file renamed into
+    /// place. Failures are logged as errors. `done(ok)` runs on the main
+    /// thread at a later frame (may be null).
+    void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
+    /// Waits for every pending save (tests, shutdown).
+    static void wait_for_saves();
+
+    std::string_view kind() const override { return "RenderTexture"; }
+
+private:
+    int width_, height_;
+    Texture* texture_ = nullptr;
+    Sprite* sprite_ = nullptr;
+    std::string key_;
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// What nodes draw through. The SDL implementation batches quads that share a
+// texture and blend mode into few SDL_RenderGeometry calls.
+
+#include <cstdint>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Texture;
+
+enum class BlendMode { None, Blend, Add, Multiply, Premultiplied };
+
+struct Vertex {
+    Vec2 position;  // design space, y up
+    Color4B color;
+    Vec2 uv;  // 0..1, v = 0 at the top row of the image
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    /// Quad of `size` in node space (origin bottom-left), mapped to design
+    /// space by `to_world`, showing `tex_rect` (texture pixels, origin
+    /// top-left) of `texture`, modulated by `color` (alpha = opacity).
+    virtual void draw_textured_quad(const Texture& texture, const Rect& tex_rect, Size size,
+                                    const Affine& to_world, Color4B color, BlendMode blend,
+                                    bool flip_x, bool flip_y) = 0;
+    /// Untextured filled quad.
+    virtual void fill_quad(Size size, const Affine& to_world, Color4B color) = 0;
+    /// Textured triangles (particles); `texture` may be null for plain colour.
+    virtual void draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
+                                const int* indices, int index_count, BlendMode blend) = 0;
+    /// Draw calls issued since the frame began (for batching checks).
+    virtual int draw_calls() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Machine-readable record of what the game did: one JSON object a line with
+// the game time. Off unless a file or an in-memory capture is set.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Trace {
+public:
+    using Value = std::variant<bool, int, double, std::string>;
+    using Field = std::pair<std::string_view, Value>;
+
+    static Trace& instance();
+
+    /// Starts writing to `path` (truncates). False when it cannot be opened.
+    bool open(const std::string& path);
+    void close();
+    /// Keeps lines in memory too (tests).
+    void set_capture(bool on);
+    const std::vector<std::string>& captured() const { return captured_; }
+    void clear_captured() { captured_.clear(); }
+    bool active() const;
+
+    /// {"t": <game time>, "type": <type>, <fields...>}
+    /// Types used: "scene" (class), "sound" (file, loop, id), "stop_sounds",
+    /// "music" (file, loop), "music_volume"/"effects_volume" (volume),
+    /// "music_resume", "host" (method), "setting" (key, value), "flush" (ok),
+    /// "picture" (file, ok).
+    void event(std::string_view type, std::initializer_list<Field> fields);
+
+private:
+    Trace() = default;
+    struct FileHandle;
+    void* file_ = nullptr;
+    bool capture_ = false;
+    std::vector<std::string> captured_;
+};
+
+}  // namespace engine

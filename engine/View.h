@@ -1,0 +1,52 @@
+#pragma once
+// The rendering view: a window or a headless off-screen surface, with the
+// design resolution mapped on it (exact fit: x and y stretched independently).
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/Geometry.h"
+
+namespace engine {
+
+class Renderer;
+struct Image;
+
+enum class ResolutionPolicy { ExactFit };
+
+class View {
+public:
+    /// Creates a view through the installed factory (the desktop platform
+    /// installs one that opens a window or a headless surface; the default
+    /// makes a headless 768 x 1024 surface).
+    static std::unique_ptr<View> create(const std::string& name);
+    using Factory = std::function<std::unique_ptr<View>(const std::string& name)>;
+    static void set_factory(Factory f);
+
+    virtual ~View() = default;
+    const std::string& name() const { return name_; }
+
+    void set_design_resolution(float width, float height, ResolutionPolicy policy);
+    Size design_size() const { return design_; }
+    /// Pixel size of the surface / window.
+    virtual Size frame_size() const = 0;
+    /// Window pixel (origin top-left) -> design point (origin bottom-left).
+    Vec2 to_design(Vec2 window_pixel) const;
+    /// Design point -> window pixel.
+    Vec2 to_window(Vec2 design_point) const;
+
+    virtual Renderer* renderer() = 0;
+    virtual void begin_frame() = 0;
+    /// Presents the frame (windowed) or keeps it (headless).
+    virtual void end_frame() = 0;
+    /// The last presented frame, upright, at the surface's pixel size.
+    virtual Image read_frame() = 0;
+
+protected:
+    explicit View(std::string name) : name_(std::move(name)) {}
+    std::string name_;
+    Size design_{768.0f, 1024.0f};
+};
+
+}  // namespace engine
