@@ -1,0 +1,231 @@
+#pragma once
+// What the three care activities (face, hair and nail spa) share: the stage
+// counter and the tool in hand, the sliding tool panel, picking a tool up in
+// the panel's coordinates, dragging it with its tip target and effect,
+// putting it down, the contact test, fades, grows and shrinks, stage
+// completion with its sound, star burst, panel slide and input lock, the
+// looping tool sounds, the timed last stage and the back key.
+//
+// A care scene fills one Tool record per stage (tools_[1..N]) with its
+// sprites, offsets, parking places and flags, and overrides the per-stage
+// hooks for what its tools do to their targets. The mechanics live here.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameLayer.h"
+#include "engine/Geometry.h"
+
+namespace engine {
+class LayerColor;
+class Node;
+class ParticleSystem;
+class Sprite;
+enum class KeyCode : int;
+}  // namespace engine
+class Setting_Playarea;
+
+namespace lumetta {
+
+class CareScene : public GameLayer {
+public:
+    /// `tool_using` when no tool is in hand.
+    static constexpr int kNoTool = 500;
+    /// Where a picked-up icon waits inside the panel (out of sight).
+    static constexpr engine::Vec2 kIconAway{2000.0f, 2000.0f};
+    /// Seconds from the last tool's first move to the end of the timed stage.
+    static constexpr float kTimedStageSeconds = 6.0f;
+    /// One panel page (a design width) and the time the panel slides for.
+    static constexpr float kPageWidth = 768.0f;
+    static constexpr float kSlideSeconds = 1.0f;
+
+    /// Where a sprite goes: left where it is, at a point, or at an offset from
+    /// the in-hand sprite's (new) position. Points are raw scene coordinates.
+    struct Place {
+        enum class Kind : std::uint8_t { Keep, At, FromTool };
+        Kind kind = Kind::Keep;
+        engine::Vec2 point{};
+
+        static constexpr Place keep() { return {}; }
+        static constexpr Place at(float x, float y) { return {Kind::At, {x, y}}; }
+        static constexpr Place offset(float dx, float dy) { return {Kind::FromTool, {dx, dy}}; }
+    };
+
+    /// Where the tool's sprites and its panel icon go when it leaves the hand.
+    struct Parking {
+        Place in_hand{};
+        Place tip{};
+        Place effect{};
+        /// The icon's home in `tool_panel`'s own coordinates.
+        engine::Vec2 icon{};
+    };
+
+    /// Stage completion (the common sequence, with the stage's variations).
+    struct Completion {
+        Parking park{};
+        const char* sound = nullptr;  // done sound, played once (null: none)
+        bool stop_sounds = true;      // stop all effects before the done sound
+        bool star_burst = true;       // complition_particle()
+        bool slide = false;           // panel slides one page left
+        bool lock = true;             // input off for touch_lock_time
+        int next_stage = 0;           // 0: the stage after this one
+    };
+
+    /// Putting the tool down (touch ended while its stage is current).
+    struct PutDown {
+        Parking park{};
+        bool stop_sounds = true;
+        bool stays_selected = false;  // tool_using is left unchanged
+        const char* sound = nullptr;  // played once when put_down_sound_due()
+    };
+
+    /// One stage's tool.
+    struct Tool {
+        engine::Node* icon = nullptr;     // panel icon, hidden at kIconAway while in hand
+        engine::Node* pickup = nullptr;   // pick-up box in the panel (null: the icon)
+        engine::Node* in_hand = nullptr;  // scene child, follows the finger
+        engine::Node* tip = nullptr;      // tip target (null: the in-hand box acts)
+        engine::Node* effect = nullptr;   // particle effect following the tool
+        Place tip_at_pickup{};
+        Place tip_on_move{};
+        Place effect_at_pickup{};
+        Place effect_on_move{};
+        bool arms_loop_sound = false;     // pick-up sets loop_sound_armed = 1
+        const char* loop_sound = nullptr; // looped tool sound (null: none)
+        bool loop_on_first_move = false;  // else the stage hook calls start_loop_sound()
+        bool loop_stops_others = true;    // stop all effects before starting the loop
+        bool timed_end = false;           // every move requests tool_7_complitions (6.0 s)
+        Completion done{};
+        PutDown down{};
+
+        /// The box that touches targets: the tip target, or the in-hand sprite.
+        engine::Node* active() const { return tip != nullptr ? tip : in_hand; }
+        engine::Node* pickup_box() const { return pickup != nullptr ? pickup : icon; }
+    };
+
+    CareScene();
+    ~CareScene() override;
+
+    // ---- state every care scene has (public for the tests' eyes) --------
+    int tool_needto_use = 1;
+    int tool_using = 0;
+    int loop_sound_armed = 1;
+    unsigned loop_sound_id = 0;
+    float touch_lock_time = 1.0f;
+    engine::LayerColor* tool_panel = nullptr;
+    engine::ParticleSystem* last_star_burst = nullptr;
+    ::Setting_Playarea* settings_overlay = nullptr;
+
+    /// Number of stages (tools); tool_needto_use = stage_count() + 1 when done.
+    int stage_count() const { return static_cast<int>(tools_.size()) - 1; }
+    /// The tool of stage 1..stage_count().
+    const Tool& tool(int stage) const { return tools_.at(static_cast<std::size_t>(stage)); }
+    /// True while the current stage's tool is in hand.
+    bool tool_in_hand() const { return tool_using == tool_needto_use && current_tool() != nullptr; }
+
+    // ---- timer callbacks and effects ------------------------------------
+    /// Input dispatch back on (the input lock's one-shot callback).
+    void settouchenable_true(float);
+    /// The completion star burst: "Particle_sound.mp3" and an
+    /// "attrection_star.plist" effect at the window centre, z 0.
+    void complition_particle();
+    /// Ends the timed last stage with its Completion record.
+    void tool_7_complitions(float);
+
+    /// Back key: the activity hub, at once.
+    void on_key_released(engine::KeyCode key) override;
+
+protected:
+    // ---- building -------------------------------------------------------
+    /// Build steps 1-2: the layer, input on, back key on, touch_lock_time,
+    /// stage 1, window size and design factors. False if the layer fails.
+    bool begin_care_build();
+    /// Creates the transparent `tool_panel` (6 x SX wide, height / 300) at
+    /// the raw point (0, 10), added at z.
+    engine::LayerColor* make_tool_panel(int z);
+    /// A panel icon: child of tool_panel at (x, y) in its own coordinates,
+    /// scale (sx, sy).
+    engine::Sprite* add_icon(const std::string& file, float x, float y);
+    /// Build steps 5-6: the settings overlay (stored in `global_slot`, z 5),
+    /// the touch listener and the key listeners.
+    void end_care_build(::Setting_Playarea*& global_slot);
+    /// Reserves tools_[1..count] (index 0 stays empty).
+    void set_stage_count(int count);
+    Tool& tool_at(int stage) { return tools_.at(static_cast<std::size_t>(stage)); }
+
+    // ---- per-stage hooks (stage = tool_needto_use) ------------------------
+    /// After the standard pick-up (icon away, in-hand at the pick-up box).
+    virtual void on_stage_picked_up(int stage);
+    /// The stage's contact tests, after the tool, tip and effect followed the
+    /// finger and the first-move loop sound started. May call complete_stage().
+    virtual void on_stage_move(int stage);
+    /// End condition, tested after on_stage_move while the tool is still in
+    /// hand and the stage current; true completes the stage.
+    virtual bool stage_done(int stage) const;
+    /// Whether the put-down sound plays (default: stage_done).
+    virtual bool put_down_sound_due(int stage) const;
+    /// After the standard put-down.
+    virtual void on_stage_put_down(int stage);
+    /// After the standard completion of `stage` (timers, ads, overlay...).
+    virtual void on_stage_completed(int stage);
+
+    // ---- mechanics the hooks use ----------------------------------------
+    /// The current stage's tool, or null after the last stage.
+    const Tool* current_tool() const;
+    /// Completes the current stage with its Completion record.
+    void complete_stage();
+    /// Input off now, back on via settouchenable_true after `seconds`.
+    void lock_touch(float seconds);
+    /// Slides tool_panel one page left (MoveBy (-768, 0), 1.0 s, back-in-out).
+    void slide_panel();
+    /// Starts the current tool's loop sound if armed (Algorithms of the looping rule).
+    void start_loop_sound();
+    /// Stops every sound effect, looped or not.
+    static void stop_all_sounds();
+
+    /// Scene-space bounding box (position, anchor, scale, rotation).
+    engine::Rect scene_box(const engine::Node* node) const;
+    /// Boxes overlap, touching edges included.
+    bool touches(const engine::Node* a, const engine::Node* b) const;
+    /// The current tool's active box touches `target`.
+    bool tool_touches(const engine::Node* target) const;
+
+    /// Fade in by 3; at 240 or more: 255 and all sounds stopped. True when
+    /// this call reached 255.
+    static bool fade_in(engine::Node* target);
+    /// Fade out by `step` if not 0; at `floor` or below: 0 (and all sounds
+    /// stopped when `stop_sounds`). True when this call reached 0.
+    static bool fade_out(engine::Node* target, int step, int floor, bool stop_sounds);
+    /// Scale-to the mean design scale / to 0 over `seconds`; instant: 0 now.
+    void grow(engine::Node* target, float seconds);
+    static void shrink(engine::Node* target, float seconds);
+    static void pluck(engine::Node* target);
+    /// Both scales exactly `value`.
+    static bool at_scale(const engine::Node* node, float value);
+    /// Every node of nodes[first..last] at scale exactly `value`.
+    template <class Array>
+    static bool all_at_scale(const Array& nodes, std::size_t first, std::size_t last, float value) {
+        for (std::size_t i = first; i <= last; ++i)
+            if (!at_scale(nodes[i], value)) return false;
+        return true;
+    }
+
+    /// Puts `node` at `place` (relative places from `tool_pos`).
+    static void put(engine::Node* node, const Place& place, engine::Vec2 tool_pos);
+    /// Parks a tool's sprites and puts its icon home.
+    static void park(const Tool& tool, const Parking& parking);
+
+    // The touch handlers of every care scene.
+    void on_touch_began(engine::Vec2 point) override;
+    void on_touch_moved(engine::Vec2 point) override;
+    void on_touch_ended(engine::Vec2 point) override;
+
+    std::vector<Tool> tools_;
+
+private:
+    ::Setting_Playarea** overlay_slot_ = nullptr;
+};
+
+}  // namespace lumetta
