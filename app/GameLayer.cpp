@@ -1,6 +1,6 @@
 #include "app/GameLayer.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/Audio.h"
 #include "engine/ParticleSystem.h"
@@ -81,9 +81,12 @@ unsigned GameLayer::play_effect(const std::string& file, bool loop) {
 }
 
 std::string numbered(const char* pattern, int n) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, pattern, n);
-    return buf;
+    // Asset patterns carry one "%d"; filled by hand so no format string is
+    // ever built from data.
+    std::string out = pattern != nullptr ? pattern : "";
+    const auto at = out.find("%d");
+    if (at != std::string::npos) out.replace(at, 2, std::to_string(n));
+    return out;
 }
 
 }  // namespace lumetta

@@ -46,6 +46,8 @@ protected:
     virtual void on_share_button(engine::MenuItem* button) = 0;
     virtual void on_more_button(engine::MenuItem* button) = 0;
     void slide();
+    /// Hook for what the settings button does besides the slide.
+    virtual void on_slide(bool opening);
     void toggle_sound();
 };
 
@@ -73,6 +75,7 @@ public:
     void goto_levelScreen(float);
 
 protected:
+    void on_slide(bool opening) override;
     void on_second_button(engine::MenuItem* button) override;
     void on_sound_button(engine::MenuItem* button) override;
     void on_share_button(engine::MenuItem* button) override;

@@ -1,0 +1,47 @@
+#pragma once
+// The activity hub: six tiles that open the activities 1 s after a tap (with
+// a burst after 0.1 s), a video button, a home button and a coming-soon sign.
+// Tapping the dress-up tile passes the makeup on, the photo-view tile the
+// clothing.
+
+#include <memory>
+
+#include "app/GameLayer.h"
+
+class level_screen : public lumetta::GameLayer {
+public:
+    static std::unique_ptr<level_screen> create();
+    static std::unique_ptr<engine::Scene> createScene();
+    bool init() override;
+    void on_key_released(engine::KeyCode key) override;
+
+    // One-shot timer callbacks.
+    void set_touch_enable(float);
+    void particle(float);
+    void spa_replace(float);
+    void hair_replace(float);
+    void nail_replace(float);
+    void makeup_replace(float);
+    void dress_replace(float);
+    void photoview_replace(float);
+
+    /// Burst of the last tile tapped: 1 ring, 2 dress, 3 and 4 blue stars.
+    int particle_kind = 0;
+    /// The last burst shown (null before the first).
+    engine::ParticleSystem* last_particle = nullptr;
+
+protected:
+    void on_touch_began(engine::Vec2 point) override;
+
+private:
+    engine::Sprite* background_ = nullptr;
+    engine::Sprite* hair_tile_ = nullptr;
+    engine::Sprite* spa_tile_ = nullptr;
+    engine::Sprite* makeup_tile_ = nullptr;
+    engine::Sprite* nail_tile_ = nullptr;
+    engine::Sprite* dress_tile_ = nullptr;
+    engine::Sprite* photo_tile_ = nullptr;
+    engine::Sprite* coming_soon_ = nullptr;
+    engine::Sprite* video_button_ = nullptr;
+    engine::Sprite* home_button_ = nullptr;
+};

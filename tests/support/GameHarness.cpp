@@ -1,0 +1,47 @@
+#include "tests/support/GameHarness.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/GameState.h"
+#include "engine/FileUtils.h"
+#include "engine/SettingsStore.h"
+#include "engine/Node.h"
+
+namespace testing_support {
+
+GameHarness::GameHarness(HarnessOptions options) : EngineHarness(options) {
+    lumetta::reset_game_state();
+    lumetta::set_host_backend(std::make_unique<lumetta::RecordingHost>());
+    if (data_dir_.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumetta-game-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) data_dir_ = pattern;
+    }
+    engine::FileUtils::instance().set_writable_path(data_dir_);
+    engine::SettingsStore::reset_instance();
+}
+
+GameHarness::~GameHarness() {
+    lumetta::set_host_backend(nullptr);
+    engine::SettingsStore::reset_instance();
+    lumetta::reset_game_state();
+}
+
+lumetta::RecordingHost& GameHarness::host() {
+    lumetta::RecordingHost* recorder = lumetta::host_recorder();
+    if (recorder == nullptr) {
+        ADD_FAILURE() << "the host backend is not a recorder";
+        lumetta::set_host_backend(std::make_unique<lumetta::RecordingHost>());
+        recorder = lumetta::host_recorder();
+    }
+    return *recorder;
+}
+
+std::string GameHarness::screen_name() const {
+    engine::Scene* s = scene();
+    if (s == nullptr || s->children().empty()) return {};
+    return s->children().front()->class_name();
+}
+
+}  // namespace testing_support
