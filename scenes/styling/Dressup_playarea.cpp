@@ -1,14 +1,263 @@
 #include "scenes/styling/Dressup_playarea.h"
 
-#include "engine/Log.h"
+#include <string>
 
-// Placeholder until this activity is built: an empty screen.
-std::unique_ptr<Dressup_playarea> Dressup_playarea::create() { return lumetta::create_layer<Dressup_playarea>(); }
+#include "app/AdmobHelper.h"
+#include "app/GameState.h"
+#include "engine/Action.h"
+#include "engine/Events.h"
+#include "scenes/front/SettingsPanel.h"
+#include "scenes/front/level_screen.h"
 
-std::unique_ptr<engine::Scene> Dressup_playarea::createScene() { return lumetta::create_scene_with<Dressup_playarea>(); }
+using engine::Vec2;
+using lumetta::styling::Column;
+using lumetta::styling::PagingColumns;
+
+namespace {
+
+/// What one category of the wardrobe is made of.
+struct CategoryInfo {
+    const char* button_image;
+    Vec2 button_from;
+    Vec2 button_rest;
+    float pulse_step;  // seconds of each of the button's two pulse steps
+    const char* thumbnail_pattern;
+    const char* worn_pattern;
+    int* count;
+    int* change;
+    Column first_page;  // items 1 to 5 on opening
+    PagingColumns paging;
+    std::array<float, 10> parking;  // heights at x 1500 when built
+};
+
+constexpr float kParkX = 1500;
+constexpr float kSlotX = 715;
+constexpr float kThumbnailScale = 0.6f;
+constexpr float kBounceLow = 0.5f;
+
+constexpr std::array<float, 10> kParkHair{770, 605, 580, 480, 380, 280, 780, 680, 580, 480};
+constexpr std::array<float, 10> kParkCommon{780, 680, 580, 480, 380, 280, 780, 680, 580, 480};
+/// Heights at x 1500 of every thumbnail of the categories left closed.
+constexpr std::array<float, 10> kLeave{810, 710, 610, 510, 410, 310, 810, 710, 610, 510};
+
+constexpr Column kDressSlots{750, 620, 495, 375, 255};
+constexpr Column kEarringSlots{750, 630, 515, 415, 300};
+constexpr Column kNecklaceSlots{730, 630, 530, 420, 300};
+constexpr PagingColumns kShoePaging{{725, 610, 485, 365, 260}, {740, 610, 485, 365, 250},
+                                    kParkX, {760, 610, 500, 375, 250},
+                                    kParkX, {760, 610, 500, 375, 250}};
+
+const std::array<CategoryInfo, Dressup_playarea::kCategoryCount> kCategories{{
+    {"Hair_button.png", {-1500, 500}, {70, 560}, 0.5f, "Hair %d_Penal.png", "Hair-%d_Use.png",
+     &lumetta::hair_count, &lumetta::change_hair, {755, 650, 530, 400, 280},
+     {{740, 630, 540, 400, 280}, {750, 650, 530, 400, 280}, kParkX, {770, 605, 455, 295, 380},
+      kParkX, {705, 590, 483, 381, 240}},
+     kParkHair},
+    {"Dress button.png", {-1500, 750}, {70, 820}, 0.2f, "Dress %d_Penal.png", "Dress %d_Use.png",
+     &lumetta::dress_count, &lumetta::change_dress, kDressSlots,
+     {kDressSlots, kDressSlots, kParkX, {800, 650, 524, 414, 265}, kParkX,
+      {800, 650, 524, 390, 265}},
+     kParkCommon},
+    {"Earing Button.png", {-1500, 680}, {70, 690}, 0.2f, "Earing %d_Penal.png",
+     "Earing-%d_Use.png", &lumetta::earing_count, &lumetta::change_earing, kEarringSlots,
+     {kEarringSlots, kEarringSlots, kParkX, {780, 680, 580, 480, 380}, kParkX,
+      {280, 780, 680, 580, 480}},
+     kParkCommon},
+    {"Neckless button.png", {-1500, 340}, {70, 430}, 0.2f, "Neckless %d_Penal.png",
+     "Neckless-%d_Use.png", &lumetta::neckless_count, &lumetta::change_neckless, kNecklaceSlots,
+     {kNecklaceSlots, kNecklaceSlots, kParkX, {780, 680, 580, 480, 380}, kParkX,
+      {780, 780, 680, 580, 480}},
+     kParkCommon},
+    {"shoe Buttoon.png", {-1500, 80}, {70, 300}, 0.2f, "Shoe_panel_%d.png", "Shoe %d_use.png",
+     &lumetta::shoes_count, &lumetta::change_shoes, {745, 610, 485, 365, 250}, kShoePaging,
+     kParkCommon},
+    {"Braclate Button.png", {-1500, 80}, {70, 170}, 0.2f, "Braclate %d_Penal.png",
+     "Braclate %d_Use.png", &lumetta::braclate_count, &lumetta::change_braclate,
+     {745, 610, 485, 365, 250}, kShoePaging, kParkHair},
+}};
+
+const CategoryInfo* info_of(int category) {
+    if (category < 0 || category >= Dressup_playarea::kCategoryCount) return nullptr;
+    return &kCategories[static_cast<std::size_t>(category)];
+}
+
+constexpr lumetta::styling::SidePanelValues kSidePanel{
+    kSlotX,
+    {1500, 170},
+    {716, 839.46051f},
+    "click.mp3",
+    {1500, 820},
+    {726.437134f, 171.559189f},
+    "tap_sound.mp3",
+};
+
+constexpr lumetta::styling::ComplimentValues kCompliment{1.0f, 25};
+
+/// The makeup as the hub handed it on: the default image while nothing was
+/// passed (0), item v of the pattern for a passed item v (1 to 10).
+std::string passed_makeup(int pass_value, const char* default_image, const char* pattern) {
+    return lumetta::is_passed_item(pass_value) ? lumetta::numbered(pattern, pass_value)
+                                               : std::string(default_image);
+}
+
+}  // namespace
+
+std::unique_ptr<Dressup_playarea> Dressup_playarea::create() {
+    return lumetta::create_layer<Dressup_playarea>();
+}
+
+std::unique_ptr<engine::Scene> Dressup_playarea::createScene() {
+    return lumetta::create_scene_with<Dressup_playarea>();
+}
 
 bool Dressup_playarea::init() {
     if (!Layer::init()) return false;
-    engine::log::info("Dressup_playarea is not there yet");
+    set_keypad_enabled(true);
+
+    lumetta::dress_set = 2;
+    read_win_size();
+
+    background = add_sprite("Dress_I Pad Size.png", 384, 512, sx, sy);
+    eye_white = add_sprite("dress_Eye-White-Part.png", 395.979919f, 919.330933f, sx, sy);
+    lens_sprite = add_sprite(
+        passed_makeup(lumetta::pass_lence_count, "Lence-1_Use.png", "Lence-%d_Use.png"),
+        395.979919f, 917.334229f, sx, sy);
+    character = add_sprite("dress_Character.png", 384, 520, sx, sy);
+    eye_shadow_sprite = add_sprite(
+        passed_makeup(lumetta::pass_shadow_count, "Eye-Shadow-1_Use.png", "Eye-Shadow-%d_Use.png"),
+        395.979919f, 919.330933f, sx, sy);
+    eye_lash_sprite = add_sprite(
+        passed_makeup(lumetta::pass_lash_count, "Eye Lash 1_Use.png", "Eye Lash %d_Use.png"),
+        395.979919f, 916.335876f, sx * 0.25f, sy * 0.25f);
+    blusher_sprite = add_sprite(
+        passed_makeup(lumetta::pass_blush_count, "Blusher-1_Use.png", "Blusher-%d_Use.png"),
+        397.976654f, 889.380188f, sx, sy);
+    lips_sprite = add_sprite(
+        passed_makeup(lumetta::pass_lips_count, "Lips 1_Use.png", "Lips %d_Use.png"),
+        395.979919f, 878.398193f, sx * 0.25f, sy * 0.25f);
+
+    // The clothing always starts with the default items.
+    worn[shoe] = add_sprite("Shoe 1_use.png", 462.870026f, 138.613297f, sx, sy, 0);
+    worn[dress] = add_sprite("Dress 1_Use.png", 397.976654f, 451.100067f, sx, sy, 5);
+    worn[necklace] = add_sprite("Neckless-1_Use.png", 398.974976f, 789.544128f, sx, sy, 5);
+    worn[bracelet] = add_sprite("Braclate 1_Use.png", 526.765137f, 736.631042f, sx, sy, 7);
+    worn[hair] = add_sprite("Hair-2_Use.png", 399.973328f, 873.406433f, sx, sy, 6);
+    worn[earring] = add_sprite("Earing-1_Use.png", 396.978241f, 875.403137f, sx, sy, 10);
+
+    // The six buttons slide in from the left as the wardrobe opens.
+    for (Category c : {dress, earring, hair, necklace, shoe, bracelet}) {
+        const CategoryInfo& info = kCategories[static_cast<std::size_t>(c)];
+        engine::Sprite* button =
+            add_sprite(info.button_image, info.button_from.x, info.button_from.y, sx, sy);
+        button->run_action(engine::MoveTo::create(0.5f, design(info.button_rest)));
+        category_buttons[static_cast<std::size_t>(c)] = button;
+    }
+
+    side_panel = add_sprite("Side-Penal.png", 1500, 520, sx, sy * 0.9f);
+    side_next_button = add_sprite("dress_up_next_button.png", 1500, 150, sx, sy);
+    side_back_button = add_sprite("dress_up_back_button.png", 1500, 905, sx, sy);
+
+    for (std::size_t c = 0; c < kCategories.size(); ++c) {
+        const CategoryInfo& info = kCategories[c];
+        for (std::size_t i = 0; i < 10; ++i) {
+            thumbnails[c][i] = add_sprite(lumetta::numbered(info.thumbnail_pattern, int(i) + 1),
+                                          kParkX, info.parking[i], sx * kThumbnailScale,
+                                          sy * kThumbnailScale);
+        }
+    }
+
+    video_button = add_sprite("video_ads_button.png", 200, 820, sx * 0.7f, sy * 0.7f);
+    settings = add(Setting_Playarea::create(), 500);
+
+    register_touch_listener();
+    register_key_listeners();
     return true;
+}
+
+void Dressup_playarea::on_key_released(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back) return;
+    lumetta::switch_to(level_screen::createScene());
+}
+
+void Dressup_playarea::on_touch_began(Vec2 point) {
+    // Every test runs for every touch, in this order; one touch may do several.
+    if (hit(video_button, point)) {
+        play_effect("click.mp3");
+        AdmobHelper::showVideo();
+        lock_touches(0.8f);
+    }
+
+    const CategoryInfo* open_info = info_of(open_category);
+    const lumetta::styling::Thumbnails* open_items =
+        open_info != nullptr ? &thumbnails[static_cast<std::size_t>(open_category)] : nullptr;
+    if (hit(side_next_button, point)) {
+        side_panel_next(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
+    }
+    if (hit(side_back_button, point)) {
+        side_panel_back(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
+    }
+
+    for (int c = 0; c < kCategoryCount; ++c) {
+        const auto category = static_cast<Category>(c);
+        if (category != open_category && hit(category_buttons[static_cast<std::size_t>(c)], point)) {
+            open(category);
+        }
+    }
+
+    for (int c = 0; c < kCategoryCount; ++c) {
+        for (int i = 1; i <= 10; ++i) {
+            if (hit(thumbnails[static_cast<std::size_t>(c)][static_cast<std::size_t>(i - 1)], point)) {
+                choose(static_cast<Category>(c), i);
+            }
+        }
+    }
+}
+
+void Dressup_playarea::open(Category category) {
+    const CategoryInfo* info = info_of(category);
+    if (info == nullptr) return;
+    open_category = category;
+    lock_touches(1.0f);
+    play_effect("tap_sound.mp3");
+
+    // The pulse uses plain scales, whatever the design factors.
+    engine::Sprite* button = category_buttons[static_cast<std::size_t>(category)];
+    button->run_action(engine::Sequence::make(engine::ScaleTo::create(info->pulse_step, 0.9f),
+                                              engine::ScaleTo::create(info->pulse_step, 1.0f)));
+
+    side_page = 0;
+    slide_to(side_panel, lumetta::styling::kButtonSlide, {700, 500});
+    slide_to(side_next_button, lumetta::styling::kButtonSlide,
+             {726.437134f, category == dress ? 170.559189f : 171.559189f});
+    slide_to(side_back_button, lumetta::styling::kButtonSlide, {1500, 820});
+
+    slide_items(thumbnails[static_cast<std::size_t>(category)], 1, kSlotX, info->first_page.data(),
+                5, lumetta::styling::kThumbnailSlide);
+    for (int c = 0; c < kCategoryCount; ++c) {
+        if (c == category) continue;
+        slide_items(thumbnails[static_cast<std::size_t>(c)], 1, kParkX, kLeave.data(), 10,
+                    lumetta::styling::kThumbnailSlide);
+    }
+}
+
+void Dressup_playarea::choose(Category category, int item) {
+    const CategoryInfo* info = info_of(category);
+    if (info == nullptr || item < 1 || item > 10) return;
+    *info->count = item;
+    *info->change = 1;
+
+    engine::Sprite* worn_sprite = worn[static_cast<std::size_t>(category)];
+    effect_x = static_cast<int>(worn_sprite->position_x());
+    effect_y = static_cast<int>(worn_sprite->position_y());
+
+    lumetta::count_item_choice();
+    play_effect("texture_change.mp3");
+    bounce(thumbnails[static_cast<std::size_t>(category)][static_cast<std::size_t>(item - 1)],
+           kBounceLow, kThumbnailScale);
+    replace_worn_image(worn_sprite, lumetta::numbered(info->worn_pattern, item));
+    finel_particle(0.1f);
+}
+
+void Dressup_playarea::finel_particle(float) {
+    show_compliment(kCompliment, {static_cast<float>(effect_x), static_cast<float>(effect_y)});
 }

@@ -1,12 +1,62 @@
 #pragma once
+// The dress-up wardrobe: the girl full length, wearing the makeup handed on
+// by the hub, six category buttons sliding in at the left and the side panel
+// of thumbnails.
 
+#include <array>
 #include <memory>
 
-#include "app/GameLayer.h"
+#include "scenes/styling/StylingPanels.h"
 
-class Dressup_playarea : public lumetta::GameLayer {
+class Setting_Playarea;
+
+class Dressup_playarea : public lumetta::styling::StylingLayer {
 public:
+    /// The six categories, in the order their thumbnails are built and tested.
+    enum Category : int {
+        none = -1,
+        hair = 0,
+        dress,
+        earring,
+        necklace,
+        shoe,
+        bracelet,
+    };
+    static constexpr int kCategoryCount = 6;
+
     static std::unique_ptr<Dressup_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
+    void on_key_released(engine::KeyCode key) override;
+
+    /// The compliment after a choice, on the worn item (argument unused).
+    void finel_particle(float);
+
+    Category open_category = none;
+    /// Where the next compliment goes: the chosen item's worn sprite.
+    int effect_x = 0;
+    int effect_y = 0;
+
+    engine::Sprite* background = nullptr;
+    engine::Sprite* eye_white = nullptr;
+    engine::Sprite* lens_sprite = nullptr;
+    engine::Sprite* character = nullptr;
+    engine::Sprite* eye_shadow_sprite = nullptr;
+    engine::Sprite* eye_lash_sprite = nullptr;
+    engine::Sprite* blusher_sprite = nullptr;
+    engine::Sprite* lips_sprite = nullptr;
+    engine::Sprite* video_button = nullptr;
+    Setting_Playarea* settings = nullptr;
+
+    /// By category: the worn sprite, the category button, the ten thumbnails.
+    std::array<engine::Sprite*, kCategoryCount> worn{};
+    std::array<engine::Sprite*, kCategoryCount> category_buttons{};
+    std::array<lumetta::styling::Thumbnails, kCategoryCount> thumbnails{};
+
+protected:
+    void on_touch_began(engine::Vec2 point) override;
+
+private:
+    void open(Category category);
+    void choose(Category category, int item);
 };

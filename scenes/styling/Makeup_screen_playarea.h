@@ -1,12 +1,63 @@
 #pragma once
+// The makeup table: the girl's bust with eight kinds of worn item, a paged
+// bar of category buttons at the bottom and the side panel of thumbnails.
 
+#include <array>
 #include <memory>
 
-#include "app/GameLayer.h"
+#include "scenes/styling/StylingPanels.h"
 
-class Makeup_screen_playarea : public lumetta::GameLayer {
+class Setting_Playarea;
+
+class Makeup_screen_playarea : public lumetta::styling::StylingLayer {
 public:
+    /// The eight categories, in the order their thumbnails are built and tested.
+    enum Category : int {
+        none = -1,
+        lens = 0,
+        hair,
+        eye_lash,
+        eye_shadow,
+        lipstick,
+        blusher,
+        earring,
+        necklace,
+    };
+    static constexpr int kCategoryCount = 8;
+
     static std::unique_ptr<Makeup_screen_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
+    void on_key_released(engine::KeyCode key) override;
+
+    /// The compliment after a choice (the argument is not used).
+    void finel_particle(float);
+
+    /// Page of the bottom bar: 1, 2 or 3 (not clamped: the back button's edge
+    /// on page 1 takes it to 0, where nothing moves).
+    int bar_page = 1;
+    Category open_category = none;
+
+    engine::Sprite* background = nullptr;
+    engine::Sprite* eye_white = nullptr;
+    engine::Sprite* character = nullptr;
+    engine::Sprite* bottom_strip = nullptr;
+    engine::Sprite* bottom_bar = nullptr;
+    engine::Sprite* bar_next_button = nullptr;
+    engine::Sprite* bar_back_button = nullptr;
+    engine::Sprite* video_button = nullptr;
+    Setting_Playarea* settings = nullptr;
+
+    /// By category: the worn sprite, the category button, the ten thumbnails.
+    std::array<engine::Sprite*, kCategoryCount> worn{};
+    std::array<engine::Sprite*, kCategoryCount> category_buttons{};
+    std::array<lumetta::styling::Thumbnails, kCategoryCount> thumbnails{};
+
+protected:
+    void on_touch_began(engine::Vec2 point) override;
+
+private:
+    void page_bar(bool next);
+    void open(Category category);
+    void choose(Category category, int item);
 };

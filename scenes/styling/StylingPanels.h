@@ -1,0 +1,124 @@
+#pragma once
+// What the makeup table and the wardrobe share: the side panel that shows a
+// category's ten thumbnails five at a time and pages between them, the
+// slides and bounces of the panels, and the compliment that follows every
+// item choice. Each scene brings its own values.
+
+#include <array>
+#include <string>
+
+#include "app/GameLayer.h"
+
+namespace engine {
+class ParticleSystem;
+}
+
+namespace lumetta::styling {
+
+/// Heights of a column of five thumbnails (top to bottom), in design units.
+using Column = std::array<float, 5>;
+
+/// One category's ten thumbnails, item i at index i - 1.
+using Thumbnails = std::array<engine::Sprite*, 10>;
+
+/// Where one category's thumbnails go when the side panel pages.
+struct PagingColumns {
+    Column second_page;   // items 6 to 10 in view
+    Column return_page;   // items 1 to 5 in view again after paging back
+    float first_leave_x;  // items 1 to 5 leaving on next...
+    Column first_leave;   // ...at these heights
+    float second_leave_x; // items 6 to 10 leaving on back...
+    Column second_leave;  // ...at these heights
+};
+
+/// The side panel's own values in one scene.
+struct SidePanelValues {
+    float slot_x;              // the column of thumbnails
+    engine::Vec2 next_parked;  // next button while items 6 to 10 show
+    engine::Vec2 back_shown;   // back button while items 6 to 10 show
+    const char* next_sound;
+    engine::Vec2 back_parked;  // back button on paging back
+    engine::Vec2 next_return;  // next button on paging back
+    const char* back_sound;
+};
+
+/// The compliment's own values in one scene.
+struct ComplimentValues {
+    float lock_seconds;
+    int z;
+};
+
+/// The three compliments: a sound and its particle effect.
+struct Compliment {
+    const char* sound;
+    const char* effect;
+};
+inline constexpr std::array<Compliment, 3> kCompliments{{
+    {"pretty.mp3", "like.plist"},
+    {"ohwow.mp3", "ToolCompleteParticle.plist"},
+    {"Perfect.mp3", "dress.plist"},
+}};
+
+/// Seconds of the timed moves.
+inline constexpr float kButtonSlide = 0.5f;
+inline constexpr float kThumbnailSlide = 0.8f;
+
+/// Base of the two styling scenes.
+class StylingLayer : public GameLayer {
+public:
+    /// One-shot timer callback: input back on.
+    void set_touch_enable(float);
+
+    /// 0 shows items 1 to 5 of the open category, 1 items 6 to 10. Changed by
+    /// one by each side-panel button and never clamped: a second tap while a
+    /// button is still sliding away leaves it at 2 or -1, and then no
+    /// thumbnail moves until another category opens.
+    int side_page = 0;
+    /// The most recent compliment effect.
+    engine::ParticleSystem* last_effect = nullptr;
+
+    engine::Sprite* side_panel = nullptr;
+    engine::Sprite* side_next_button = nullptr;
+    engine::Sprite* side_back_button = nullptr;
+
+protected:
+    /// Input off now, back on through set_touch_enable after `seconds`.
+    void lock_touches(float seconds);
+
+    /// A design point placed with the scene's factors.
+    engine::Vec2 design(float x, float y) const { return {x * sx, y * sy}; }
+    engine::Vec2 design(engine::Vec2 p) const { return design(p.x, p.y); }
+    /// Timed move to a design point (a move still running on the node is
+    /// replaced, so the last move asked for is where the node ends).
+    void slide_to(engine::Node* node, float seconds, engine::Vec2 target);
+    /// Instant move to a design point (stops a move still running).
+    void jump_to(engine::Node* node, engine::Vec2 target);
+    /// Slides `count` thumbnails from item `first` to x at `heights`.
+    void slide_items(const Thumbnails& items, int first, float x, const float* heights, int count,
+                     float seconds);
+
+    /// The side panel's next and back buttons. `open_items` and `paging` are
+    /// null while no category is open.
+    void side_panel_next(const SidePanelValues& values, const Thumbnails* open_items,
+                         const PagingColumns* paging);
+    void side_panel_back(const SidePanelValues& values, const Thumbnails* open_items,
+                         const PagingColumns* paging);
+
+    /// A thumbnail's bounce after a choice: to a x m, then back to its
+    /// creation scale (b x sx, b x sy), 0.2 s each.
+    void bounce(engine::Sprite* thumbnail, float a, float b);
+    /// Gives a worn sprite another image through the image cache: position,
+    /// scale, z and texture rectangle stay.
+    static void replace_worn_image(engine::Sprite* worn, const std::string& file);
+
+    /// The compliment: input locked, one of the three compliments drawn at
+    /// random, its sound played and its effect placed at the raw point
+    /// `position` with scale x1 and added at the scene's z. Returns the
+    /// compliment drawn (0, 1 or 2).
+    int show_compliment(const ComplimentValues& values, engine::Vec2 position);
+};
+
+/// Draws 0, 1 or 2, each equally likely (the compliment's random source).
+int draw_compliment();
+
+}  // namespace lumetta::styling
