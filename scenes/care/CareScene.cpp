@@ -1,0 +1,266 @@
+#include "scenes/care/CareScene.h"
+
+#include "engine/Action.h"
+#include "engine/Audio.h"
+#include "engine/Events.h"
+#include "engine/Layer.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "scenes/front/SettingsPanel.h"
+#include "scenes/front/level_screen.h"
+
+namespace lumetta {
+
+CareScene::CareScene() = default;
+
+CareScene::~CareScene() {
+    // The overlay dies with this scene; a newer scene may already have put
+    // its own overlay in the slot.
+    if (overlay_slot_ != nullptr && *overlay_slot_ == settings_overlay) *overlay_slot_ = nullptr;
+}
+
+// ---- building ------------------------------------------------------------
+
+bool CareScene::begin_care_build() {
+    if (!engine::Layer::init()) return false;
+    set_input_enabled(true);
+    set_keypad_enabled(true);
+    touch_lock_time = 1.0f;
+    tool_needto_use = 1;
+    read_win_size();
+    return true;
+}
+
+engine::LayerColor* CareScene::make_tool_panel(int z) {
+    auto panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 6.0f * sx, win_size.height / 300.0f);
+    panel->set_position(0.0f, 10.0f);
+    tool_panel = add(std::move(panel), z);
+    return tool_panel;
+}
+
+engine::Sprite* CareScene::add_icon(const std::string& file, float x, float y) {
+    auto icon = engine::Sprite::create(file);
+    icon->set_position(x, y);
+    icon->set_scale(sx, sy);
+    return tool_panel->add(std::move(icon));
+}
+
+void CareScene::end_care_build(::Setting_Playarea*& global_slot) {
+    auto overlay = ::Setting_Playarea::create();
+    settings_overlay = overlay.get();
+    global_slot = settings_overlay;
+    overlay_slot_ = &global_slot;
+    add(std::move(overlay), 5);
+    register_touch_listener();
+    set_keypad_enabled(true);
+    register_key_listeners();
+}
+
+void CareScene::set_stage_count(int count) { tools_.assign(static_cast<std::size_t>(count) + 1, Tool{}); }
+
+// ---- hooks (defaults) ------------------------------------------------------
+
+void CareScene::on_stage_picked_up(int) {}
+void CareScene::on_stage_move(int) {}
+bool CareScene::stage_done(int) const { return false; }
+bool CareScene::put_down_sound_due(int stage) const { return stage_done(stage); }
+void CareScene::on_stage_put_down(int) {}
+void CareScene::on_stage_completed(int) {}
+
+// ---- touches ---------------------------------------------------------------
+
+const CareScene::Tool* CareScene::current_tool() const {
+    if (tool_needto_use < 1 || tool_needto_use > stage_count()) return nullptr;
+    return &tools_[static_cast<std::size_t>(tool_needto_use)];
+}
+
+void CareScene::on_touch_began(engine::Vec2 point) {
+    const Tool* t = current_tool();
+    if (t == nullptr || t->pickup_box() == nullptr || tool_panel == nullptr) return;
+    // The pick-up box lives in the panel, so the touch is taken there too.
+    const engine::Vec2 in_panel = tool_panel->convert_to_node_space(point);
+    if (!hit(t->pickup_box(), in_panel)) return;
+
+    const int stage = tool_needto_use;
+    tool_using = stage;
+    play_effect("click.mp3");
+    if (t->arms_loop_sound) loop_sound_armed = 1;
+    // Panel coordinates taken as scene coordinates: on later pages the tool
+    // starts off screen and jumps under the finger at the first move.
+    const engine::Vec2 at = t->pickup_box()->position();
+    if (t->in_hand != nullptr) t->in_hand->set_position(at);
+    put(t->tip, t->tip_at_pickup, at);
+    put(t->effect, t->effect_at_pickup, at);
+    if (t->icon != nullptr) t->icon->set_position(kIconAway);
+    on_stage_picked_up(stage);
+}
+
+void CareScene::on_touch_moved(engine::Vec2 point) {
+    const int stage = tool_needto_use;
+    const Tool* t = current_tool();
+    if (t == nullptr || tool_using != stage) return;
+    if (t->in_hand != nullptr) t->in_hand->set_position(point);
+    put(t->tip, t->tip_on_move, point);
+    put(t->effect, t->effect_on_move, point);
+    if (t->loop_sound != nullptr && t->loop_on_first_move) start_loop_sound();
+    if (t->timed_end) LG_SCHEDULE_ONCE(tool_7_complitions, kTimedStageSeconds);
+    on_stage_move(stage);
+    if (tool_needto_use == stage && tool_using == stage && stage_done(stage)) complete_stage();
+}
+
+void CareScene::on_touch_ended(engine::Vec2) {
+    // The current stage's row runs whether or not its tool is in hand.
+    const int stage = tool_needto_use;
+    const Tool* t = current_tool();
+    if (t == nullptr) return;
+    const PutDown& down = t->down;
+    if (down.stop_sounds) stop_all_sounds();
+    park(*t, down.park);
+    if (!down.stays_selected) tool_using = kNoTool;
+    if (down.sound != nullptr && put_down_sound_due(stage)) play_effect(down.sound);
+    on_stage_put_down(stage);
+}
+
+void CareScene::on_key_released(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back) return;
+    switch_to(level_screen::createScene());
+}
+
+// ---- completion and timers -----------------------------------------------
+
+void CareScene::complete_stage() {
+    const int stage = tool_needto_use;
+    const Tool* t = current_tool();
+    if (t == nullptr) return;
+    const Completion& done = t->done;
+    park(*t, done.park);
+    tool_using = kNoTool;
+    tool_needto_use = done.next_stage != 0 ? done.next_stage : stage + 1;
+    if (done.stop_sounds) stop_all_sounds();
+    if (done.sound != nullptr) play_effect(done.sound);
+    if (done.star_burst) complition_particle();
+    if (done.slide) slide_panel();
+    if (done.lock) lock_touch(touch_lock_time);
+    on_stage_completed(stage);
+}
+
+void CareScene::tool_7_complitions(float) {
+    const Tool* t = current_tool();
+    if (t != nullptr && t->timed_end) complete_stage();
+}
+
+void CareScene::settouchenable_true(float) { set_input_enabled(true); }
+
+void CareScene::lock_touch(float seconds) {
+    set_input_enabled(false);
+    LG_SCHEDULE_ONCE(settouchenable_true, seconds);
+}
+
+void CareScene::complition_particle() {
+    play_effect("Particle_sound.mp3");
+    auto burst = engine::ParticleSystem::create("attrection_star.plist");
+    burst->set_position(win_size.width / 2.0f, win_size.height / 2.0f);
+    burst->set_scale(sx, sy);
+    last_star_burst = add(std::move(burst), 0);
+}
+
+void CareScene::slide_panel() {
+    if (tool_panel == nullptr) return;
+    tool_panel->run_action(engine::ease_back_in_out(engine::MoveBy::create(kSlideSeconds, {-kPageWidth, 0.0f})));
+}
+
+void CareScene::start_loop_sound() {
+    const Tool* t = current_tool();
+    if (t == nullptr || t->loop_sound == nullptr || loop_sound_armed != 1) return;
+    loop_sound_armed = 2;
+    if (t->loop_stops_others) stop_all_sounds();
+    loop_sound_id = play_effect(t->loop_sound, true);
+}
+
+void CareScene::stop_all_sounds() { engine::Audio::instance().stop_all_effects(); }
+
+// ---- contact and changes ---------------------------------------------------
+
+engine::Rect CareScene::scene_box(const engine::Node* node) const {
+    const engine::Node* parent = node->parent();
+    if (parent == this || parent == nullptr) return node->bounding_box();
+    const engine::Affine to_scene = node_to_world_transform().inverse() * parent->node_to_world_transform();
+    return to_scene.apply(node->bounding_box());
+}
+
+bool CareScene::touches(const engine::Node* a, const engine::Node* b) const {
+    if (a == nullptr || b == nullptr) return false;
+    return scene_box(a).intersects(scene_box(b));
+}
+
+bool CareScene::tool_touches(const engine::Node* target) const {
+    const Tool* t = current_tool();
+    return t != nullptr && touches(t->active(), target);
+}
+
+bool CareScene::fade_in(engine::Node* target) {
+    int opacity = target->opacity();
+    if (opacity == 255) return false;
+    opacity += 3;
+    if (opacity >= 240) {
+        target->set_opacity(255);
+        stop_all_sounds();
+        return true;
+    }
+    target->set_opacity(static_cast<std::uint8_t>(opacity));
+    return false;
+}
+
+bool CareScene::fade_out(engine::Node* target, int step, int floor, bool stop_sounds) {
+    int opacity = target->opacity();
+    if (opacity == 0) return false;
+    opacity -= step;
+    if (opacity <= floor) {
+        target->set_opacity(0);
+        if (stop_sounds) stop_all_sounds();
+        return true;
+    }
+    target->set_opacity(static_cast<std::uint8_t>(opacity));
+    return false;
+}
+
+void CareScene::grow(engine::Node* target, float seconds) {
+    target->run_action(engine::ScaleTo::create(seconds, mean_scale()));
+}
+
+void CareScene::shrink(engine::Node* target, float seconds) {
+    target->run_action(engine::ScaleTo::create(seconds, 0.0f));
+}
+
+void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
+
+bool CareScene::at_scale(const engine::Node* node, float value) {
+    return node->scale_x() == value && node->scale_y() == value;
+}
+
+void CareScene::put(engine::Node* node, const Place& place, engine::Vec2 tool_pos) {
+    if (node == nullptr) return;
+    switch (place.kind) {
+        case Place::Kind::Keep:
+            break;
+        case Place::Kind::At:
+            node->set_position(place.point);
+            break;
+        case Place::Kind::FromTool:
+            node->set_position(tool_pos + place.point);
+            break;
+    }
+}
+
+void CareScene::park(const Tool& tool, const Parking& parking) {
+    engine::Vec2 at;
+    if (tool.in_hand != nullptr) {
+        put(tool.in_hand, parking.in_hand, tool.in_hand->position());
+        at = tool.in_hand->position();
+    }
+    put(tool.tip, parking.tip, at);
+    put(tool.effect, parking.effect, at);
+    if (tool.icon != nullptr) tool.icon->set_position(parking.icon);
+}
+
+}  // namespace lumetta
