@@ -43,6 +43,12 @@ struct ParticleConfig {
     /// Parses a description; false with `error` set on damaged or hostile
     /// input (bad XML, absurd counts, decompression bombs, ...).
     static bool parse(const std::string& xml, ParticleConfig& out, std::string& error);
+
+    /// Limits that keep hostile files harmless.
+    static constexpr int kMaxParticleCount = 10000;
+    static constexpr std::size_t kMaxFileBytes = 8u << 20;
+    static constexpr std::size_t kMaxImageBytes = 16u << 20;  // inflated embedded image
+    static constexpr int kMaxImageEdge = 4096;
 };
 
 class ParticleSystem : public Node {
@@ -62,6 +68,8 @@ public:
     const std::string& file() const { return file_; }
     const ParticleConfig& config() const { return config_; }
     bool loaded() const { return loaded_; }
+    /// The particles' texture (null: plain coloured squares).
+    Texture* texture() const { return texture_; }
 
     /// Emitting and alive particles advance here (update is enabled on creation).
     void update(float dt) override;
@@ -79,7 +87,6 @@ public:
     static void seed(std::uint32_t seed);
 
 private:
-    struct Particle;
     std::string file_;
     ParticleConfig config_;
     bool loaded_ = false;
@@ -87,10 +94,12 @@ private:
     bool auto_remove_ = false;
     float elapsed_ = 0.0f;
     float emit_counter_ = 0.0f;
+    bool removed_ = false;
     Texture* texture_ = nullptr;
-    std::vector<Particle*> reserved_;  // implementation detail; see .cpp
     struct State;
     std::unique_ptr<State> state_;
+    void emit_one();
+    void load_texture();
 };
 
 }  // namespace engine

@@ -41,11 +41,17 @@ public:
 
     std::string_view kind() const override { return "RenderTexture"; }
 
+    int width() const { return width_; }
+    int height() const { return height_; }
+
 private:
+    struct Target;
     int width_, height_;
     Texture* texture_ = nullptr;
     Sprite* sprite_ = nullptr;
     std::string key_;
+    Image image_;
+    std::unique_ptr<Target> target_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // flush() replaces the file atomically; a damaged file is set aside as
 // "<file>.damaged", reported, and the defaults are used.
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -28,6 +29,17 @@ public:
     /// Parses file contents; false when damaged (values untouched).
     static bool parse(const std::string& text, std::map<std::string, int>& out);
     static std::string serialize(const std::map<std::string, int>& values);
+
+    /// The steps of a flush, in order; a fault hook sees each one before it runs.
+    enum FlushStep {
+        CreateTemp, WriteFirstHalf, WriteRest, SyncTemp, CloseTemp, Rename, SyncFolder,
+        FlushStepCount
+    };
+    /// Test hook called before every step of every flush; returning true stops
+    /// the flush dead at that point, leaving the files exactly as a crash
+    /// would (no clean-up). Null removes it.
+    using FaultHook = std::function<bool(FlushStep)>;
+    static void set_fault_hook(FaultHook hook);
 
 private:
     void load();

@@ -1,0 +1,231 @@
+#include "engine/RenderTexture.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Sprite.h"
+#include "engine/Trace.h"
+
+namespace engine {
+
+// The off-screen surface and the software renderer that draws into it.
+struct RenderTexture::Target {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* sdl = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    ~Target() {
+        renderer.reset();
+        if (sdl != nullptr) SDL_DestroyRenderer(sdl);
+        if (surface != nullptr) SDL_FreeSurface(surface);
+    }
+};
+
+namespace {
+
+constexpr int kMaxEdge = 8192;
+
+struct SaveJob {
+    std::string file;
+    std::string path;
+    Image image;
+    std::function<void(bool)> done;
+    std::uint64_t scene_id = 0;
+    std::thread worker;
+    std::atomic<bool> finished{false};
+    bool ok = false;
+    std::string error;
+};
+
+struct SaveQueue {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<SaveJob>> jobs;
+    ~SaveQueue() {
+        for (auto& j : jobs) {
+            if (j->worker.joinable()) j->worker.join();
+        }
+    }
+};
+
+SaveQueue& queue() {
+    static SaveQueue q;
+    return q;
+}
+
+std::atomic<unsigned> save_counter{0};
+
+void run_save(SaveJob& job) {
+    const std::string tmp = job.path + ".tmp." + std::to_string(::getpid()) + "." +
+                            std::to_string(save_counter.fetch_add(1));
+    if (!job.image.save_png(tmp)) {
+        job.error = "cannot write the PNG";
+        std::remove(tmp.c_str());
+    } else if (std::rename(tmp.c_str(), job.path.c_str()) != 0) {
+        job.error = "cannot move it into place";
+        std::remove(tmp.c_str());
+    } else {
+        job.ok = true;
+    }
+    job.finished.store(true, std::memory_order_release);
+}
+
+std::uint64_t running_scene_id() {
+    const Node* s = Director::instance().running_scene();
+    return s != nullptr ? s->id() : 0;
+}
+
+// Reports finished saves on the main thread; with `wait`, waits for all.
+void process_saves(bool wait) {
+    std::vector<std::shared_ptr<SaveJob>> ready;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        auto& jobs = queue().jobs;
+        for (auto it = jobs.begin(); it != jobs.end();) {
+            if (wait || (*it)->finished.load(std::memory_order_acquire)) {
+                ready.push_back(*it);
+                it = jobs.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& job : ready) {
+        if (job->worker.joinable()) job->worker.join();
+        if (!job->ok) log::error("cannot save the picture '%s': %s", job->path.c_str(), job->error.c_str());
+        Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
+        // The callback belongs to the scene that asked; it is dropped with it.
+        if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
+    }
+}
+
+bool has_pending(const SaveJob* job) {
+    std::lock_guard<std::mutex> lock(queue().mutex);
+    for (auto& j : queue().jobs) {
+        if (j.get() == job) return true;
+    }
+    return false;
+}
+
+// Polls once a frame through one-shot timers of the scene that asked (a fresh
+// key each time, so that re-arming from inside the callback is never a no-op).
+void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std::string& key,
+               unsigned generation) {
+    std::weak_ptr<SaveJob> weak = job;
+    scene_node->schedule_once(key + ":" + std::to_string(generation), 0.0f,
+                              [scene_node, weak, key, generation](float) {
+                                  auto j = weak.lock();
+                                  if (!j || !has_pending(j.get())) return;
+                                  if (j->finished.load(std::memory_order_acquire)) {
+                                      process_saves(false);
+                                  } else {
+                                      poll_from(scene_node, j, key, generation + 1);
+                                  }
+                              });
+}
+
+}  // namespace
+
+std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxEdge || height > kMaxEdge) {
+        log::error("render texture: bad size %dx%d", width, height);
+        return nullptr;
+    }
+    auto rt = std::make_unique<RenderTexture>(width, height);
+    if (!rt->target_) return nullptr;
+    return rt;
+}
+
+RenderTexture::RenderTexture(int width, int height)
+    : width_(std::clamp(width, 1, kMaxEdge)), height_(std::clamp(height, 1, kMaxEdge)) {
+    static std::atomic<unsigned> serial{0};
+    key_ = "render-texture:" + std::to_string(serial.fetch_add(1));
+    set_content_size({float(width_), float(height_)});
+    image_.width = width_;
+    image_.height = height_;
+    image_.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+
+    auto target = std::make_unique<Target>();
+    target->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (target->surface != nullptr) target->sdl = SDL_CreateSoftwareRenderer(target->surface);
+    if (target->sdl == nullptr) {
+        log::error("render texture: cannot create a %dx%d target: %s", width_, height_, SDL_GetError());
+    } else {
+        target->renderer = std::make_unique<SdlRenderer>(
+            target->sdl, Size{float(width_), float(height_)});
+        target_ = std::move(target);
+    }
+    texture_ = TextureCache::instance().add_texture(key_, image_);
+    if (texture_ != nullptr) {
+        auto sprite = Sprite::create_with_texture(texture_);
+        if (sprite) {
+            sprite->set_anchor_point({0.0f, 0.0f});
+            sprite->set_position(0.0f, 0.0f);
+            sprite_ = add(std::move(sprite));
+        }
+    }
+}
+
+RenderTexture::~RenderTexture() {
+    if (sprite_ != nullptr) {
+        remove_all_children();
+        sprite_ = nullptr;
+    }
+    if (texture_ != nullptr) TextureCache::instance().remove(key_);
+}
+
+void RenderTexture::render(Node& root) {
+    if (!target_) return;
+    SdlRenderer& r = *target_->renderer;
+    r.set_mapping({float(width_), float(height_)}, width_, height_);
+    r.begin_frame({0, 0, 0, 0});
+    const Affine parent = root.parent() != nullptr ? root.parent()->node_to_world_transform()
+                                                   : Affine::identity();
+    root.visit(r, parent);
+    r.flush();
+    if (SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image_.pixels.data(),
+                             width_ * 4) != 0) {
+        log::error("render texture: cannot read the pixels back: %s", SDL_GetError());
+        return;
+    }
+    if (texture_ != nullptr) texture_->set_image(image_);
+}
+
+const Image& RenderTexture::image() const { return image_; }
+
+void RenderTexture::save_to_file(const std::string& file_name, std::function<void(bool)> done) {
+    process_saves(false);
+    if (!FileUtils::is_safe_asset_name(file_name) || file_name.find('/') != std::string::npos) {
+        log::error("cannot save the picture '%s': not a bare file name", file_name.c_str());
+        Trace::instance().event("picture", {{"file", file_name}, {"ok", false}});
+        if (done) done(false);
+        return;
+    }
+    auto job = std::make_shared<SaveJob>();
+    job->file = file_name;
+    job->path = FileUtils::instance().writable_path() + file_name;
+    job->image = image_;
+    job->done = std::move(done);
+    job->scene_id = running_scene_id();
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        queue().jobs.push_back(job);
+    }
+    job->worker = std::thread([raw = job.get()] { run_save(*raw); });
+    if (Scene* scene = Director::instance().running_scene()) {
+        poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)), 0);
+    }
+}
+
+void RenderTexture::wait_for_saves() { process_saves(true); }
+
+}  // namespace engine

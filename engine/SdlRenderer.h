@@ -1,0 +1,73 @@
+#pragma once
+// The Renderer over an SDL_Renderer: maps the design space (y up) onto the
+// target's pixels with the exact-fit policy and batches quads that share a
+// texture and blend mode into one SDL_RenderGeometry call.
+
+#include <memory>
+#include <vector>
+
+#include "engine/Renderer.h"
+
+struct SDL_Renderer;
+struct SDL_Vertex;
+
+namespace engine {
+
+class SdlRenderer : public Renderer {
+public:
+    /// Draws through `renderer` (not owned; it must outlive this object or
+    /// be released with it). `design` is the design size mapped onto the
+    /// renderer's output.
+    explicit SdlRenderer(SDL_Renderer* renderer, Size design = {768.0f, 1024.0f});
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    void draw_textured_quad(const Texture& texture, const Rect& tex_rect, Size size,
+                            const Affine& to_world, Color4B color, BlendMode blend, bool flip_x,
+                            bool flip_y) override;
+    void fill_quad(Size size, const Affine& to_world, Color4B color) override;
+    void draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
+                        const int* indices, int index_count, BlendMode blend) override;
+    int draw_calls() const override { return draw_calls_; }
+
+    /// Starts a frame: clears the target to `clear` and zeroes the counter.
+    void begin_frame(Color4B clear = {0, 0, 0, 255});
+    /// Sends the pending batch to SDL.
+    void flush();
+
+    /// The design size and the pixel size it is mapped onto.
+    void set_mapping(Size design, int pixel_width, int pixel_height);
+    Size design_size() const { return design_; }
+    SDL_Renderer* sdl() const { return renderer_; }
+
+    /// The SDL texture for `texture` on this renderer, uploaded on first use
+    /// and again whenever the texture's version changes. Null on failure.
+    void* sdl_texture_for(const Texture& texture);
+
+    /// Internal: what uploaded textures refer back to.
+    struct State;
+
+private:
+    void push_quad(const Texture* texture, BlendMode blend, const Vec2 corners[4],
+                   const Vec2 uvs[4], Color4B color);
+    void begin_batch(const Texture* texture, BlendMode blend);
+    Vec2 to_pixel(Vec2 design_point) const {
+        return {design_point.x * scale_x_, pixel_height_ - design_point.y * scale_y_};
+    }
+
+    SDL_Renderer* renderer_;
+    std::shared_ptr<State> state_;
+    Size design_;
+    float pixel_height_ = 1024.0f;
+    float scale_x_ = 1.0f;
+    float scale_y_ = 1.0f;
+    int draw_calls_ = 0;
+
+    const Texture* batch_texture_ = nullptr;
+    BlendMode batch_blend_ = BlendMode::Blend;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+};
+
+}  // namespace engine
