@@ -1,0 +1,146 @@
+#include "engine/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+constexpr int kChannels = 32;
+
+int to_mix_volume(float v) {
+    if (!(v >= 0.0f)) v = 0.0f;
+    return int(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
+}
+
+bool open_device() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
+    bool opened = open_device();
+    if (!opened) {
+        const std::string first_error = SDL_GetError();
+        const char* current = std::getenv("SDL_AUDIODRIVER");
+        if (current == nullptr || std::string(current) != "dummy") {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+            opened = open_device();
+            if (opened) log::warning("audio: no sound device (%s); using the silent driver", first_error.c_str());
+        }
+    }
+    if (!opened) return nullptr;
+    Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+    Mix_AllocateChannels(kChannels);
+    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+    const char* driver = SDL_GetCurrentAudioDriver();
+    backend->driver_ = driver != nullptr ? driver : "";
+    return backend;
+}
+
+std::unique_ptr<AudioBackend> SdlMixerBackend::open_or_recording() {
+    if (auto b = open()) return b;
+    log::warning("audio: cannot open any audio device (%s); sound is recorded, not played", SDL_GetError());
+    return std::make_unique<RecordingAudioBackend>();
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    if (music_ != nullptr) Mix_FreeMusic(music_);
+    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SdlMixerBackend::play_music(const std::string& file, bool loop) {
+    Mix_HaltMusic();
+    if (music_ != nullptr) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+    }
+    music_file_ = file;
+    const auto path = FileUtils::instance().resolve_asset(file);
+    if (!path) {
+        log::error("audio: music '%s' not found in the art folder", file.c_str());
+        return;
+    }
+    music_ = Mix_LoadMUS(path->c_str());
+    if (music_ == nullptr) {
+        log::error("audio: cannot load music '%s': %s", path->c_str(), Mix_GetError());
+        return;
+    }
+    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
+        log::error("audio: cannot play music '%s': %s", file.c_str(), Mix_GetError());
+    }
+}
+
+void SdlMixerBackend::stop_music() { Mix_HaltMusic(); }
+void SdlMixerBackend::pause_music() { Mix_PauseMusic(); }
+void SdlMixerBackend::resume_music() { Mix_ResumeMusic(); }
+void SdlMixerBackend::set_music_volume(float v) { Mix_VolumeMusic(to_mix_volume(v)); }
+
+Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
+    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    const auto path = FileUtils::instance().resolve_asset(file);
+    if (!path) {
+        log::error("audio: effect '%s' not found in the art folder", file.c_str());
+    } else if ((chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
+        log::error("audio: cannot load effect '%s': %s", path->c_str(), Mix_GetError());
+    }
+    chunks_[file] = chunk;  // a failure is reported once
+    return chunk;
+}
+
+unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
+    Mix_Chunk* chunk = chunk_for(file);
+    if (chunk == nullptr) return 0;
+    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) return 0;
+    Mix_Volume(channel, std::clamp(int(std::lround(float(effects_volume_) * std::clamp(gain, 0.0f, 1.0f))), 0, 128));
+    const float p = std::clamp(pan, -1.0f, 1.0f);
+    Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
+                   std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
+    if (auto old = channel_ids_.find(channel); old != channel_ids_.end()) {
+        channels_.erase(old->second);
+    }
+    const unsigned id = next_id_++;
+    channels_[id] = channel;
+    channel_ids_[channel] = id;
+    return id;
+}
+
+void SdlMixerBackend::stop_effect(unsigned id) {
+    const auto it = channels_.find(id);
+    if (it == channels_.end()) return;
+    Mix_HaltChannel(it->second);
+    channel_ids_.erase(it->second);
+    channels_.erase(it);
+}
+
+void SdlMixerBackend::stop_all_effects() {
+    Mix_HaltChannel(-1);
+    channels_.clear();
+    channel_ids_.clear();
+}
+
+void SdlMixerBackend::set_effects_volume(float v) {
+    effects_volume_ = to_mix_volume(v);
+    Mix_Volume(-1, effects_volume_);
+}
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// The audio backend over SDL_mixer: looping background music with volume and
+// resume, sound effects once or looped with ids, volumes 0..1.
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+
+struct _Mix_Music;
+struct Mix_Chunk;
+
+namespace engine {
+
+class SdlMixerBackend : public AudioBackend {
+public:
+    /// Opens the audio device (SDL's dummy driver when no device answers).
+    /// Null when neither opens.
+    static std::unique_ptr<SdlMixerBackend> open();
+    /// open(), or a recording backend after one warning.
+    static std::unique_ptr<AudioBackend> open_or_recording();
+    ~SdlMixerBackend() override;
+
+    void play_music(const std::string& file, bool loop) override;
+    void stop_music() override;
+    void pause_music() override;
+    void resume_music() override;
+    void set_music_volume(float v) override;
+    unsigned play_effect(const std::string& file, bool loop, float pitch, float pan,
+                         float gain) override;
+    void stop_effect(unsigned id) override;
+    void stop_all_effects() override;
+    void set_effects_volume(float v) override;
+
+    /// The SDL audio driver in use ("dummy", "pulseaudio", ...).
+    const std::string& driver() const { return driver_; }
+
+private:
+    SdlMixerBackend() = default;
+    Mix_Chunk* chunk_for(const std::string& file);
+    std::string driver_;
+    _Mix_Music* music_ = nullptr;
+    std::string music_file_;
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<unsigned, int> channels_;  // effect id -> channel
+    std::map<int, unsigned> channel_ids_;
+    unsigned next_id_ = 1;
+    int effects_volume_ = 128;
+};
+
+}  // namespace engine
