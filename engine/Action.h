@@ -32,6 +32,7 @@ public:
     int tag() const { return tag_; }
 
 protected:
+    friend class ActionManager;
     Node* target_ = nullptr;
     int tag_ = -1;
 };
@@ -44,13 +45,13 @@ public:
     float step(float dt) override;
     bool is_done() const override;
     float duration() const override { return duration_; }
-    float elapsed() const { return elapsed_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
     /// Applies progress t in [0, 1]; update(1) must set the exact end value.
     virtual void update(float t) = 0;
 
 protected:
     float duration_;
-    float elapsed_ = 0.0f;
+    double elapsed_ = 0.0;  // accumulated in double so long runs end on time
     bool first_tick_ = true;
 };
 
@@ -77,6 +78,7 @@ public:
 private:
     Vec2 delta_;
     Vec2 applied_;
+    Vec2 start_;
 };
 
 class ScaleTo : public IntervalAction {
@@ -153,6 +155,7 @@ class CallFunc : public IntervalAction {
 public:
     static std::unique_ptr<CallFunc> create(std::function<void()> fn);
     explicit CallFunc(std::function<void()> fn);
+    void start(Node* target) override;
     void update(float t) override;
     std::unique_ptr<Action> clone() const override;
 private:

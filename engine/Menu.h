@@ -64,6 +64,7 @@ public:
 
 private:
     MenuItem* item_for_touch(Vec2 world_point) const;
+    bool owns(const MenuItem* item) const;
     bool enabled_ = true;
     MenuItem* tracked_ = nullptr;
 };

@@ -166,6 +166,13 @@ private:
     friend class Director;
     friend class Scheduler;
     friend class ActionManager;
+    friend class UpdateList;
+    friend class EventDispatcher;
+
+    /// Stops timers, actions and updates of this node and its subtree (the
+    /// node is leaving the graph for good).
+    void cleanup_subtree();
+    void mark_order_dirty() { draw_order_dirty_ = true; }
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -189,6 +196,19 @@ private:
 
     std::vector<std::unique_ptr<TouchListener>> touch_listeners_;
     std::vector<std::unique_ptr<KeyListener>> key_listeners_;
+
+    // Engine bookkeeping (see Scheduler.h).
+    struct RunningAction {
+        std::unique_ptr<Action> action;
+        std::uint64_t frame = 0;  // frame during which it was started
+    };
+    std::vector<RunningAction> actions_;
+    std::uint32_t timer_count_ = 0;
+    std::size_t action_slot_ = 0;  // index + 1 in the action manager, 0 = none
+    std::size_t update_slot_ = 0;  // index + 1 in the update list, 0 = none
+    bool actions_locked_ = false;  // its actions are being stepped
+    mutable std::vector<Node*> draw_order_;
+    mutable bool draw_order_dirty_ = true;
 };
 
 }  // namespace engine

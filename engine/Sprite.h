@@ -47,6 +47,7 @@ public:
 
 private:
     Texture* texture_ = nullptr;
+    std::string file_;  // the name asked for (kept when the placeholder shows)
     Rect texture_rect_;
     bool flipped_x_ = false;
     bool flipped_y_ = false;

@@ -17,6 +17,9 @@ public:
     using Field = std::pair<std::string_view, Value>;
 
     static Trace& instance();
+    ~Trace();
+    Trace(const Trace&) = delete;
+    Trace& operator=(const Trace&) = delete;
 
     /// Starts writing to `path` (truncates). False when it cannot be opened.
     bool open(const std::string& path);

@@ -1,0 +1,236 @@
+#include "engine/Director.h"
+
+#include <cmath>
+
+#include "engine/Action.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Renderer.h"
+#include "engine/Scheduler.h"
+#include "engine/Trace.h"
+#include "engine/View.h"
+
+namespace engine {
+
+namespace {
+Director::Impl* g_impl = nullptr;
+}  // namespace
+
+namespace detail {
+Director::Impl* director_impl() { return g_impl; }
+
+CallbackScope::CallbackScope() : impl_(g_impl) {
+    if (impl_ != nullptr) ++impl_->depth;
+}
+
+CallbackScope::~CallbackScope() {
+    if (impl_ == nullptr || impl_ != g_impl || impl_->depth <= 0) return;
+    if (--impl_->depth == 0) impl_->after_callback();
+}
+}  // namespace detail
+
+// ---- Impl -----------------------------------------------------------------
+
+Director::Impl::Impl() = default;
+Director::Impl::~Impl() = default;
+
+void Director::Impl::bury(std::unique_ptr<Node> node) {
+    if (!node) return;
+    if (busy()) {
+        graveyard.push_back(std::move(node));
+    } else {
+        node.reset();
+        actions.flush_dead();
+    }
+}
+
+void Director::Impl::set_scene_now(std::unique_ptr<Scene> scene) {
+    std::unique_ptr<Scene> old = std::move(running);
+    running = std::move(scene);
+    dispatcher.reset();
+    old.reset();  // the old scene dies with its timers, actions and listeners
+    if (!running) return;
+    std::string cls;
+    if (!running->children().empty()) cls = running->children().front()->class_name();
+    else cls = running->class_name();
+    log::debug("scene: %s", cls.c_str());
+    Trace::instance().event("scene", {{"class", cls}});
+    if (observer) {
+        auto fn = observer;  // the observer may replace itself
+        fn(*running);
+    }
+}
+
+void Director::Impl::after_callback() {
+    // Hold the depth while switching so that a switch requested from the
+    // observer or a destructor waits for this loop.
+    ++depth;
+    int guard = 0;
+    while (pending && guard++ < 16) set_scene_now(std::move(pending));
+    pending.reset();
+    --depth;
+    if (!in_frame) flush();
+}
+
+void Director::Impl::flush() {
+    for (int round = 0; round < 8; ++round) {
+        if (graveyard.empty() && deferred.empty()) break;
+        std::vector<std::unique_ptr<Node>> dead;
+        dead.swap(graveyard);
+        dead.clear();
+        std::vector<std::function<void()>> fns;
+        fns.swap(deferred);
+        for (auto& fn : fns) {
+            detail::CallbackScope scope;
+            if (fn) fn();
+        }
+    }
+    actions.flush_dead();
+}
+
+void Director::Impl::shutdown() {
+    ++depth;
+    pending.reset();
+    running.reset();
+    --depth;
+    graveyard.clear();
+    deferred.clear();
+    scheduler.clear();
+    actions.clear();
+    actions.flush_dead();
+    updates.clear();
+    dispatcher.reset();
+    view.reset();
+}
+
+// ---- Director -------------------------------------------------------------
+
+Director& Director::instance() {
+    static Director director;
+    return director;
+}
+
+Director::Director() : impl_(std::make_unique<Impl>()) { g_impl = impl_.get(); }
+
+Director::~Director() {
+    impl_->shutdown();
+    g_impl = nullptr;
+}
+
+Director::Impl& Director::impl() { return *impl_; }
+
+void Director::reset() {
+    Impl& d = *impl_;
+    d.shutdown();
+    d.depth = 0;
+    d.in_frame = false;
+    d.observer = nullptr;
+    d.interval = 1.0 / 60.0;
+    d.elapsed = 0.0;
+    d.frames = 0;
+    d.animating = true;
+    d.stats = false;
+    d.dispatcher.set_enabled(true);
+}
+
+void Director::run_with_scene(std::unique_ptr<Scene> scene) { replace_scene(std::move(scene)); }
+
+void Director::replace_scene(std::unique_ptr<Scene> scene) {
+    Impl& d = *impl_;
+    if (!scene) {
+        log::error("replace_scene: no scene given");
+        return;
+    }
+    if (d.depth > 0 || d.in_frame) {
+        // A second request in the same event wins; the displaced one never ran.
+        if (d.pending) d.graveyard.push_back(std::move(d.pending));
+        d.pending = std::move(scene);
+        return;
+    }
+    d.set_scene_now(std::move(scene));
+    d.flush();
+}
+
+Scene* Director::running_scene() const { return impl_->running.get(); }
+
+void Director::set_scene_switch_observer(std::function<void(Scene&)> fn) { impl_->observer = std::move(fn); }
+
+void Director::set_animation_interval(double seconds) {
+    if (seconds > 0.0 && std::isfinite(seconds)) impl_->interval = seconds;
+}
+
+double Director::animation_interval() const { return impl_->interval; }
+
+void Director::step_frame() {
+    Impl& d = *impl_;
+    if (!d.animating || d.in_frame) return;
+    d.in_frame = true;
+    ++d.frames;
+    d.elapsed += d.interval;
+    const double dt = d.interval;
+    d.scheduler.tick(dt);
+    d.actions.tick(static_cast<float>(dt), d.frames);
+    d.updates.tick(static_cast<float>(dt));
+    {
+        // A switch still pending (requested outside any callback scope).
+        detail::CallbackScope scope;
+    }
+    d.in_frame = false;
+    d.flush();
+    if (d.view && d.running) {
+        if (Renderer* r = d.view->renderer()) {
+            detail::CallbackScope scope;  // drawing code may not switch scenes under itself
+            d.view->begin_frame();
+            d.running->visit(*r, Affine::identity());
+            d.view->end_frame();
+        }
+    }
+}
+
+void Director::advance(double seconds) {
+    if (!(seconds > 0.0)) return;
+    const auto frames = static_cast<long long>(std::llround(seconds / impl_->interval));
+    for (long long i = 0; i < frames; ++i) step_frame();
+}
+
+double Director::elapsed() const { return impl_->elapsed; }
+std::uint64_t Director::frame_count() const { return impl_->frames; }
+
+void Director::stop_animation() { impl_->animating = false; }
+void Director::start_animation() { impl_->animating = true; }
+bool Director::is_animating() const { return impl_->animating; }
+
+void Director::set_display_stats(bool on) { impl_->stats = on; }
+bool Director::display_stats() const { return impl_->stats; }
+
+EventDispatcher& Director::event_dispatcher() { return impl_->dispatcher; }
+
+void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
+    detail::CallbackScope scope;
+    impl_->dispatcher.dispatch_touch(impl_->running.get(), phase, id, design_point);
+}
+
+void Director::dispatch_key(KeyCode key, bool pressed) {
+    detail::CallbackScope scope;
+    impl_->dispatcher.dispatch_key(impl_->running.get(), key, pressed);
+}
+
+View* Director::view() const { return impl_->view.get(); }
+
+void Director::set_view(std::unique_ptr<View> view) { impl_->view = std::move(view); }
+
+Size Director::win_size() const {
+    if (impl_->view) return impl_->view->design_size();
+    return {768.0f, 1024.0f};
+}
+
+Renderer* Director::renderer() const { return impl_->view ? impl_->view->renderer() : nullptr; }
+
+void Director::defer(std::function<void()> fn) {
+    Impl& d = *impl_;
+    if (!fn) return;
+    d.deferred.push_back(std::move(fn));
+    if (!d.busy()) d.flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+#include "engine/Log.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace engine::log {
+
+namespace {
+
+LogLevel initial_level() {
+    const char* env = std::getenv("LUMETTA_LOG");
+    if (env != nullptr) {
+        if (std::strcmp(env, "debug") == 0) return LogLevel::Debug;
+        if (std::strcmp(env, "info") == 0) return LogLevel::Info;
+        if (std::strcmp(env, "warning") == 0) return LogLevel::Warning;
+        if (std::strcmp(env, "error") == 0) return LogLevel::Error;
+    }
+    return LogLevel::Info;
+}
+
+struct State {
+    std::recursive_mutex mutex;
+    std::atomic<LogLevel> level{initial_level()};
+    std::function<void(LogLevel, std::string_view)> sink;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+const char* level_name(LogLevel l) {
+    switch (l) {
+        case LogLevel::Debug: return "debug";
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+void emit(LogLevel l, const char* fmt, va_list ap) {
+    State& s = state();
+    if (static_cast<int>(l) < static_cast<int>(s.level.load())) return;
+    char small[512];
+    va_list ap2;
+    va_copy(ap2, ap);
+    const int n = std::vsnprintf(small, sizeof small, fmt, ap);
+    std::string line;
+    if (n < 0) {
+        line = fmt;
+    } else if (static_cast<std::size_t>(n) < sizeof small) {
+        line.assign(small, static_cast<std::size_t>(n));
+    } else {
+        line.resize(static_cast<std::size_t>(n) + 1);
+        std::vsnprintf(line.data(), line.size(), fmt, ap2);
+        line.resize(static_cast<std::size_t>(n));
+    }
+    va_end(ap2);
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    if (s.sink) {
+        s.sink(l, line);
+    } else {
+        std::fprintf(stderr, "[lumetta] %s: %s\n", level_name(l), line.c_str());
+    }
+}
+
+}  // namespace
+
+#define LUMETTA_LOG_FN(name, lvl)        \
+    void name(const char* fmt, ...) {    \
+        va_list ap;                      \
+        va_start(ap, fmt);               \
+        emit(lvl, fmt, ap);              \
+        va_end(ap);                      \
+    }
+
+LUMETTA_LOG_FN(debug, LogLevel::Debug)
+LUMETTA_LOG_FN(info, LogLevel::Info)
+LUMETTA_LOG_FN(warning, LogLevel::Warning)
+LUMETTA_LOG_FN(error, LogLevel::Error)
+#undef LUMETTA_LOG_FN
+
+void set_level(LogLevel level) { state().level.store(level); }
+LogLevel level() { return state().level.load(); }
+
+void set_sink(std::function<void(LogLevel, std::string_view)> sink) {
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.sink = std::move(sink);
+}
+
+}  // namespace engine::log

@@ -1,0 +1,66 @@
+#include "engine/Sprite.h"
+
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+
+namespace engine {
+
+std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
+    auto s = std::make_unique<Sprite>();
+    s->set_texture(file);
+    return s;
+}
+
+std::unique_ptr<Sprite> Sprite::create_or_null(const std::string& file) {
+    Texture* t = TextureCache::instance().add_image(file);
+    if (t == nullptr) return nullptr;
+    auto s = std::make_unique<Sprite>();
+    s->file_ = file;
+    s->texture_ = t;
+    s->set_texture_rect(Rect{0.0f, 0.0f, t->size().width, t->size().height});
+    return s;
+}
+
+std::unique_ptr<Sprite> Sprite::create_with_texture(Texture* texture) {
+    auto s = std::make_unique<Sprite>();
+    if (texture != nullptr) {
+        s->texture_ = texture;
+        s->file_ = texture->file();
+        s->set_texture_rect(Rect{0.0f, 0.0f, texture->size().width, texture->size().height});
+    }
+    return s;
+}
+
+Sprite::Sprite() { set_anchor_point({0.5f, 0.5f}); }
+Sprite::~Sprite() = default;
+
+void Sprite::set_texture(Texture* texture) {
+    const bool had_none = texture_ == nullptr;
+    texture_ = texture;
+    file_ = texture != nullptr ? texture->file() : std::string();
+    if (had_none && texture != nullptr)
+        set_texture_rect(Rect{0.0f, 0.0f, texture->size().width, texture->size().height});
+}
+
+void Sprite::set_texture(const std::string& file) {
+    Texture* t = TextureCache::instance().add_image_or_placeholder(file);
+    texture_ = t;
+    file_ = file;
+    if (t != nullptr) set_texture_rect(Rect{0.0f, 0.0f, t->size().width, t->size().height});
+}
+
+const std::string& Sprite::texture_file() const { return file_; }
+
+void Sprite::set_texture_rect(const Rect& r) {
+    texture_rect_ = r;
+    set_content_size(r.size);
+}
+
+void Sprite::draw(Renderer& renderer, const Affine& to_world) {
+    if (texture_ == nullptr || opacity() == 0) return;
+    const Color3B c = color();
+    renderer.draw_textured_quad(*texture_, texture_rect_, content_size(), to_world,
+                                Color4B{c.r, c.g, c.b, opacity()}, BlendMode::Blend, flipped_x_, flipped_y_);
+}
+
+}  // namespace engine
