@@ -1,0 +1,103 @@
+#include "platform/desktop/Options.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace desktop {
+
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error) {
+    Options o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::string value;
+        bool has_inline = false;
+        if (arg.rfind("--", 0) == 0) {
+            const auto eq = arg.find('=');
+            if (eq != std::string::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                has_inline = true;
+            }
+        }
+        auto take = [&](std::string& dst) {
+            if (has_inline) {
+                dst = value;
+            } else if (i + 1 < args.size()) {
+                dst = args[++i];
+            } else {
+                error = arg + " needs a value";
+                return false;
+            }
+            if (dst.empty()) {
+                error = arg + " needs a non-empty value";
+                return false;
+            }
+            return true;
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--headless") {
+            o.headless = true;
+        } else if (arg == "--seconds") {
+            std::string s;
+            if (!take(s)) return false;
+            char* end = nullptr;
+            const double v = std::strtod(s.c_str(), &end);
+            if (end == s.c_str() || *end != '\0' || !std::isfinite(v) || v < 0 || v > 1e6) {
+                error = "--seconds needs a number of seconds, not '" + s + "'";
+                return false;
+            }
+            o.seconds = v;
+        } else if (arg == "--screenshot") {
+            if (!take(o.screenshot)) return false;
+        } else if (arg == "--script") {
+            if (!take(o.script)) return false;
+        } else if (arg == "--trace") {
+            if (!take(o.trace)) return false;
+        } else if (arg == "--dump-scene") {
+            if (!take(o.dump_scene)) return false;
+        } else if (arg == "--data-dir") {
+            if (!take(o.data_dir)) return false;
+        } else if (arg == "--assets") {
+            if (!take(o.assets)) return false;
+        } else if (arg == "--lang") {
+            if (!take(o.lang)) return false;
+            if (o.lang.size() != 2 || !std::isalpha(static_cast<unsigned char>(o.lang[0])) ||
+                !std::isalpha(static_cast<unsigned char>(o.lang[1]))) {
+                error = "--lang needs a two-letter language code, not '" + o.lang + "'";
+                return false;
+            }
+            for (char& c : o.lang) c = char(std::tolower(static_cast<unsigned char>(c)));
+        } else {
+            error = "unknown option '" + args[i] + "'";
+            return false;
+        }
+    }
+    out = std::move(o);
+    return true;
+}
+
+std::string usage(const std::string& program) {
+    return "Usage: " + program + " [options]\n"
+           "Plays Lumetta Glow-Up.\n"
+           "\n"
+           "  --headless          no window: frames render off-screen with the software renderer\n"
+           "  --seconds S         run S seconds of game time, then quit (headless runs go as\n"
+           "                      fast as the machine allows; headless without a script or\n"
+           "                      --seconds runs 10 s)\n"
+           "  --screenshot FILE   write the last frame as a PNG on quit\n"
+           "  --script FILE       play input from FILE, one command a line (# comments):\n"
+           "                      tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 N,\n"
+           "                      back, wait S, shot FILE, quit (design points, origin\n"
+           "                      bottom-left)\n"
+           "  --trace FILE        write what the game does as JSON lines\n"
+           "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
+           "  --data-dir DIR      folder for settings and saved pictures\n"
+           "                      (default: the per-user data folder, or $LUMETTA_DATA_DIR)\n"
+           "  --assets DIR        art pack folder (default: the build's generated pack)\n"
+           "  --lang xx           two-letter language code instead of the locale's\n"
+           "  --help              this text\n";
+}
+
+}  // namespace desktop

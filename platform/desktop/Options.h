@@ -1,0 +1,27 @@
+#pragma once
+// Command-line options of the desktop player.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct Options {
+    bool headless = false;
+    std::optional<double> seconds;  // game time to run, then quit
+    std::string screenshot;         // PNG of the last frame, written on quit
+    std::string script;             // input script
+    std::string trace;              // JSON-lines trace
+    std::string dump_scene;         // JSON tree of the running scene, written on quit
+    std::string data_dir;           // writable folder
+    std::string assets;             // art pack folder
+    std::string lang;               // two-letter language code
+    bool help = false;
+};
+
+/// Parses argv; false with `error` naming the offending argument.
+bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string usage(const std::string& program);
+
+}  // namespace desktop

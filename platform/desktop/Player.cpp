@@ -1,0 +1,248 @@
+#include "platform/desktop/Player.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessView.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/RenderTexture.h"
+#include "engine/SdlMixerBackend.h"
+#include "engine/SettingsStore.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
+#include "engine/View.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/Options.h"
+#include "platform/desktop/SceneDump.h"
+#include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/WindowView.h"
+
+#if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
+#include "app/AppDelegate.h"
+#include "platform/desktop/DesktopHost.h"
+#define LUMETTA_HAVE_GAME 1
+#else
+#include "platform/desktop/TestScene.h"
+#define LUMETTA_HAVE_GAME 0
+#endif
+
+#ifndef LUMETTA_DEFAULT_ART_DIR
+#define LUMETTA_DEFAULT_ART_DIR "art/pack"
+#endif
+
+namespace desktop {
+
+namespace {
+
+class DirectorScriptHost : public ScriptHost {
+public:
+    bool quit_requested = false;
+    bool failed = false;
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
+    void back_key() override {
+        auto& d = engine::Director::instance();
+        d.dispatch_key(engine::KeyCode::Back, true);
+        d.dispatch_key(engine::KeyCode::Back, false);
+    }
+    void screenshot(const std::string& file, int line) override {
+        if (!save_frame(file)) {
+            engine::log::error("script line %d: cannot write the screenshot '%s'", line, file.c_str());
+        }
+    }
+    void quit() override { quit_requested = true; }
+
+    static bool save_frame(const std::string& file) {
+        engine::View* view = engine::Director::instance().view();
+        if (view == nullptr) return false;
+        const engine::Image img = view->read_frame();
+        return !img.empty() && img.save_png(file);
+    }
+
+private:
+    static void touch(engine::TouchPhase phase, engine::Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, 0, p);
+    }
+};
+
+bool read_text(const std::string& path, std::string& out) { return engine::FileUtils::read_file(path, out); }
+
+bool write_text(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) return false;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int run_player(const std::string& program, const std::vector<std::string>& args) {
+    Options opt;
+    std::string error;
+    if (!parse_options(args, opt, error)) {
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(), usage(program).c_str());
+        return 2;
+    }
+    if (opt.help) {
+        std::fputs(usage(program).c_str(), stdout);
+        return 0;
+    }
+
+    std::vector<ScriptCommand> script;
+    if (!opt.script.empty()) {
+        std::string text;
+        if (!read_text(opt.script, text)) {
+            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.c_str(), opt.script.c_str());
+            return 2;
+        }
+        if (!parse_script(text, script, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(), error.c_str());
+            return 2;
+        }
+    }
+
+    if (const char* lvl = std::getenv("LUMETTA_LOG"); lvl != nullptr && std::string(lvl) == "debug") {
+        engine::log::set_level(engine::LogLevel::Debug);
+    }
+    auto& files = engine::FileUtils::instance();
+    std::string assets = opt.assets;
+    if (assets.empty()) {
+        const char* env = std::getenv("LUMETTA_ASSETS");
+        assets = env != nullptr && *env != '\0' ? env : LUMETTA_DEFAULT_ART_DIR;
+    }
+    files.set_asset_dirs({assets});
+    if (!opt.data_dir.empty()) files.set_writable_path(opt.data_dir);
+    if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
+    if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
+        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(), opt.trace.c_str());
+        return 2;
+    }
+
+    // Headless runs are silent and need no display.
+    if (opt.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const Uint32 subsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
+    if (SDL_Init(subsystems) != 0) {
+        std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
+        return 1;
+    }
+    const bool keep_frames = !opt.screenshot.empty() || !opt.script.empty();
+    WindowView* window = nullptr;
+    if (opt.headless) {
+        engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
+            return engine::HeadlessView::create(name, 768, 1024);
+        });
+    } else {
+        engine::View::set_factory([&window, keep_frames](const std::string& name) -> std::unique_ptr<engine::View> {
+            auto v = WindowView::create(name, 576, 768);
+            if (!v) return nullptr;
+            v->set_keep_frames(keep_frames);
+            window = v.get();
+            return v;
+        });
+    }
+
+    engine::Audio::instance().set_backend(engine::SdlMixerBackend::open_or_recording());
+
+    auto& director = engine::Director::instance();
+#if LUMETTA_HAVE_GAME
+    lumetta::install_desktop_host(!opt.headless && opt.script.empty());
+    auto app = std::make_unique<lumetta::AppDelegate>();
+    app->did_finish_launching();
+    auto background = [&] { app->did_enter_background(); };
+    auto foreground = [&] { app->will_enter_foreground(); };
+#else
+    if (director.view() == nullptr) director.set_view(engine::View::create("lumetta_glowup"));
+    if (director.view() != nullptr) {
+        director.view()->set_design_resolution(768.0f, 1024.0f, engine::ResolutionPolicy::ExactFit);
+    }
+    director.run_with_scene(create_test_scene());
+    auto background = [&] { director.stop_animation(); };
+    auto foreground = [&] { director.start_animation(); };
+#endif
+    int exit_code = 0;
+    if (director.view() == nullptr) {
+        std::fprintf(stderr, "%s: no view could be created\n", program.c_str());
+        exit_code = 1;
+    }
+
+    bool quit = exit_code != 0;
+    DesktopInput input({background, foreground, [&] { quit = true; }});
+    if (window != nullptr) {
+        input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
+    }
+    DirectorScriptHost host;
+    ScriptRunner runner(std::move(script), director.animation_interval());
+    const bool scripted = !opt.script.empty();
+    std::optional<double> seconds = opt.seconds;
+    if (opt.headless && !scripted && !seconds) seconds = 10.0;
+    const long long frame_limit =
+        seconds ? std::llround(*seconds / director.animation_interval()) : -1;
+    long long frames = 0;
+
+    while (!quit) {
+        if (frame_limit >= 0 && frames >= frame_limit) break;
+        const Uint64 start = SDL_GetPerformanceCounter();
+        if (!opt.headless) {
+            SDL_Event e;
+            const bool idle = input.in_background() || !director.is_animating();
+            if (idle && SDL_WaitEventTimeout(&e, 100) == 1) input.handle(e, *director.view());
+            while (SDL_PollEvent(&e) == 1) input.handle(e, *director.view());
+            if (quit) break;
+            if (!director.is_animating()) continue;
+        }
+        if (scripted && !runner.finished()) {
+            const bool wants_frame = runner.run_until_frame(host);
+            if (host.quit_requested) break;
+            if (!wants_frame && frame_limit < 0 && opt.headless) break;
+        }
+        if (!director.is_animating()) {
+            if (opt.headless) break;  // nothing will wake a headless run
+            continue;
+        }
+        director.step_frame();
+        ++frames;
+        if (!opt.headless) {
+            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const double left = director.animation_interval() - spent;
+            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+        }
+    }
+
+    if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot)) {
+        engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
+        exit_code = 1;
+    }
+    if (!opt.dump_scene.empty()) {
+        engine::Scene* scene = director.running_scene();
+        const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
+        if (!write_text(opt.dump_scene, json)) {
+            engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
+            exit_code = 1;
+        }
+    }
+    engine::RenderTexture::wait_for_saves();
+    director.reset();
+#if LUMETTA_HAVE_GAME
+    app.reset();
+#endif
+    engine::SettingsStore::reset_instance();
+    engine::Audio::instance().set_backend(nullptr);
+    engine::TextureCache::instance().clear();
+    engine::View::set_factory(nullptr);
+    engine::Trace::instance().close();
+    SDL_Quit();
+    return exit_code;
+}
+
+}  // namespace desktop

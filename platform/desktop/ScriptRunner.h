@@ -1,0 +1,63 @@
+#pragma once
+// Scripted input: one command a line, run frame by frame on the fixed clock.
+//   tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 N | back |
+//   wait S | shot FILE | quit          (# starts a comment)
+// Coordinates are design points with the origin at the bottom-left.
+
+#include <string>
+#include <vector>
+
+#include "engine/Geometry.h"
+
+namespace desktop {
+
+struct ScriptCommand {
+    enum Kind { Tap, Down, Move, Up, Drag, Back, Wait, Shot, Quit };
+    Kind kind = Quit;
+    engine::Vec2 from, to;
+    int steps = 0;        // drag
+    double seconds = 0;   // wait
+    std::string file;     // shot
+    int line = 0;
+};
+
+/// Parses a whole script; false with `error` = "line N: ..." on the first
+/// malformed line.
+bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+
+/// What a script acts on (the real director, or a fake in tests).
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    virtual void touch_down(engine::Vec2 p) = 0;
+    virtual void touch_move(engine::Vec2 p) = 0;
+    virtual void touch_up(engine::Vec2 p) = 0;
+    virtual void back_key() = 0;
+    virtual void screenshot(const std::string& file, int line) = 0;
+    virtual void quit() = 0;
+};
+
+/// Plays commands between frames. Each call to run_until_frame() delivers
+/// what comes before the next frame and returns; the caller then runs one
+/// frame. tap = press + release, then a frame; down/move/up = the event,
+/// then a frame; drag = press, N moves one frame apart, release, a frame;
+/// back = the back key pressed and released, then a frame; wait S = the
+/// frames of S seconds; shot and quit take no frame.
+class ScriptRunner {
+public:
+    ScriptRunner(std::vector<ScriptCommand> commands, double frame_interval);
+    /// False once the script is finished (or has quit): no frame is wanted.
+    bool run_until_frame(ScriptHost& host);
+    bool finished() const { return finished_; }
+
+private:
+    std::vector<ScriptCommand> commands_;
+    double interval_;
+    std::size_t next_ = 0;
+    // Progress inside the current multi-frame command.
+    long long frames_left_ = 0;
+    int drag_step_ = -1;
+    bool finished_ = false;
+};
+
+}  // namespace desktop
