@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GameLayer.h"
+#include "app/GameState.h"
+#include "engine/ParticleSystem.h"
+#include "scenes/front/level_screen.h"
+#include "tests/scenes/front/FrontTestSupport.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+constexpr engine::Vec2 kHair{151.4f, 801.5f};
+constexpr engine::Vec2 kSpa{383.0f, 806.5f};
+constexpr engine::Vec2 kMakeup{615.6f, 803.5f};
+constexpr engine::Vec2 kNail{151.4f, 513.0f};
+constexpr engine::Vec2 kDress{383.0f, 513.0f};
+constexpr engine::Vec2 kPhoto{618.6f, 513.0f};
+constexpr engine::Vec2 kComingSoon{409.0f, 192.5f};
+constexpr engine::Vec2 kVideo{720.4f, 968.3f};
+constexpr engine::Vec2 kHome{60.0f, 970.0f};
+
+class Hub : public ::testing::Test {
+protected:
+    GameHarness game;
+    void SetUp() override { game.run(level_screen::createScene()); }
+    level_screen* hub() const { return game.layer<level_screen>(); }
+    const engine::ParticleSystem* last_burst() const {
+        const level_screen* h = hub();
+        return h != nullptr ? h->last_particle : nullptr;
+    }
+    int bursts() const {
+        return static_cast<int>(front_test::nodes_of_kind(game.all_nodes(), "ParticleSystem").size());
+    }
+};
+
+struct TileCase {
+    const char* name;
+    engine::Vec2 at;
+    const char* opens;
+    const char* burst;
+};
+
+class HubTile : public Hub, public ::testing::WithParamInterface<TileCase> {};
+
+TEST_P(HubTile, PlaysItsSoundBurstsAfterATenthAndOpensItsActivityAfterASecond) {
+    const TileCase& c = GetParam();
+    game.tap(c.at.x, c.at.y);
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 1);
+    EXPECT_EQ(bursts(), 0);
+    game.advance(0.12);
+    ASSERT_EQ(bursts(), 1);
+    const engine::ParticleSystem* burst = last_burst();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->file(), c.burst);
+    EXPECT_EQ(burst->local_z_order(), 5);
+    EXPECT_EQ(burst->position(), engine::Vec2(384.0f, 512.0f));
+    game.advance(0.8);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+    game.advance(0.1);
+    EXPECT_EQ(game.screen_name(), c.opens);
+}
+
+// After a tile and then the video button within the tile's second, the
+// opened activity takes touches (the video lock dies with the hub).
+TEST_P(HubTile, TheOpenedActivityTakesTouchesAfterTheVideoLock) {
+    const TileCase& c = GetParam();
+    game.tap(c.at.x, c.at.y);
+    game.advance(0.5);
+    game.tap(kVideo.x, kVideo.y);
+    ASSERT_FALSE(lumetta::input_enabled());
+    game.advance(0.5);
+    ASSERT_EQ(game.screen_name(), c.opens);
+    EXPECT_TRUE(lumetta::input_enabled());
+    front_test::TouchProbe probe;
+    front_test::TouchProbe::attach(game.scene(), probe);
+    game.tap(384.0f, 20.0f);
+    EXPECT_EQ(probe.began, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, HubTile,
+    ::testing::Values(TileCase{"FaceSpa", kSpa, "spa_screen_playarea", "ExplodingRing.plist"},
+                      TileCase{"HairSpa", kHair, "Hair_Spa_Screen_Playarea",
+                               "Complete_Star_Blue_Particle.plist"},
+                      TileCase{"NailSpa", kNail, "Nail_Spa_Playarea", "ExplodingRing.plist"},
+                      TileCase{"Makeup", kMakeup, "Makeup_screen_playarea", "dress.plist"},
+                      TileCase{"DressUp", kDress, "Dressup_playarea",
+                               "Complete_Star_Blue_Particle.plist"},
+                      TileCase{"PhotoView", kPhoto, "photo_view_playarea",
+                               "Complete_Star_Blue_Particle.plist"}),
+    [](const ::testing::TestParamInfo<TileCase>& p) { return std::string(p.param.name); });
+
+// The look chosen so far: makeup and clothing with item 10 among them.
+void choose_look() {
+    using namespace lumetta;
+    change_blush = 1, blush_count = 10;
+    change_lips = 1, lips_count = 4;
+    change_dress = 1, dress_count = 10;
+    change_shoes = 1, shoes_count = 2;
+}
+
+struct PassCase {
+    const char* name;
+    engine::Vec2 tile;
+    int makeup_set;
+    int blush, lips, lash, dress, shoes;
+};
+
+class HubPassOn : public Hub, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(HubPassOn, CopiesOnlyWhatTheTilePassesAtTheMomentOfTheTap) {
+    const PassCase& c = GetParam();
+    choose_look();
+    lumetta::makeup_set = c.makeup_set;
+    game.tap(c.tile.x, c.tile.y);
+    EXPECT_EQ(lumetta::pass_blush_count, c.blush);
+    EXPECT_EQ(lumetta::pass_lips_count, c.lips);
+    EXPECT_EQ(lumetta::pass_lash_count, c.lash);
+    EXPECT_EQ(lumetta::pass_dress_count, c.dress);
+    EXPECT_EQ(lumetta::pass_shoes_count, c.shoes);
+    EXPECT_EQ(lumetta::pass_hair_count, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, HubPassOn,
+    ::testing::Values(PassCase{"DressUpAfterMakeup", kDress, 2, 10, 4, 0, 0, 0},
+                      PassCase{"DressUpWithoutMakeupVisit", kDress, 1, 0, 0, 0, 0, 0},
+                      PassCase{"PhotoView", kPhoto, 2, 0, 0, 0, 10, 2},
+                      PassCase{"FaceSpa", kSpa, 2, 0, 0, 0, 0, 0},
+                      PassCase{"Makeup", kMakeup, 2, 0, 0, 0, 0, 0}),
+    [](const ::testing::TestParamInfo<PassCase>& p) { return std::string(p.param.name); });
+
+TEST_F(Hub, AFreshRunPassesNothing) {
+    game.tap(kPhoto.x, kPhoto.y);
+    game.tap(kDress.x, kDress.y);
+    for (int v : {lumetta::pass_blush_count, lumetta::pass_lash_count, lumetta::pass_shadow_count,
+                  lumetta::pass_lence_count, lumetta::pass_lips_count, lumetta::pass_dress_count,
+                  lumetta::pass_hair_count, lumetta::pass_earing_count, lumetta::pass_neckles_count,
+                  lumetta::pass_shoes_count, lumetta::pass_braclate_count}) {
+        EXPECT_FALSE(lumetta::is_passed_item(v));
+    }
+}
+
+TEST_F(Hub, TwoQuickTapsOnOneTileGiveOneBurstAndOneSwitch) {
+    game.tap(kSpa.x, kSpa.y);
+    game.tap(kSpa.x, kSpa.y);
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 2);
+    game.advance(0.3);
+    EXPECT_EQ(bursts(), 1);
+    game.advance(0.7);
+    ASSERT_EQ(game.screen_name(), "spa_screen_playarea");
+    const engine::Node* opened = game.scene()->children().front().get();
+    const auto id = opened->id();
+    game.advance(1.0);
+    EXPECT_EQ(game.scene()->children().front()->id(), id);
+}
+
+TEST_F(Hub, ASecondTapLaterInTheSecondKeepsTheFirstDueTime) {
+    game.tap(kNail.x, kNail.y);
+    game.advance(0.6);
+    game.tap(kNail.x, kNail.y);
+    game.advance(0.35);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+    game.advance(0.1);
+    ASSERT_EQ(game.screen_name(), "Nail_Spa_Playarea");
+    const auto id = game.scene()->children().front()->id();
+    game.advance(1.0);
+    EXPECT_EQ(game.scene()->children().front()->id(), id);
+}
+
+TEST_F(Hub, TheBurstFollowsTheLastTileAndTheFirstDueActivityOpens) {
+    game.tap(kMakeup.x, kMakeup.y);  // dress burst, makeup at 1 s
+    game.tap(kNail.x, kNail.y);      // ring burst, nail spa a frame later
+    game.advance(0.15);
+    const engine::ParticleSystem* burst = last_burst();
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->file(), "ExplodingRing.plist");
+    EXPECT_EQ(bursts(), 1);
+    game.advance(0.9);
+    EXPECT_EQ(game.screen_name(), "Makeup_screen_playarea");
+}
+
+struct CancelCase {
+    const char* name;
+    bool use_back;
+};
+
+class HubCancel : public Hub, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(HubCancel, HomeOrBackWithinTheSecondCancelsTheSwitchButNotThePassOn) {
+    choose_look();
+    game.tap(kPhoto.x, kPhoto.y);
+    game.advance(0.5);
+    if (GetParam().use_back) {
+        game.back();
+    } else {
+        game.tap(kHome.x, kHome.y);
+        EXPECT_EQ(game.audio().count_effect("click.mp3"), 1);
+    }
+    ASSERT_EQ(game.screen_name(), "HelloWorld");
+    EXPECT_EQ(lumetta::pass_dress_count, 10);
+    EXPECT_EQ(lumetta::pass_shoes_count, 2);
+    const auto id = game.scene()->children().front()->id();
+    game.advance(1.5);
+    EXPECT_EQ(game.screen_name(), "HelloWorld");
+    EXPECT_EQ(game.scene()->children().front()->id(), id);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, HubCancel,
+                         ::testing::Values(CancelCase{"Home", false}, CancelCase{"Back", true}),
+                         [](const ::testing::TestParamInfo<CancelCase>& p) { return std::string(p.param.name); });
+
+TEST_F(Hub, EachVisitAsksForOneAdvertisement) {
+    EXPECT_EQ(game.host().count("showFullAd"), 1);
+    game.run(level_screen::createScene());
+    EXPECT_EQ(game.host().count("showFullAd"), 2);
+    EXPECT_EQ(game.host().count("showChartboost_FULLAD"), 0);
+}
+
+TEST_F(Hub, WhileTheVideoLockIsOnNothingReacts) {
+    game.tap(kVideo.x, kVideo.y);
+    EXPECT_EQ(game.host().count("displayVideoAds"), 1);
+    EXPECT_EQ(game.audio().count_effect("click.mp3"), 1);
+    game.tap(kSpa.x, kSpa.y);
+    game.tap(kHome.x, kHome.y);
+    game.back();
+    game.advance(0.5);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 0);
+    EXPECT_EQ(game.audio().count_effect("click.mp3"), 1);
+    game.advance(0.35);
+    EXPECT_TRUE(lumetta::input_enabled());
+    game.tap(kHome.x, kHome.y);
+    EXPECT_EQ(game.screen_name(), "HelloWorld");
+}
+
+TEST_F(Hub, TheComingSoonSignIsNotAButton) {
+    game.tap(kComingSoon.x, kComingSoon.y);
+    game.advance(1.5);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+    EXPECT_TRUE(game.audio().effects_played().empty());
+    EXPECT_EQ(bursts(), 0);
+}
+
+TEST(HubInput, StartsWithInputOn) {
+    GameHarness game;
+    lumetta::set_input_enabled(false);
+    game.run(level_screen::createScene());
+    EXPECT_TRUE(lumetta::input_enabled());
+}
+
+}  // namespace
