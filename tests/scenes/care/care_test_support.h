@@ -1,0 +1,96 @@
+#pragma once
+// Drives a care scene through input only: finds the current tool's pick-up
+// box in the panel, computes where the finger must be so that the tool's
+// active box (tip target or in-hand sprite) covers a target, and rubs.
+// Everything is computed from bounding boxes, never from image sizes.
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "engine/Node.h"
+#include "scenes/care/CareScene.h"
+#include "tests/support/GameHarness.h"
+
+namespace care_test {
+
+/// A node's bounding box in design (world) space.
+inline engine::Rect world_box(const engine::Node* node) {
+    const engine::Node* parent = node->parent();
+    return parent != nullptr ? parent->node_to_world_transform().apply(node->bounding_box())
+                             : node->bounding_box();
+}
+
+inline engine::Vec2 centre(const engine::Rect& r) { return {r.mid_x(), r.mid_y()}; }
+inline engine::Vec2 centre_of(const engine::Node* node) { return centre(world_box(node)); }
+
+inline bool boxes_touch(const engine::Node* a, const engine::Node* b) {
+    return world_box(a).intersects(world_box(b));
+}
+
+class CareDriver {
+public:
+    CareDriver(testing_support::GameHarness& h, lumetta::CareScene* scene) : h_(h), scene_(scene) {}
+
+    int stage() const { return scene_->tool_needto_use; }
+    const lumetta::CareScene::Tool& tool(int stage) const { return scene_->tool(stage); }
+    const lumetta::CareScene::Tool& current() const { return scene_->tool(stage()); }
+
+    /// Centre of a stage's pick-up box, on screen.
+    engine::Vec2 pickup_point(int stage) const { return centre_of(tool(stage).pickup_box()); }
+
+    /// Finger down on the current stage's pick-up box.
+    void pick_up() { press(pickup_point(stage())); }
+
+    /// Where the finger goes so that the current tool's active box is
+    /// centred on `p` after a move.
+    engine::Vec2 finger_for(engine::Vec2 p) const {
+        const auto& t = current();
+        if (t.tip != nullptr && t.tip_on_move.kind == lumetta::CareScene::Place::Kind::FromTool)
+            return p - t.tip_on_move.point;
+        return p;
+    }
+    engine::Vec2 finger_over(const engine::Node* target) const { return finger_for(centre_of(target)); }
+
+    void press(engine::Vec2 p) {
+        finger_ = p;
+        h_.press(p.x, p.y);
+    }
+    void move_to(engine::Vec2 p) {
+        finger_ = p;
+        h_.move(p.x, p.y);
+    }
+    /// One move with the active box centred on `target` (alternating by a
+    /// tenth of a unit so that consecutive moves differ).
+    void move_over(const engine::Node* target) {
+        engine::Vec2 p = finger_over(target);
+        wiggle_ = !wiggle_;
+        p.x += wiggle_ ? 0.1f : -0.1f;
+        move_to(p);
+    }
+    /// Moves over `target` until `done()` holds or `max_moves` were made;
+    /// returns the number of moves made.
+    int rub(const engine::Node* target, const std::function<bool()>& done, int max_moves = 400) {
+        int moves = 0;
+        while (!done() && moves < max_moves) {
+            move_over(target);
+            ++moves;
+        }
+        return moves;
+    }
+    /// Rubs until the current stage changes.
+    int rub_until_next_stage(const engine::Node* target, int max_moves = 400) {
+        const int s = stage();
+        return rub(target, [&] { return stage() != s; }, max_moves);
+    }
+    void release() { h_.release(finger_.x, finger_.y); }
+    engine::Vec2 finger() const { return finger_; }
+
+private:
+    testing_support::GameHarness& h_;
+    lumetta::CareScene* scene_;
+    engine::Vec2 finger_;
+    bool wiggle_ = false;
+};
+
+}  // namespace care_test
