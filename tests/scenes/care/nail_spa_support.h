@@ -1,0 +1,119 @@
+#pragma once
+// A nail spa under test and how a player finishes each of its stages, by
+// input alone, with every finger point computed from bounding boxes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/GameState.h"
+#include "scenes/care/Nail_Spa_Playarea.h"
+#include "scenes/front/SettingsPanel.h"
+#include "tests/scenes/care/care_test_support.h"
+#include "tests/support/GameHarness.h"
+
+namespace care_test {
+
+inline bool nail_on_screen(engine::Vec2 p) { return p.x >= 0.0f && p.x <= 768.0f && p.y >= 0.0f && p.y <= 1024.0f; }
+
+class NailSpaTest : public ::testing::Test {
+protected:
+    using Spa = Nail_Spa_Playarea;
+
+    void SetUp() override { open_spa(); }
+
+    void open_spa() {
+        h.run(Spa::createScene());
+        attach();
+    }
+    void attach() {
+        spa = h.layer<Spa>();
+        ASSERT_NE(spa, nullptr);
+        drive = std::make_unique<CareDriver>(h, spa);
+    }
+
+    /// Waits out an input lock (a completion's, a sparkle's) and the slide.
+    void settle() { h.advance(1.2); }
+
+    /// Picks up the current stage's tool from its icon, which must be on
+    /// screen, and makes the first move on the spot.
+    void take_tool() {
+        const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
+        ASSERT_TRUE(nail_on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
+        drive->press(p);
+        ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
+        drive->move_to(p);
+    }
+
+    /// Moves the dust remover so that the box that cleans finger f covers
+    /// its dust: the tip, or for finger 9 the remover itself.
+    void remover_over(int f) {
+        if (f == 9) drive->move_to(centre_of(spa->finger_dust[f]));
+        else drive->move_over(spa->finger_dust[f]);
+    }
+
+    /// Plays the current stage to its end, then waits out the lock and
+    /// lifts the finger.
+    void play_stage() {
+        const int s = spa->tool_needto_use;
+        take_tool();
+        switch (s) {
+            case 1:
+                drive->move_over(spa->left_hand_target);
+                drive->move_over(spa->right_hand_target);
+                h.advance(0.6);
+                drive->move_over(spa->right_hand_target);
+                break;
+            case 2:
+                drive->move_over(spa->left_lather);
+                drive->move_over(spa->right_lather);
+                for (int i = 1; i <= Spa::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                h.advance(1.1);
+                drive->move_over(spa->soap_mask[1]);
+                break;
+            case 3:
+                for (int i = 1; i <= Spa::kDropCount; ++i) drive->move_over(spa->soap_mask[i]);
+                h.advance(0.6);
+                drive->move_over(spa->soap_mask[1]);
+                break;
+            case 4:
+                for (int j = 1; j <= Spa::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
+                h.advance(0.6);
+                drive->move_over(spa->water_drop[1]);
+                break;
+            case 5:
+                // Each cleaned fingertip sparkles 0.1 s later and locks
+                // input for 1.0 s: wait for each before the next.
+                for (int f = 1; f <= Spa::kFingerCount; ++f) {
+                    remover_over(f);
+                    settle();
+                }
+                remover_over(1);  // all clean: this move completes
+                break;
+            case 6:
+                for (int f = 1; f <= Spa::kFingerCount; ++f) {
+                    if (spa->finger_nail[f]->position_x() == Spa::kCutAwayX) continue;
+                    drive->move_over(spa->finger_nail[f]);
+                    if (spa->tool_needto_use == 6) settle();
+                }
+                break;
+            default: FAIL() << "no stage " << s;
+        }
+        ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
+        settle();
+        drive->release();
+    }
+
+    void play_to(int stage) {
+        while (spa->tool_needto_use < stage && !::testing::Test::HasFatalFailure()) play_stage();
+        ASSERT_EQ(spa->tool_needto_use, stage);
+    }
+
+    ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareanail; }
+
+    testing_support::GameHarness h;
+    Spa* spa = nullptr;
+    std::unique_ptr<CareDriver> drive;
+};
+
+}  // namespace care_test

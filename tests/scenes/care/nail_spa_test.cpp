@@ -1,0 +1,295 @@
+// The nail spa played through input: the whole visit from the hub, the
+// shampoo over both hands, the shower's foam and dirt, the sparkles of the
+// dust remover and the cutter, the tools that stay selected, the towel's
+// advertisement, and sparkle files missing from the art.
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
+#include "scenes/front/level_screen.h"
+#include "tests/scenes/care/nail_spa_support.h"
+
+namespace care_test {
+namespace {
+
+constexpr const char* kAd = "AppLovin_FullAd";
+constexpr const char* kDustSparkle = "buffparticles.plist";
+constexpr const char* kCutSparkle = "filler.plist";
+
+std::vector<engine::ParticleSystem*> effects(const testing_support::GameHarness& h, const std::string& file) {
+    std::vector<engine::ParticleSystem*> out;
+    for (engine::Node* n : h.all_nodes())
+        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(n); ps != nullptr && ps->file() == file) out.push_back(ps);
+    return out;
+}
+
+bool looping(testing_support::GameHarness& h, const std::string& file) {
+    const auto loops = h.audio().looping_now();
+    return std::find(loops.begin(), loops.end(), file) != loops.end();
+}
+
+bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
+
+// Position of `child` in its parent's drawing order.
+std::size_t draw_index(const engine::Node* child) {
+    const auto order = child->parent()->children_in_draw_order();
+    return static_cast<std::size_t>(std::find(order.begin(), order.end(), child) - order.begin());
+}
+
+TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
+    EXPECT_EQ(spa->tool_needto_use, 1);
+    EXPECT_EQ(spa->tool_panel->local_z_order(), 501);
+    for (int s = 1; s <= 6; ++s) {
+        const float x = centre_of(spa->tool(s).icon).x;
+        if (s <= 2) {
+            EXPECT_TRUE(x > 0.0f && x < 768.0f) << "icon " << s << " should show";
+        } else {
+            EXPECT_GT(x, 768.0f) << "icon " << s << " should wait off screen";
+        }
+    }
+    EXPECT_TRUE(at_zero(spa->left_lather));
+    EXPECT_TRUE(at_zero(spa->right_lather));
+    for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
+    for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_TRUE(at_zero(spa->water_drop[j])) << "drop " << j;
+
+    // Nails, cut nails and dust share each fingertip on the hands' picture,
+    // the cut nail drawn under the long one and the dust over both; the
+    // dirt lies on the backs of the hands.
+    const engine::Rect hands = world_box(spa->hands);
+    for (int f = 1; f <= Spa::kFingerCount; ++f) {
+        EXPECT_TRUE(hands.contains_point(spa->finger_nail[f]->position())) << "finger " << f;
+        EXPECT_EQ(spa->cut_nail[f]->position(), spa->finger_nail[f]->position());
+        EXPECT_EQ(spa->finger_dust[f]->position(), spa->finger_nail[f]->position());
+        EXPECT_LT(draw_index(spa->cut_nail[f]), draw_index(spa->finger_nail[f])) << "finger " << f;
+        EXPECT_LT(draw_index(spa->finger_nail[f]), draw_index(spa->finger_dust[f])) << "finger " << f;
+    }
+    EXPECT_EQ(spa->cut_nail[9]->texture_file(), "right_Nail-Finger-4Cut.png");
+    for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
+        const engine::Rect r = world_box(dirt);
+        EXPECT_TRUE(hands.contains_point({r.min_x(), r.min_y()}) && hands.contains_point({r.max_x(), r.max_y()}));
+    }
+    EXPECT_LT(centre_of(spa->left_hand_dirt).x, centre_of(spa->right_hand_dirt).x);
+}
+
+TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
+    h.run(level_screen::createScene());
+    const engine::Sprite* tile = h.sprite_with_image("Level-6.png");
+    ASSERT_NE(tile, nullptr);
+    const engine::Vec2 at = centre_of(tile);
+    h.tap(at.x, at.y);
+    h.advance(1.1);
+    ASSERT_EQ(h.screen_name(), "Nail_Spa_Playarea");
+    attach();
+
+    play_to(4);
+    EXPECT_EQ(h.host().count(kAd), 0);
+    play_stage();  // the towel
+    EXPECT_EQ(h.host().count(kAd), 1) << "one advertisement when the towel stage completes";
+    ASSERT_NE(overlay(), nullptr);
+    EXPECT_FALSE(overlay()->panel_open);
+    play_to(7);
+
+    EXPECT_TRUE(overlay()->panel_open) << "the last cut opens the overlay's menu";
+    EXPECT_EQ(h.host().count(kAd), 1);
+    for (int f = 1; f <= Spa::kFingerCount; ++f) {
+        EXPECT_EQ(spa->finger_nail[f]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY)) << "finger " << f;
+        EXPECT_TRUE(at_zero(spa->finger_dust[f])) << "finger " << f;
+        EXPECT_TRUE(nail_on_screen(spa->cut_nail[f]->position())) << "finger " << f;
+    }
+
+    // Nothing reacts any more; the back key still leaves.
+    const engine::Vec2 cutter_icon = centre_of(spa->nail_cutter_icon);
+    h.press(cutter_icon.x, cutter_icon.y);
+    h.move(300.0f, 500.0f);
+    h.release(300.0f, 500.0f);
+    EXPECT_EQ(spa->tool_needto_use, 7);
+    EXPECT_TRUE(overlay()->panel_open);
+    h.back();
+    EXPECT_EQ(h.screen_name(), "level_screen");
+}
+
+TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
+    take_tool();
+    drive->move_over(spa->left_hand_target);
+    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(165.0f, 470.0f)) << "snapped onto the left hand";
+    h.advance(0.6);
+    EXPECT_EQ(spa->left_lather->scale(), 1.0f);
+    EXPECT_EQ(spa->shampoo_bottle->rotation(), 60.0f);
+    for (int k = 0; k < 5; ++k) drive->move_over(spa->left_hand_target);
+    EXPECT_EQ(spa->tool_needto_use, 1);
+    EXPECT_TRUE(at_zero(spa->right_lather));
+    drive->release();
+    EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 0) << "one hand is not enough for the done sound";
+
+    // Both full: the next move over the left hand does not complete, the
+    // put-down plays the done sound, and a move over the right hand does.
+    take_tool();
+    drive->move_over(spa->right_hand_target);
+    EXPECT_EQ(spa->tool_needto_use, 1) << "the right lather only started growing";
+    h.advance(0.6);
+    drive->move_over(spa->left_hand_target);
+    EXPECT_EQ(spa->tool_needto_use, 1);
+    drive->release();
+    EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 1);
+    take_tool();
+    drive->move_over(spa->right_hand_target);
+    EXPECT_EQ(spa->tool_needto_use, 2);
+    EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 2);
+    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(154.376724f, -2000.0f));
+}
+
+TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
+    play_to(3);
+    take_tool();
+    for (int i = 1; i <= Spa::kDropCount; ++i) drive->move_over(spa->soap_mask[i]);
+    h.advance(0.6);
+    std::vector<int> left;
+    for (int i = Spa::kDropCount + 1; i <= Spa::kFoamCount; ++i)
+        if (spa->soap_mask[i]->scale() > 0.0f) left.push_back(i);
+    ASSERT_FALSE(left.empty()) << "washing foam 1 to 25 left none of 26 to 40 to clear";
+    ASSERT_EQ(spa->tool_needto_use, 3);
+    drive->move_over(spa->soap_mask[1]);
+    EXPECT_EQ(spa->tool_needto_use, 4);
+    for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
+    h.advance(0.3);
+    for (int i : left) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i << " came back";
+    for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 1.0f) << "drop " << j;
+}
+
+TEST_F(NailSpaTest, WashingAHandsDirtAwayStopsTheShowerForTheRestOfTheDrag) {
+    play_to(3);
+    const engine::Vec2 icon = drive->pickup_point(3);
+    drive->press(icon);
+    EXPECT_FALSE(looping(h, "shower.mp3"));
+    drive->move_to(icon);
+    EXPECT_TRUE(looping(h, "shower.mp3")) << "the first move after the pick-up starts it";
+    drive->rub(spa->left_hand_dirt, [&] { return spa->left_hand_dirt->opacity() == 0; });
+    EXPECT_FALSE(spa->left_hand_dirt->is_visible());
+    EXPECT_FALSE(looping(h, "shower.mp3"));
+    drive->move_over(spa->right_hand_dirt);
+    EXPECT_FALSE(looping(h, "shower.mp3")) << "silent for the rest of the drag";
+    EXPECT_EQ(spa->tool_needto_use, 3);
+    drive->release();
+    take_tool();
+    EXPECT_TRUE(looping(h, "shower.mp3")) << "a new pick-up starts it again";
+}
+
+TEST_F(NailSpaTest, TheDustRemoverSparklesOncePerPendingTimerAndAgainOverACleanFingertip) {
+    play_to(5);
+    take_tool();
+    // Two fingertips within 0.1 s: one sparkle, over the last one.
+    drive->move_over(spa->finger_dust[1]);
+    drive->move_over(spa->finger_dust[2]);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 0);
+    h.advance(0.15);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 1);
+    auto sparkles = effects(h, kDustSparkle);
+    ASSERT_EQ(sparkles.size(), 1u);
+    const engine::Vec2 nail2 = spa->finger_nail[2]->position();
+    EXPECT_EQ(sparkles[0]->position(),
+              engine::Vec2(static_cast<float>(static_cast<int>(nail2.x)), static_cast<float>(static_cast<int>(nail2.y))));
+    EXPECT_FALSE(lumetta::input_enabled()) << "a sparkle locks input";
+    h.advance(1.1);
+    EXPECT_TRUE(lumetta::input_enabled());
+    EXPECT_TRUE(at_zero(spa->finger_dust[1]));
+
+    // A fingertip already clean sparkles again.
+    drive->move_over(spa->finger_dust[1]);
+    h.advance(0.15);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 2);
+    EXPECT_EQ(effects(h, kDustSparkle).size(), 2u);
+    EXPECT_FALSE(lumetta::input_enabled());
+    EXPECT_EQ(spa->tool_needto_use, 5);
+}
+
+TEST_F(NailSpaTest, ACutNailIsOutOfReach) {
+    play_to(6);
+    take_tool();
+    const engine::Vec2 fingertip = centre_of(spa->finger_nail[1]);
+    drive->move_over(spa->finger_nail[1]);
+    EXPECT_EQ(spa->finger_nail[1]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY));
+    h.advance(0.15);
+    EXPECT_EQ(effects(h, kCutSparkle).size(), 1u);
+    settle();
+    const int pretty = h.audio().count_effect("pretty.mp3");
+
+    // The cutter over the same fingertip again finds no nail to cut.
+    drive->move_to(drive->finger_for(fingertip));
+    EXPECT_FALSE(spa->is_scheduled("nail_cutparticle"));
+    h.advance(0.15);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), pretty);
+    EXPECT_EQ(effects(h, kCutSparkle).size(), 1u);
+    EXPECT_EQ(spa->finger_nail[1]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY));
+    EXPECT_TRUE(spa->cut_nail[1]->is_visible());
+    EXPECT_EQ(spa->tool_needto_use, 6);
+}
+
+class StaysSelected : public NailSpaTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(StaysSelected, AfterPutDownTheNextDragBringsTheToolBackWhileItsIconShows) {
+    const int stage = GetParam();
+    play_to(stage);
+    const engine::Node* icon = spa->tool(stage).icon;
+    const engine::Vec2 home = icon->position();
+    take_tool();
+    drive->release();
+    EXPECT_EQ(spa->tool_using, stage) << "still selected";
+    EXPECT_EQ(icon->position(), home) << "its icon is back in the panel";
+    EXPECT_EQ(spa->tool(stage).in_hand->position(), engine::Vec2(190.948761f, -2000.0f));
+
+    // A new drag away from the icon: the tool comes back under the finger
+    // and works.
+    const engine::Node* target = stage == 5 ? static_cast<const engine::Node*>(spa->finger_dust[3])
+                                            : static_cast<const engine::Node*>(spa->finger_nail[3]);
+    const engine::Vec2 finger = drive->finger_over(target);
+    drive->press(finger);
+    drive->move_to(finger);
+    EXPECT_EQ(spa->tool(stage).in_hand->position(), finger);
+    EXPECT_EQ(icon->position(), home);
+    if (stage == 5) {
+        h.advance(1.1);
+        EXPECT_TRUE(at_zero(spa->finger_dust[3]));
+    } else {
+        EXPECT_EQ(spa->finger_nail[3]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(NailSpa, StaysSelected, ::testing::Values(5, 6),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return p.param == 5 ? "DustRemover" : "NailCutter";
+                         });
+
+TEST_F(NailSpaTest, SparkleFilesMissingFromTheArtAreSkippedWithoutACrash) {
+    // An art folder without the two sparkle descriptions.
+    const std::filesystem::path pack = h.data_dir() + "/pack";
+    std::filesystem::create_directories(pack);
+    for (const auto& entry : std::filesystem::directory_iterator(testing_support::art_pack_dir())) {
+        const auto name = entry.path().filename();
+        if (name == kDustSparkle || name == kCutSparkle) continue;
+        std::filesystem::create_symlink(entry.path(), pack / name);
+    }
+    engine::FileUtils::instance().set_asset_dirs({pack.string()});
+    engine::TextureCache::instance().clear();
+    open_spa();
+
+    play_to(5);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 0);
+    play_to(6);
+    const int dust_sparkles = h.audio().count_effect("pretty.mp3");
+    EXPECT_GT(dust_sparkles, 0) << "the dust sparkles still sound";
+    play_to(7);
+    EXPECT_GT(h.audio().count_effect("pretty.mp3"), dust_sparkles) << "the cut sparkles still sound";
+    EXPECT_TRUE(effects(h, kDustSparkle).empty());
+    EXPECT_TRUE(effects(h, kCutSparkle).empty());
+    EXPECT_TRUE(overlay()->panel_open);
+    h.advance(1.2);
+    EXPECT_TRUE(lumetta::input_enabled());
+}
+
+}  // namespace
+}  // namespace care_test
