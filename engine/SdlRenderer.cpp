@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 
 #include "engine/Log.h"
@@ -186,9 +187,17 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     begin_batch(texture, blend);
     const int base = int(vertices_.size());
     const SDL_Color c = to_sdl(color);
+    Vec2 px[4];
+    for (int i = 0; i < 4; ++i) px[i] = to_pixel(corners[i]);
+    // SDL's software renderer turns axis-aligned quads into plain copies but
+    // gets quarter turns wrong (it ignores that u runs along the screen's y).
+    // Such a quad is moved by a thousandth of a pixel so that it is drawn as
+    // two triangles instead.
+    if (std::fabs(px[1].x - px[0].x) < 1e-3f && std::fabs(px[1].y - px[0].y) > 1e-3f) {
+        px[2].x += 1.0f / 1024.0f;
+    }
     for (int i = 0; i < 4; ++i) {
-        const Vec2 p = to_pixel(corners[i]);
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{p.x, p.y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
+        vertices_.push_back(SDL_Vertex{SDL_FPoint{px[i].x, px[i].y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
     }
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);

@@ -1,0 +1,211 @@
+// The settings store: values survive a flush and a reload, a flush cut short
+// at any step leaves the old or the new complete file, a damaged file is set
+// aside and reported.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/SettingsStore.h"
+#include "engine/Trace.h"
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+
+namespace {
+
+class MediaSettings : public ::testing::Test {
+protected:
+    std::string dir;
+    std::string path;
+    std::vector<std::string> warnings;
+
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lumetta-settings-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        path = dir + "/settings.txt";
+        engine::log::set_sink([this](engine::LogLevel level, std::string_view line) {
+            if (level >= engine::LogLevel::Warning) warnings.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        engine::log::set_sink(nullptr);
+        SettingsStore::set_fault_hook(nullptr);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void write(const std::string& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(MediaSettings, ValuesSurviveFlushAndReload) {
+    {
+        SettingsStore store(path);
+        EXPECT_FALSE(store.has_key("temp"));
+        EXPECT_EQ(store.get_integer("temp"), 0);
+        EXPECT_EQ(store.get_integer("set_language", 7), 7);
+        store.set_integer("temp", 1);
+        store.set_integer("set_language", 11);
+        store.set_integer("negative", -2147483647 - 1);
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore again(path);
+    EXPECT_EQ(again.get_integer("temp"), 1);
+    EXPECT_EQ(again.get_integer("set_language"), 11);
+    EXPECT_EQ(again.get_integer("negative"), -2147483647 - 1);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(MediaSettings, WritesAndFlushesAreTraced) {
+    auto& trace = engine::Trace::instance();
+    trace.set_capture(true);
+    trace.clear_captured();
+    SettingsStore store(path);
+    store.set_integer("set_language", 3);
+    store.flush();
+    const auto lines = trace.captured();
+    trace.set_capture(false);
+    trace.clear_captured();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("\"type\":\"setting\""), std::string::npos);
+    EXPECT_NE(lines[0].find("\"key\":\"set_language\""), std::string::npos);
+    EXPECT_NE(lines[0].find("\"value\":3"), std::string::npos);
+    EXPECT_NE(lines[1].find("\"type\":\"flush\""), std::string::npos);
+}
+
+// A child process starts a flush of new values over an old file and dies at
+// one step; whatever the step, the next load sees the old values or the new
+// ones, complete, and nothing is reported as damaged.
+TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
+    for (int step = 0; step <= SettingsStore::FlushStepCount; ++step) {
+        SCOPED_TRACE("crash before step " + std::to_string(step));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SettingsStore old(path);
+            old.set_integer("temp", 1);
+            old.set_integer("set_language", 2);
+            ASSERT_TRUE(old.flush());
+        }
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            SettingsStore::set_fault_hook([step](SettingsStore::FlushStep s) {
+                if (int(s) == step) ::_exit(0);
+                return false;
+            });
+            SettingsStore store(path);
+            store.set_integer("set_language", 9);
+            store.set_integer("extra", 5);
+            store.flush();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        warnings.clear();
+        SettingsStore reloaded(path);
+        const bool is_new = reloaded.get_integer("set_language") == 9;
+        if (is_new) {
+            EXPECT_EQ(reloaded.get_integer("extra"), 5);
+        } else {
+            EXPECT_EQ(reloaded.get_integer("set_language"), 2);
+            EXPECT_FALSE(reloaded.has_key("extra"));
+        }
+        EXPECT_EQ(reloaded.get_integer("temp"), 1);
+        // Up to the rename the old file stands; from then on the new one.
+        EXPECT_EQ(is_new, step > SettingsStore::Rename);
+        EXPECT_TRUE(warnings.empty());
+        // Leftover temporary files are cleared on load.
+        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+    }
+}
+
+TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
+    {
+        SettingsStore store(path);
+        store.set_integer("temp", 1);
+        ASSERT_TRUE(store.flush());
+    }
+    SettingsStore store(dir + "/gone/settings.txt");  // folder missing: cannot write
+    store.set_integer("temp", 2);
+    EXPECT_FALSE(store.flush());
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("gone/settings.txt"), std::string::npos);
+    EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
+}
+
+TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
+    const std::vector<std::string> damaged = {
+        "",                                                 // empty
+        "garbage\x01\x02",                                  // not ours at all
+        "lumetta-settings 1\ntemp=1\n",                     // cut before its end marker
+        "lumetta-settings 1\ntemp=1\nend",                  // last line unterminated
+        "lumetta-settings 1\ntemp=one\nend\n",              // not a number
+        "lumetta-settings 1\ntemp=99999999999\nend\n",      // out of range
+        "lumetta-settings 1\nno equals sign\nend\n",
+        "temp=1\nend\n",                                    // no header
+        "lumetta-settings 1\ntemp=1\nend\nmore=2\n",        // data after the end
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        write(path, text);
+        warnings.clear();
+        SettingsStore store(path);
+        EXPECT_EQ(store.get_integer("temp", 42), 42);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("damaged"), std::string::npos);
+        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt.damaged"});
+        std::string content;
+        ASSERT_TRUE(engine::FileUtils::read_file(path + ".damaged", content));
+        EXPECT_EQ(content, text);
+        // The store works on: the next flush writes a good file.
+        store.set_integer("temp", 1);
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
+    }
+}
+
+TEST_F(MediaSettings, RefusesKeysThatWouldBreakTheFile) {
+    SettingsStore store(path);
+    for (const char* key : {"", "a=b", "line\nbreak", "end"}) store.set_integer(key, 1);
+    EXPECT_EQ(warnings.size(), 4u);
+    ASSERT_TRUE(store.flush());
+    SettingsStore again(path);
+    EXPECT_TRUE(warnings.size() == 4u);  // no damage reported on reload
+}
+
+TEST_F(MediaSettings, TheProcessStoreLivesInTheWritableFolder) {
+    auto& files_utils = engine::FileUtils::instance();
+    files_utils.set_writable_path(dir);
+    SettingsStore::reset_instance();
+    SettingsStore* store = SettingsStore::instance();
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store, SettingsStore::instance());
+    EXPECT_EQ(fs::path(store->file_path()).parent_path(), fs::path(dir));
+    store->set_integer("temp", 1);
+    EXPECT_TRUE(store->flush());
+    SettingsStore::reset_instance();
+    EXPECT_EQ(SettingsStore::instance()->get_integer("temp"), 1);
+    SettingsStore::reset_instance();
+    files_utils.set_writable_path("");
+}
+
+}  // namespace
