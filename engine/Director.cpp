@@ -127,6 +127,8 @@ void Director::reset() {
     d.observer = nullptr;
     d.interval = 1.0 / 60.0;
     d.elapsed = 0.0;
+    d.epoch = 0.0;
+    d.epoch_frames = 0;
     d.frames = 0;
     d.animating = true;
     d.stats = false;
@@ -156,7 +158,11 @@ Scene* Director::running_scene() const { return impl_->running.get(); }
 void Director::set_scene_switch_observer(std::function<void(Scene&)> fn) { impl_->observer = std::move(fn); }
 
 void Director::set_animation_interval(double seconds) {
-    if (seconds > 0.0 && std::isfinite(seconds)) impl_->interval = seconds;
+    if (!(seconds > 0.0) || !std::isfinite(seconds)) return;
+    Impl& d = *impl_;
+    d.epoch = d.elapsed;
+    d.epoch_frames = 0;
+    d.interval = seconds;
 }
 
 double Director::animation_interval() const { return impl_->interval; }
@@ -166,7 +172,8 @@ void Director::step_frame() {
     if (!d.animating || d.in_frame) return;
     d.in_frame = true;
     ++d.frames;
-    d.elapsed += d.interval;
+    ++d.epoch_frames;
+    d.elapsed = d.epoch + static_cast<double>(d.epoch_frames) * d.interval;
     const double dt = d.interval;
     d.scheduler.tick(dt);
     d.actions.tick(static_cast<float>(dt), d.frames);

@@ -138,6 +138,10 @@ public:
     double interval = 1.0 / 60.0;
     double elapsed = 0.0;
     std::uint64_t frames = 0;
+    // Game time is epoch + epoch_frames * interval, so that whole seconds
+    // read back exactly (no sum of rounded steps).
+    double epoch = 0.0;
+    std::uint64_t epoch_frames = 0;
     bool animating = true;
     bool stats = false;
 

@@ -1,0 +1,235 @@
+// Actions: exact end values, sequence and repeat timing, lifetime.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Action.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/FileUtils.h"
+#include <filesystem>
+#include <cstdlib>
+#include "tests/support/EngineHarness.h"
+
+using namespace engine;
+
+namespace {
+
+class Actions : public ::testing::Test {
+protected:
+    testing_support::EngineHarness h{testing_support::HarnessOptions{false, false, false}};
+    Node* root = nullptr;
+    void SetUp() override {
+        auto scene = Scene::create();
+        root = scene.get();
+        h.run(std::move(scene));
+    }
+    Node* node() {
+        Node* n = root->add_child(Node::create());
+        n->set_position(10.3f, -7.1f);
+        n->set_scale(0.37f);
+        n->set_rotation(13.0f);
+        n->set_opacity(17);
+        return n;
+    }
+};
+
+struct EndCase {
+    const char* name;
+    std::function<std::unique_ptr<Action>()> make;
+    std::function<void(Node&)> check;
+};
+
+TEST_F(Actions, EveryActionEndsOnExactlyItsTargetEasedOrNot) {
+    const float d = 0.73f;  // not a whole number of frames
+    std::vector<EndCase> cases = {
+        {"move_to", [=] { return MoveTo::create(d, {100.1f, 200.7f}); },
+         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{100.1f, 200.7f})); }},
+        {"move_by", [=] { return MoveBy::create(d, {0.1f, -3.3f}); },
+         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{10.3f + 0.1f, -7.1f - 3.3f})); }},
+        {"scale_to", [=] { return ScaleTo::create(d, 1.0f); },
+         [](Node& n) {
+             EXPECT_EQ(n.scale_x(), 1.0f);
+             EXPECT_EQ(n.scale_y(), 1.0f);
+         }},
+        {"scale_to_axes", [=] { return ScaleTo::create(d, 0.0f, 1.3f); },
+         [](Node& n) {
+             EXPECT_EQ(n.scale_x(), 0.0f);
+             EXPECT_EQ(n.scale_y(), 1.3f);
+         }},
+        {"rotate_to", [=] { return RotateTo::create(d, -45.0f); }, [](Node& n) { EXPECT_EQ(n.rotation(), -45.0f); }},
+        {"rotate_to_wrapping", [=] { return RotateTo::create(d, 350.0f); },
+         [](Node& n) { EXPECT_EQ(n.rotation(), 350.0f); }},
+        {"rotate_by", [=] { return RotateBy::create(d, 90.0f); },
+         [](Node& n) { EXPECT_EQ(n.rotation(), 13.0f + 90.0f); }},
+        {"fade_to", [=] { return FadeTo::create(d, 255); }, [](Node& n) { EXPECT_EQ(n.opacity(), 255); }},
+        {"back_out_scale", [=] { return ease_back_out(ScaleTo::create(d, 1.0f)); },
+         [](Node& n) { EXPECT_EQ(n.scale(), 1.0f); }},
+        {"back_in_out_move", [=] { return ease_back_in_out(MoveTo::create(d, {5.5f, 6.6f})); },
+         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{5.5f, 6.6f})); }},
+        {"back_out_rotate_by", [=] { return ease_back_out(RotateBy::create(d, -30.0f)); },
+         [](Node& n) { EXPECT_EQ(n.rotation(), 13.0f - 30.0f); }},
+        {"hide", [] { return Hide::create(); }, [](Node& n) { EXPECT_FALSE(n.is_visible()); }},
+        {"sequence_of_scales",
+         [=] { return Sequence::make(ScaleTo::create(d, 1.2f), DelayTime::create(0.01f), ScaleTo::create(d, 0.0f)); },
+         [](Node& n) { EXPECT_EQ(n.scale(), 0.0f); }},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* n = node();
+        n->run_action(c.make());
+        h.advance(2.0);
+        c.check(*n);
+        EXPECT_EQ(n->number_of_running_actions(), 0u);
+    }
+    Node* n = node();
+    n->set_visible(false);
+    n->run_action(Show::create());
+    h.frame();
+    EXPECT_TRUE(n->is_visible());
+}
+
+TEST_F(Actions, EasingCurvesOvershootButStartAndEndExactly) {
+    EXPECT_EQ(ease::back_out(0.0f), 0.0f);
+    EXPECT_EQ(ease::back_out(1.0f), 1.0f);
+    EXPECT_EQ(ease::back_in_out(0.0f), 0.0f);
+    EXPECT_EQ(ease::back_in_out(1.0f), 1.0f);
+    EXPECT_GT(ease::back_out(0.7f), 1.0f);     // overshoots before settling
+    EXPECT_LT(ease::back_in_out(0.1f), 0.0f);  // pulls back first
+    EXPECT_NEAR(ease::back_in_out(0.5f), 0.5f, 1e-6f);
+
+    // Mid-way the eased node really overshoots.
+    Node* n = node();
+    n->set_scale(0.0f);
+    n->run_action(ease_back_out(ScaleTo::create(1.0f, 1.0f)));
+    float peak = 0;
+    for (int i = 0; i < 60; ++i) {
+        h.frame();
+        peak = std::max(peak, n->scale());
+    }
+    EXPECT_GT(peak, 1.05f);
+    EXPECT_EQ(n->scale(), 1.0f);
+}
+
+TEST_F(Actions, SequenceStepsFollowEachOtherOnTime) {
+    Node* n = node();
+    std::vector<std::uint64_t> calls;
+    auto mark = [&] { calls.push_back(Director::instance().frame_count()); };
+    n->run_action(Sequence::make(DelayTime::create(0.5f), CallFunc::create(mark), MoveTo::create(0.25f, {1, 1}),
+                                 CallFunc::create(mark), DelayTime::create(1.0f), CallFunc::create(mark)));
+    h.advance(3.0);
+    EXPECT_EQ(calls, (std::vector<std::uint64_t>{30, 45, 105}));
+}
+
+TEST_F(Actions, RepeatForeverOfASequenceDoesNotDrift) {
+    Node* n = node();
+    int ticks = 0;
+    // 0.3 s is 18 frames; with leftover carried 100 cycles take exactly 1800 frames.
+    n->run_action(RepeatForever::create(
+        Sequence::make(RotateBy::create(0.1f, 10.0f), DelayTime::create(0.2f), CallFunc::create([&] { ++ticks; }))));
+    h.advance(30.0);
+    EXPECT_EQ(ticks, 100);
+    EXPECT_EQ(n->number_of_running_actions(), 1u);
+    // An odd period still averages out: 0.07 s over 7 s is 100 periods.
+    Node* m = node();
+    int ticks2 = 0;
+    m->run_action(RepeatForever::create(Sequence::make(DelayTime::create(0.07f), CallFunc::create([&] { ++ticks2; }))));
+    h.advance(7.0);
+    EXPECT_NEAR(ticks2, 100, 1);
+    // A zero-length body runs once a frame rather than hanging.
+    int spins = 0;
+    node()->run_action(RepeatForever::create(CallFunc::create([&] { ++spins; })));
+    h.advance(0.5);
+    EXPECT_EQ(spins, 30);
+}
+
+TEST_F(Actions, SideBySideMovesComposeAndStopAllStopsEverything) {
+    Node* n = node();
+    n->set_position(0, 0);
+    n->run_action(MoveBy::create(0.5f, {100, 0}));
+    n->run_action(MoveBy::create(1.0f, {0, 50}));
+    n->run_action(RotateTo::create(1.0f, 90));
+    EXPECT_EQ(n->number_of_running_actions(), 3u);
+    h.advance(1.0);
+    EXPECT_NEAR(n->position().x, 100.0f, 1e-4f);
+    EXPECT_NEAR(n->position().y, 50.0f, 1e-4f);
+    EXPECT_EQ(n->rotation(), 90.0f);
+
+    Action* a = n->run_action(MoveBy::create(1.0f, {10, 0}));
+    n->run_action(ScaleTo::create(1.0f, 3.0f));
+    h.advance(0.5);
+    n->stop_action(a);
+    EXPECT_EQ(n->number_of_running_actions(), 1u);
+    n->stop_all_actions();
+    EXPECT_EQ(n->number_of_running_actions(), 0u);
+    const Vec2 p = n->position();
+    const float s = n->scale();
+    h.advance(1.0);
+    EXPECT_EQ(n->position(), p);
+    EXPECT_EQ(n->scale(), s);
+}
+
+TEST_F(Actions, ActionsDieWithTheirNodeEvenMidSequence) {
+    int after = 0;
+    Node* n = node();
+    Node* child = n->add_child(Node::create());
+    child->run_action(RepeatForever::create(RotateBy::create(0.1f, 5)));
+    // The node removes itself from inside its own sequence.
+    n->run_action(Sequence::make(DelayTime::create(0.1f), CallFunc::create([n] { n->remove_from_parent(); }),
+                                 CallFunc::create([&] { ++after; }), MoveTo::create(1.0f, {0, 0})));
+    h.advance(0.2);
+    EXPECT_TRUE(root->children().empty());
+    h.advance(1.0);
+    EXPECT_EQ(after, 0);
+
+    // stop_all_actions from inside one of the node's own actions.
+    Node* m = node();
+    m->run_action(Sequence::make(CallFunc::create([m] { m->stop_all_actions(); }), CallFunc::create([&] { ++after; })));
+    m->run_action(MoveTo::create(1.0f, {50, 50}));
+    h.advance(1.0);
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(m->number_of_running_actions(), 0u);
+}
+
+TEST_F(Actions, ActionsStartedDuringAFrameTakeTheirFirstStepOnTheNext) {
+    Node* n = node();
+    n->set_position(0, 0);
+    n->schedule_once("go", 0.0f, [n](float) { n->run_action(MoveBy::create(1.0f, {60, 0})); });
+    h.frame();
+    EXPECT_EQ(n->position().x, 0.0f);
+    h.advance(0.5);
+    EXPECT_NEAR(n->position().x, 30.0f, 1e-3f);
+    h.advance(0.5);
+    EXPECT_EQ(n->position().x, 60.0f);
+}
+
+TEST_F(Actions, AnimateShowsEachFrameForItsDelay) {
+    std::string dir = ::testing::TempDir() + "/anim-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    for (int i = 1; i <= 3; ++i) {
+        Image img;
+        img.width = 10 * i;
+        img.height = 5;
+        img.pixels.assign(static_cast<std::size_t>(img.width) * 5 * 4, 200);
+        ASSERT_TRUE(img.save_png(dir + "/f" + std::to_string(i) + ".png"));
+    }
+    engine::FileUtils::instance().set_asset_dirs({dir});
+    auto* s = root->add(Sprite::create("f1.png"));
+    s->run_action(RepeatForever::create(Animate::create({"f1.png", "f2.png", "f3.png"}, 0.1f)));
+    std::vector<std::string> seen;
+    for (int i = 0; i < 35; ++i) {
+        h.frame();
+        if (seen.empty() || seen.back() != s->texture_file()) seen.push_back(s->texture_file());
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"f1.png", "f2.png", "f3.png", "f1.png", "f2.png", "f3.png"}));
+    EXPECT_EQ(s->content_size().width, 30.0f);  // the rectangle follows each frame's image
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

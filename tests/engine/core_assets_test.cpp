@@ -1,0 +1,268 @@
+// Textures and the cache, sprites' image replacement, asset and data
+// folders, atomic writes, the trace, the audio facade and the log.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
+#include "tests/support/EngineHarness.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+Image solid(int w, int h, Color4B c) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (std::size_t i = 0; i < img.pixels.size(); i += 4) {
+        img.pixels[i] = c.r;
+        img.pixels[i + 1] = c.g;
+        img.pixels[i + 2] = c.b;
+        img.pixels[i + 3] = c.a;
+    }
+    return img;
+}
+
+class Assets : public ::testing::Test {
+protected:
+    testing_support::EngineHarness h{testing_support::HarnessOptions{false, false, false}};
+    std::string dir;
+    std::vector<std::pair<LogLevel, std::string>> logged;
+
+    void SetUp() override {
+        dir = (fs::temp_directory_path() / "lumetta-assets-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        FileUtils::instance().set_asset_dirs({dir + "/missing-folder", dir});
+        ASSERT_TRUE(solid(40, 20, {255, 0, 0, 255}).save_png(dir + "/red.png"));
+        ASSERT_TRUE(solid(10, 30, {0, 0, 255, 128}).save_png(dir + "/blue.png"));
+        std::ofstream(dir + "/junk.png") << "not an image";
+        log::set_sink([this](LogLevel l, std::string_view m) { logged.emplace_back(l, std::string(m)); });
+    }
+    void TearDown() override {
+        log::set_sink(nullptr);
+        fs::remove_all(dir);
+    }
+    int errors_mentioning(const std::string& s) const {
+        int n = 0;
+        for (const auto& [l, m] : logged)
+            if (l == LogLevel::Error && m.find(s) != std::string::npos) ++n;
+        return n;
+    }
+};
+
+TEST_F(Assets, ImagesRoundTripThroughPng) {
+    Image img = Image::load_file(dir + "/blue.png");
+    ASSERT_EQ(img.width, 10);
+    ASSERT_EQ(img.height, 30);
+    EXPECT_EQ(img.pixel(3, 29), (Color4B{0, 0, 255, 128}));
+    EXPECT_EQ(img.pixel(10, 0), (Color4B{0, 0, 0, 0}));  // outside
+    EXPECT_TRUE(Image::load_file(dir + "/junk.png").empty());
+    const std::uint8_t garbage[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(Image::decode(garbage, sizeof garbage).empty());
+    EXPECT_TRUE(Image::decode(nullptr, 0).empty());
+    EXPECT_FALSE(Image{}.save_png(dir + "/empty.png"));
+}
+
+TEST_F(Assets, CacheDecodesOnceAndReportsFailuresOnceWithTheFolders) {
+    TextureCache& cache = TextureCache::instance();
+    Texture* a = cache.add_image("red.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->size(), (Size{40, 20}));
+    EXPECT_EQ(cache.add_image("red.png"), a);
+
+    EXPECT_EQ(cache.add_image("nothing.png"), nullptr);
+    EXPECT_EQ(cache.add_image("nothing.png"), nullptr);
+    EXPECT_EQ(errors_mentioning("nothing.png"), 1);
+    EXPECT_EQ(errors_mentioning(dir + "/missing-folder"), 1);  // names the folders searched
+    EXPECT_EQ(cache.add_image("junk.png"), nullptr);
+    EXPECT_EQ(errors_mentioning("junk.png"), 1);
+
+    for (const char* bad : {"/etc/passwd", "../red.png", "a/../../red.png", ""}) {
+        EXPECT_EQ(cache.add_image(bad), nullptr) << bad;
+    }
+    EXPECT_EQ(cache.requested_files(),
+              (std::vector<std::string>{"red.png", "nothing.png", "junk.png", "/etc/passwd", "../red.png",
+                                        "a/../../red.png", ""}));
+    EXPECT_TRUE(cache.missing_files().empty());  // not strict
+
+    Texture* p = cache.add_image_or_placeholder("nothing.png");
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->is_placeholder());
+    EXPECT_EQ(p->size(), (Size{64, 64}));
+    EXPECT_EQ(cache.add_image_or_placeholder("other-missing.png"), p);  // shared
+    EXPECT_EQ(p->image().pixel(0, 0), (Color4B{255, 0, 255, 255}));
+    EXPECT_EQ(p->image().pixel(8, 0), (Color4B{255, 255, 255, 255}));
+
+    cache.set_strict(true);
+    cache.add_image_or_placeholder("strict-missing.png");
+    cache.add_image_or_placeholder("strict-missing.png");
+    EXPECT_EQ(cache.missing_files(), (std::vector<std::string>{"strict-missing.png"}));
+    cache.set_strict(false);
+    cache.clear();
+    EXPECT_TRUE(cache.missing_files().empty());
+
+    Texture* rt = cache.add_texture("rt:1", solid(2, 2, {}));
+    const auto v = rt->version();
+    EXPECT_EQ(cache.add_texture("rt:1", solid(3, 3, {})), rt);
+    EXPECT_GT(rt->version(), v);
+    EXPECT_EQ(rt->width(), 3);
+    cache.remove("rt:1");
+    EXPECT_EQ(cache.size(), 0u);
+}
+
+TEST_F(Assets, SpriteImageReplacementKeepsOrFollowsTheRectangle) {
+    auto sprite = Sprite::create("red.png");
+    sprite->set_position(100, 100);
+    sprite->set_scale(2.0f);
+    EXPECT_EQ(sprite->content_size(), (Size{40, 20}));
+    EXPECT_EQ(sprite->texture_file(), "red.png");
+
+    // Handed over as a cached texture: the rectangle of the first image stays.
+    sprite->set_texture(TextureCache::instance().add_image("blue.png"));
+    EXPECT_EQ(sprite->texture_rect(), (Rect{0, 0, 40, 20}));
+    EXPECT_EQ(sprite->content_size(), (Size{40, 20}));
+    EXPECT_EQ(sprite->texture_file(), "blue.png");
+
+    // By file name: the rectangle follows the new image.
+    sprite->set_texture("blue.png");
+    EXPECT_EQ(sprite->texture_rect(), (Rect{0, 0, 10, 30}));
+    EXPECT_EQ(sprite->bounding_box(), (Rect{90, 70, 20, 60}));
+    EXPECT_EQ(sprite->position(), (Vec2{100, 100}));
+    EXPECT_EQ(sprite->scale(), 2.0f);
+
+    EXPECT_EQ(Sprite::create_or_null("nope.png"), nullptr);
+    auto missing = Sprite::create("nope.png");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(missing->texture()->is_placeholder());
+    EXPECT_EQ(missing->texture_file(), "nope.png");
+    auto from_tex = Sprite::create_with_texture(TextureCache::instance().add_image("blue.png"));
+    EXPECT_EQ(from_tex->content_size(), (Size{10, 30}));
+}
+
+TEST_F(Assets, AssetNamesAreRefusedWhenTheyCouldLeaveTheFolders) {
+    struct Case {
+        const char* name;
+        bool safe;
+    };
+    for (const Case c : {Case{"Dress 1_Use.png", true}, Case{"particles/glow.plist", true}, Case{"a..b.png", true},
+                         Case{"", false}, Case{"/abs.png", false}, Case{"..", false}, Case{"../x.png", false},
+                         Case{"x/../y.png", false}, Case{"x/..", false}, Case{"back\\slash.png", false}}) {
+        EXPECT_EQ(FileUtils::is_safe_asset_name(c.name), c.safe) << c.name;
+    }
+    EXPECT_FALSE(FileUtils::is_safe_asset_name(std::string("a\0b", 3)));
+    EXPECT_EQ(FileUtils::instance().resolve_asset("red.png"), dir + "/red.png");
+    EXPECT_FALSE(FileUtils::instance().resolve_asset(dir + "/red.png").has_value());
+    EXPECT_FALSE(FileUtils::instance().resolve_asset("nothing.png").has_value());
+}
+
+TEST_F(Assets, WritablePathOverridesAndAtomicWrites) {
+    FileUtils& f = FileUtils::instance();
+    const std::string sub = dir + "/data/nested";
+    f.set_writable_path(sub);
+    EXPECT_EQ(f.writable_path(), sub + "/");
+    EXPECT_TRUE(fs::is_directory(sub));
+
+    f.set_writable_path("");
+    ::setenv("LUMETTA_DATA_DIR", (dir + "/env").c_str(), 1);
+    EXPECT_EQ(f.writable_path(), dir + "/env/");
+    ::unsetenv("LUMETTA_DATA_DIR");
+
+    const std::string path = sub + "/settings.xml";
+    ASSERT_TRUE(FileUtils::write_file_atomic(path, "first"));
+    ASSERT_TRUE(FileUtils::write_file_atomic(path, std::string("sec\0ond", 7)));
+    std::string back;
+    ASSERT_TRUE(FileUtils::read_file(path, back));
+    EXPECT_EQ(back, std::string("sec\0ond", 7));
+    int others = 0;
+    for (const auto& e : fs::directory_iterator(sub)) others += e.path().filename() != "settings.xml";
+    EXPECT_EQ(others, 0);  // no temporary left behind
+
+    // A folder that does not exist: false, nothing created.
+    EXPECT_FALSE(FileUtils::write_file_atomic(dir + "/no/such/dir/x", "y"));
+    EXPECT_FALSE(FileUtils::read_file(dir + "/no/such/file", back));
+    EXPECT_EQ(back, std::string("sec\0ond", 7));
+}
+
+TEST_F(Assets, TraceLinesAreJsonWithEscapedStrings) {
+    Trace& t = Trace::instance();
+    t.clear_captured();
+    h.advance(0.5);
+    t.event("host", {{"method", std::string("say \"hi\"\n\\\x01")}, {"ok", true}, {"n", 3}, {"v", 0.25}});
+    ASSERT_EQ(t.captured().size(), 1u);
+    EXPECT_EQ(t.captured()[0],
+              "{\"t\":0.5,\"type\":\"host\",\"method\":\"say \\\"hi\\\"\\n\\\\\\u0001\",\"ok\":true,\"n\":3,\"v\":0.25}");
+
+    const std::string file = dir + "/trace.jsonl";
+    ASSERT_TRUE(t.open(file));
+    t.event("setting", {{"key", std::string("temp")}, {"value", 1}});
+    t.close();
+    std::string text;
+    ASSERT_TRUE(FileUtils::read_file(file, text));
+    EXPECT_EQ(text, "{\"t\":0.5,\"type\":\"setting\",\"key\":\"temp\",\"value\":1}\n");
+    EXPECT_FALSE(t.open(dir + "/no/such/dir/trace"));
+}
+
+TEST_F(Assets, AudioFacadeForwardsRecordsAndTraces) {
+    Audio& a = Audio::instance();
+    Trace::instance().clear_captured();
+    a.play_background_music("egypt.mp3", true);
+    a.set_background_music_volume(1.7f);
+    EXPECT_EQ(a.background_music_volume(), 1.0f);
+    a.set_effects_volume(0.25f);
+    EXPECT_EQ(a.effects_volume(), 0.25f);
+    const unsigned once = a.play_effect("click.mp3");
+    const unsigned loop = a.play_effect("steam.mp3", true);
+    const unsigned loop2 = a.play_effect("water.mp3", true);
+    EXPECT_NE(once, 0u);
+    EXPECT_NE(once, loop);
+    a.stop_effect(loop);
+    auto& rec = h.audio();
+    EXPECT_EQ(rec.looping_now(), (std::vector<std::string>{"water.mp3"}));
+    a.stop_all_effects();
+    EXPECT_TRUE(rec.looping_now().empty());
+    EXPECT_EQ(rec.effects_played(), (std::vector<std::string>{"click.mp3", "steam.mp3", "water.mp3"}));
+    EXPECT_EQ(rec.count_effect("click.mp3"), 1);
+    a.resume_background_music();
+    std::vector<std::string> ops;
+    for (const auto& c : rec.calls()) ops.push_back(c.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"play_music", "music_volume", "effects_volume", "effect", "effect",
+                                             "effect", "stop_effect", "stop_all", "resume_music"}));
+    const auto& lines = Trace::instance().captured();
+    ASSERT_EQ(lines.size(), ops.size());
+    EXPECT_NE(lines[0].find("\"type\":\"music\",\"file\":\"egypt.mp3\",\"loop\":true"), std::string::npos);
+    EXPECT_NE(lines[3].find("\"type\":\"sound\",\"file\":\"click.mp3\",\"loop\":false"), std::string::npos);
+    EXPECT_NE(lines[7].find("\"type\":\"stop_sounds\""), std::string::npos);
+    a.reset();
+    EXPECT_TRUE(h.audio().calls().empty());
+    (void)loop2;
+}
+
+TEST_F(Assets, LogLevelsFilterAndTheSinkSeesFormattedLines) {
+    const LogLevel old = log::level();
+    log::set_level(LogLevel::Warning);
+    log::debug("d %d", 1);
+    log::info("i %d", 2);
+    log::warning("w %d", 3);
+    log::error("e %s", std::string(600, 'x').c_str());
+    log::set_level(old);
+    ASSERT_EQ(logged.size(), 2u);
+    EXPECT_EQ(logged[0], (std::pair<LogLevel, std::string>{LogLevel::Warning, "w 3"}));
+    EXPECT_EQ(logged[1].second.size(), 602u);  // long lines are not cut
+}
+
+}  // namespace
