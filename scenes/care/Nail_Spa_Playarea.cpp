@@ -319,8 +319,12 @@ void Nail_Spa_Playarea::shower_move() {
         if (i <= kDropCount) grow(water_drop[i], kShowerSeconds);
     }
     if (all_at_scale(water_drop, 1, kDropCount, 1.0f)) {
-        // The foam without a drop (26..40) goes with the rest.
-        for (int i = 1; i <= kFoamCount; ++i) soap_mask[i]->set_scale(0.0f);
+        // The foam without a drop (26..40) goes with the rest, at once: a
+        // shrink still running would otherwise bring it back for a moment.
+        for (int i = 1; i <= kFoamCount; ++i) {
+            soap_mask[i]->stop_all_actions();
+            soap_mask[i]->set_scale(0.0f);
+        }
         complete_stage();
     }
 }

@@ -153,10 +153,11 @@ TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
         if (spa->soap_mask[i]->scale() > 0.0f) left.push_back(i);
     ASSERT_FALSE(left.empty()) << "washing foam 1 to 25 left none of 26 to 40 to clear";
     ASSERT_EQ(spa->tool_needto_use, 3);
-    drive->move_over(spa->soap_mask[1]);
+    // The completing move passes over one of them, starting its shrink.
+    drive->move_over(spa->soap_mask[left.front()]);
     EXPECT_EQ(spa->tool_needto_use, 4);
     for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
-    h.advance(0.3);
+    h.advance(0.2);
     for (int i : left) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i << " came back";
     for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 1.0f) << "drop " << j;
 }
