@@ -11,6 +11,11 @@
 
 namespace lumetta {
 
+struct CareScene::CachedEffect {
+    std::string file;
+    engine::ParticleConfig config;
+};
+
 CareScene::CareScene() = default;
 
 CareScene::~CareScene() {
@@ -162,6 +167,25 @@ void CareScene::complition_particle() {
     burst->set_position(win_size.width / 2.0f, win_size.height / 2.0f);
     burst->set_scale(sx, sy);
     last_star_burst = add(std::move(burst), 0);
+}
+
+engine::ParticleSystem* CareScene::spawn_particle(const std::string& file, engine::Vec2 at, int z) {
+    const CachedEffect* cached = nullptr;
+    for (const auto& e : effect_cache_)
+        if (e->file == file) cached = e.get();
+    std::unique_ptr<engine::ParticleSystem> effect;
+    if (cached != nullptr) {
+        effect = engine::ParticleSystem::create_with_config(cached->config, file);
+    } else {
+        effect = engine::ParticleSystem::create(file);
+        auto entry = std::make_unique<CachedEffect>();
+        entry->file = file;
+        entry->config = effect->config();  // empty when the file failed: emits nothing
+        effect_cache_.push_back(std::move(entry));
+    }
+    effect->set_position(at);
+    effect->set_scale(sx, sy);
+    return add(std::move(effect), z);
 }
 
 void CareScene::slide_panel() {

@@ -212,6 +212,11 @@ protected:
         return true;
     }
 
+    /// A particle effect from `file` at the raw point `at`, scale (sx, sy),
+    /// added to the scene at z. The description is read once per scene, so
+    /// effects made during drags cost no file access.
+    engine::ParticleSystem* spawn_particle(const std::string& file, engine::Vec2 at, int z = 0);
+
     /// Puts `node` at `place` (relative places from `tool_pos`).
     static void put(engine::Node* node, const Place& place, engine::Vec2 tool_pos);
     /// Parks a tool's sprites and puts its icon home.
@@ -226,6 +231,8 @@ protected:
 
 private:
     ::Setting_Playarea** overlay_slot_ = nullptr;
+    struct CachedEffect;
+    std::vector<std::unique_ptr<CachedEffect>> effect_cache_;
 };
 
 }  // namespace lumetta

@@ -365,7 +365,7 @@ void spa_screen_playarea::on_stage_move(int stage) {
                 if (!tool_touches(brow_hair[i])) continue;
                 if (i == 1) stop_all_sounds();
                 pluck(brow_hair[i]);
-                add_particle("eyebrow.plist", 0.0f, 0.0f, sx, sy)->set_position(tweezers_tip->position());
+                spawn_particle("eyebrow.plist", tweezers_tip->position());
             }
             break;
         case 5:  // one pimple per move
