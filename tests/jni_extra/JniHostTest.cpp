@@ -12,6 +12,9 @@
 #include "scenes/front/SettingsPanel.h"
 #include "tests/support/GameHarness.h"
 
+// The embedded JVM keeps its own allocations until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
+
 namespace {
 
 constexpr const char* kPartialClass = "com/lumetta/glowup/test/PartialActivity";

@@ -138,7 +138,7 @@ TEST_F(LanguagePopup, EveryButtonStoresItsNumber) {
 TEST_F(LanguagePopup, TheBackdropKeepsTheMenuStillAndClosingGivesItBack) {
     game.advance(2.5);
     game.tap(kPlay.x, kPlay.y);
-    EXPECT_EQ(game.screen_name(), "HelloWorld");
+    ASSERT_EQ(game.screen_name(), "HelloWorld");
     EXPECT_EQ(game.audio().count_effect("play_btn.mp3"), 0);
 
     // The back key still goes to the menu below.

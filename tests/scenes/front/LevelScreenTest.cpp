@@ -79,6 +79,10 @@ TEST_P(HubTile, TheOpenedActivityTakesTouchesAfterTheVideoLock) {
     front_test::TouchProbe::attach(game.scene(), probe);
     game.tap(384.0f, 20.0f);
     EXPECT_EQ(probe.began, 1);
+    // And later on too, whatever short locks of its own the activity takes.
+    game.advance(2.0);
+    game.tap(384.0f, 20.0f);
+    EXPECT_GE(probe.began, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
