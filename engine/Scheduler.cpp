@@ -33,7 +33,7 @@ void Scheduler::schedule(Node* node, std::string_view key, double delay, Node::T
     t->fn = std::move(fn);
     Timer* raw = t.get();
     timers_.push_back(std::move(t));
-    map_.emplace(Key{node, raw->key}, raw);
+    map_.emplace(KeyView{node, raw->key}, raw);
     ++node->timer_count_;
 }
 

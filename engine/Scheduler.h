@@ -52,27 +52,20 @@ private:
         const Node* node;
         std::string_view key;
     };
-    struct Key {
-        const Node* node;
-        std::string key;
-    };
     struct KeyHash {
-        using is_transparent = void;
         std::size_t operator()(const KeyView& k) const noexcept;
-        std::size_t operator()(const Key& k) const noexcept { return (*this)(KeyView{k.node, k.key}); }
     };
     struct KeyEq {
-        using is_transparent = void;
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const noexcept {
-            return a.node == b.node && std::string_view(a.key) == std::string_view(b.key);
+        bool operator()(const KeyView& a, const KeyView& b) const noexcept {
+            return a.node == b.node && a.key == b.key;
         }
     };
     void kill(Timer& t);
     void compact();
 
     std::vector<std::unique_ptr<Timer>> timers_;
-    std::unordered_map<Key, Timer*, KeyHash, KeyEq> map_;
+    // Keys view the timer's own string (timers live on the heap, so it stays put).
+    std::unordered_map<KeyView, Timer*, KeyHash, KeyEq> map_;
     std::size_t dead_ = 0;
     bool ticking_ = false;
 };
