@@ -175,6 +175,11 @@ bool inflate_capped(const std::vector<std::uint8_t>& in, std::vector<std::uint8_
         zs.next_out = chunk;
         zs.avail_out = sizeof chunk;
         rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc == Z_BUF_ERROR && zs.avail_in == 0) {
+            inflateEnd(&zs);
+            error = "textureImageData is truncated";
+            return false;
+        }
         if (rc != Z_OK && rc != Z_STREAM_END) {
             inflateEnd(&zs);
             error = "textureImageData is not valid gzip/zlib data";

@@ -34,7 +34,8 @@ struct ParticleConfig {
     float finish_size = 0, finish_size_variance = 0;
     float rotation_start = 0, rotation_start_variance = 0;
     float rotation_end = 0, rotation_end_variance = 0;
-    Color4F start_color, start_color_variance, finish_color, finish_color_variance;
+    Color4F start_color, start_color_variance{0, 0, 0, 0};
+    Color4F finish_color, finish_color_variance{0, 0, 0, 0};
     float emission_rate = 0;  // 0: max_particles / life
     int blend_source = 770, blend_destination = 771;
     std::string texture_file;
