@@ -6,6 +6,7 @@
 
 #include "app/GameState.h"
 #include "engine/Layer.h"
+#include "engine/Texture.h"
 #include "scenes/front/SettingsPanel.h"
 #include "tests/scenes/care/face_spa_support.h"
 
@@ -154,6 +155,48 @@ TEST_F(FaceSpaTest, EveryTargetLiesOnTheFaceAndIsReachableByItsTool) {
             EXPECT_TRUE(f.x >= 0 && f.x <= 768 && f.y >= 0 && f.y <= 1024) << f.x << "," << f.y;
         }
         drive->release();
+    }
+}
+
+// Alpha of `sprite`'s own image under the design point `p` (0 outside it).
+int alpha_under(const engine::Sprite* sprite, engine::Vec2 p) {
+    const engine::Vec2 local = sprite->convert_to_node_space(p);
+    const engine::Image& image = sprite->texture()->image();
+    const int x = static_cast<int>(local.x);
+    const int y = image.height - 1 - static_cast<int>(local.y);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0;
+    return image.pixel(x, y).a;
+}
+
+// The drawings agree with the layout: blemishes, brows, shadows and masks
+// sit on the girl's skin, the slices on her eyes, and each target shows
+// something where it is drawn.
+TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
+    engine::Sprite* girl = h.sprite_with_image("spa_character.png");
+    engine::Sprite* eyes = h.sprite_with_image("Eye-White-Part.png");
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(eyes, nullptr);
+    std::vector<engine::Sprite*> on_skin = {spa->dirt_mask, spa->face_mask, spa->cream_mask, spa->left_dark_part,
+                                            spa->right_dark_part};
+    for (int i = 1; i <= 6; ++i) {
+        on_skin.push_back(spa->brow_hair[i]);
+        on_skin.push_back(spa->pimple[i]);
+    }
+    for (engine::Sprite* target : on_skin) {
+        const engine::Vec2 at = target->position();
+        EXPECT_GT(alpha_under(girl, at), 0) << target->texture_file() << " is not on the girl";
+    }
+    for (int j = 1; j <= 5; ++j) EXPECT_GT(alpha_under(girl, spa->water_drop[j]->position()), 0) << "drop " << j;
+    for (engine::Sprite* slice : {spa->left_eye_cucumber, spa->right_eye_cucumber})
+        EXPECT_GT(alpha_under(eyes, slice->position()), 0) << slice->texture_file() << " is not on an eye";
+    // Each target's own drawing is not empty around its centre.
+    for (engine::Sprite* target : on_skin) {
+        if (target == spa->face_mask || target == spa->cream_mask) continue;
+        const engine::Rect box = world_box(target);
+        int opaque = 0;
+        for (int k = 1; k < 8; ++k)
+            opaque += alpha_under(target, {box.min_x() + box.size.width * static_cast<float>(k) / 8.0f, box.mid_y()}) > 0;
+        EXPECT_GT(opaque, 0) << target->texture_file();
     }
 }
 
