@@ -148,15 +148,14 @@ void ActionManager::unregister(Node* node) {
     if (node->action_slot_ == 0) return;
     const std::size_t i = node->action_slot_ - 1;
     node->action_slot_ = 0;
-    if (i < nodes_.size() && nodes_[i] == node) nodes_[i] = nullptr;
+    if (i >= nodes_.size() || nodes_[i] != node) return;
+    nodes_[i] = nullptr;
     if (!ticking_) {
         // Cheap removal outside the tick: swap the last one in.
-        if (i < nodes_.size()) {
-            Node* last = nodes_.back();
-            nodes_[i] = last;
-            nodes_.pop_back();
-            if (last != nullptr && last != node && i < nodes_.size()) last->action_slot_ = i + 1;
-        }
+        Node* last = nodes_.back();
+        nodes_[i] = last;
+        nodes_.pop_back();
+        if (last != nullptr && i < nodes_.size()) last->action_slot_ = i + 1;
         while (!nodes_.empty() && nodes_.back() == nullptr) nodes_.pop_back();
     }
 }
@@ -207,7 +206,7 @@ void ActionManager::tick(float dt, std::uint64_t frame) {
     {
         detail::CallbackScope scope;
         const std::size_t n = nodes_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && i < nodes_.size(); ++i) {
             Node* node = nodes_[i];
             if (node == nullptr) continue;
             node->actions_locked_ = true;
@@ -217,13 +216,13 @@ void ActionManager::tick(float dt, std::uint64_t frame) {
                 if (a == nullptr || node->actions_[j].frame == frame) continue;
                 a->step(dt);
                 // The node itself went away under its action: nothing more to do.
-                if (nodes_[i] != node) break;
+                if (i >= nodes_.size() || nodes_[i] != node) break;
                 // The step may have stopped it (then it is already in dead_).
                 if (j < node->actions_.size() && node->actions_[j].action.get() == a && a->is_done()) {
                     dead_.push_back(std::move(node->actions_[j].action));
                 }
             }
-            if (nodes_[i] != node) continue;
+            if (i >= nodes_.size() || nodes_[i] != node) continue;
             node->actions_locked_ = false;
             auto& v = node->actions_;
             v.erase(std::remove_if(v.begin(), v.end(),
@@ -290,7 +289,7 @@ void UpdateList::tick(float dt) {
     {
         detail::CallbackScope scope;
         const std::size_t n = nodes_.size();
-        for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t i = 0; i < n && i < nodes_.size(); ++i) {
             Node* node = nodes_[i];
             if (node != nullptr) node->update(dt);
         }

@@ -29,6 +29,8 @@ struct BoxCase {
     Rect expected;
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class BoundingBox : public ::testing::TestWithParam<BoxCase> {};
 
 TEST_P(BoundingBox, MatchesAnchorScaleAndRotation) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/FileUtils.h"
+#include "engine/RenderTexture.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
@@ -62,6 +63,7 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
 }
 
 EngineHarness::~EngineHarness() {
+    engine::RenderTexture::wait_for_saves();  // nothing may still write into the data folder
     engine::Director::instance().reset();
     engine::TextureCache& cache = engine::TextureCache::instance();
     if (options_.strict_assets && !cache.missing_files().empty()) {
