@@ -1,0 +1,112 @@
+// Runs the real lumetta-glowup headless with a script and reads what it
+// leaves behind: the trace, the screenshots and the scene dump.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/FileUtils.h"
+#include "engine/Texture.h"
+#include "tests/support/EngineHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DesktopEndToEnd : public ::testing::Test {
+protected:
+    std::string dir;
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "lumetta-e2e-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    std::string read(const std::string& name) {
+        std::string s;
+        engine::FileUtils::read_file(dir + "/" + name, s);
+        return s;
+    }
+    // Runs the player with `args`; returns its exit code, stderr in err.txt.
+    int run(const std::string& args) {
+        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' --headless --assets '" +
+                                testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args + " > '" +
+                                dir + "/out.txt' 2> '" + dir + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+};
+
+TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
+    write("play.txt",
+          "# tap, wait, picture, then leave\n"
+          "wait 0.5\n"
+          "tap 384 512\n"
+          "drag 100 100 200 200 4\n"
+          "shot " + dir + "/mid.png\n"
+          "wait 0.5\n"
+          "back\n"
+          "quit\n");
+    ASSERT_EQ(run("--script '" + dir + "/play.txt' --trace '" + dir + "/trace.jsonl' --screenshot '" + dir +
+                  "/last.png' --dump-scene '" + dir + "/scene.json'"),
+              0)
+        << read("err.txt");
+    const std::string trace = read("trace.jsonl");
+    ASSERT_FALSE(trace.empty());
+    // One JSON object a line, each with the game time and a type.
+    std::istringstream lines(trace);
+    int count = 0;
+    bool scene_seen = false;
+    for (std::string line; std::getline(lines, line); ++count) {
+        EXPECT_EQ(line.rfind("{\"t\":", 0), 0u) << line;
+        EXPECT_EQ(line.back(), '}');
+        EXPECT_NE(line.find("\"type\":"), std::string::npos);
+        if (line.find("\"type\":\"scene\",\"class\":\"") != std::string::npos) scene_seen = true;
+    }
+    EXPECT_GT(count, 0);
+    EXPECT_TRUE(scene_seen) << trace;
+
+    for (const char* shot : {"mid.png", "last.png"}) {
+        SCOPED_TRACE(shot);
+        const engine::Image img = engine::Image::load_file(dir + "/" + shot);
+        EXPECT_EQ(img.width, 768);
+        EXPECT_EQ(img.height, 1024);
+    }
+    const std::string dump = read("scene.json");
+    EXPECT_EQ(dump.rfind("{\"kind\":\"Scene\"", 0), 0u);
+    EXPECT_NE(dump.find("\"children\":["), std::string::npos);
+}
+
+TEST_F(DesktopEndToEnd, HeadlessSecondsWriteAPictureWithoutADisplay) {
+    ASSERT_EQ(run("--seconds 2 --screenshot '" + dir + "/out.png'"), 0) << read("err.txt");
+    const engine::Image img = engine::Image::load_file(dir + "/out.png");
+    ASSERT_EQ(img.width, 768);
+    ASSERT_EQ(img.height, 1024);
+    // Something was drawn: the picture is not one flat colour.
+    bool varied = false;
+    for (std::size_t i = 4; i < img.pixels.size() && !varied; i += 4) {
+        varied = std::memcmp(&img.pixels[i], &img.pixels[0], 4) != 0;
+    }
+    EXPECT_TRUE(varied);
+}
+
+TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
+    write("bad.txt", "tap 1 2\nwait 1\njump 3\n");
+    EXPECT_NE(run("--script '" + dir + "/bad.txt'"), 0);
+    EXPECT_NE(read("err.txt").find("line 3"), std::string::npos) << read("err.txt");
+    EXPECT_NE(run("--no-such-option"), 0);
+    EXPECT_EQ(run("--help"), 0);
+    EXPECT_NE(read("out.txt").find("--script"), std::string::npos);
+}
+
+}  // namespace

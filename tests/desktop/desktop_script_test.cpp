@@ -1,0 +1,278 @@
+// The desktop player's script reader and runner, option parser, scene dump
+// and input mapping.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/HeadlessView.h"
+#include "engine/Layer.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/Options.h"
+#include "platform/desktop/SceneDump.h"
+#include "platform/desktop/ScriptRunner.h"
+#include "tests/support/EngineHarness.h"
+
+using desktop::ScriptCommand;
+
+namespace {
+
+TEST(DesktopScript, ReadsEveryCommand) {
+    const std::string text =
+        "# a makeover\n"
+        "tap 651 495\n"
+        "\n"
+        "   down 10 20   # finger down\n"
+        "move 11.5 -3\n"
+        "up 12 22\n"
+        "drag 100 200 300 400 5\n"
+        "back\n"
+        "wait 1.5\n"
+        "shot /tmp/x.png\n"
+        "quit\n";
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    ASSERT_TRUE(desktop::parse_script(text, cmds, error)) << error;
+    ASSERT_EQ(cmds.size(), 9u);
+    EXPECT_EQ(cmds[0].kind, ScriptCommand::Tap);
+    EXPECT_EQ(cmds[0].from, (engine::Vec2{651, 495}));
+    EXPECT_EQ(cmds[0].line, 2);
+    EXPECT_EQ(cmds[1].kind, ScriptCommand::Down);
+    EXPECT_EQ(cmds[1].line, 4);
+    EXPECT_EQ(cmds[2].from, (engine::Vec2{11.5f, -3}));
+    EXPECT_EQ(cmds[4].kind, ScriptCommand::Drag);
+    EXPECT_EQ(cmds[4].to, (engine::Vec2{300, 400}));
+    EXPECT_EQ(cmds[4].steps, 5);
+    EXPECT_EQ(cmds[5].kind, ScriptCommand::Back);
+    EXPECT_DOUBLE_EQ(cmds[6].seconds, 1.5);
+    EXPECT_EQ(cmds[7].file, "/tmp/x.png");
+    EXPECT_EQ(cmds[8].kind, ScriptCommand::Quit);
+}
+
+TEST(DesktopScript, AMalformedLineIsNamed) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"tap 1 2\nfly 3 4\n", "line 2: unknown command 'fly'"},
+        {"tap 1\n", "line 1:"},
+        {"tap 1 2 3\n", "line 1:"},
+        {"\n\ntap x y\n", "line 3:"},
+        {"down nan 2\n", "line 1:"},
+        {"drag 1 2 3 4\n", "line 1:"},
+        {"drag 1 2 3 4 0\n", "line 1:"},
+        {"drag 1 2 3 4 2.5\n", "line 1:"},
+        {"wait -1\n", "line 1:"},
+        {"wait\n", "line 1:"},
+        {"shot\n", "line 1:"},
+        {"back now\n", "line 1:"},
+        {"quit 1\n", "line 1:"},
+    };
+    for (const auto& [text, want] : cases) {
+        SCOPED_TRACE(text);
+        std::vector<ScriptCommand> cmds;
+        std::string error;
+        EXPECT_FALSE(desktop::parse_script(text, cmds, error));
+        EXPECT_EQ(error.rfind(want, 0), 0u) << error;
+    }
+}
+
+class RecordingHost : public desktop::ScriptHost {
+public:
+    std::vector<std::string> log;
+    int frames = 0;
+    void touch_down(engine::Vec2 p) override { add("down", p); }
+    void touch_move(engine::Vec2 p) override { add("move", p); }
+    void touch_up(engine::Vec2 p) override { add("up", p); }
+    void back_key() override { log.push_back("back@" + std::to_string(frames)); }
+    void screenshot(const std::string& f, int line) override { log.push_back("shot " + f + " line " + std::to_string(line) + "@" + std::to_string(frames)); }
+    void quit() override { log.push_back("quit@" + std::to_string(frames)); }
+
+private:
+    void add(const char* what, engine::Vec2 p) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s %g %g@%d", what, double(p.x), double(p.y), frames);
+        log.emplace_back(buf);
+    }
+};
+
+std::vector<std::string> play(const std::string& text, int* frames_out = nullptr) {
+    std::vector<ScriptCommand> cmds;
+    std::string error;
+    EXPECT_TRUE(desktop::parse_script(text, cmds, error)) << error;
+    desktop::ScriptRunner runner(cmds, 0.25);
+    RecordingHost host;
+    while (runner.run_until_frame(host)) ++host.frames;
+    if (frames_out != nullptr) *frames_out = host.frames;
+    return host.log;
+}
+
+TEST(DesktopScript, RunsCommandsFrameByFrame) {
+    int frames = 0;
+    EXPECT_EQ(play("tap 1 2\nback\n", &frames),
+              (std::vector<std::string>{"down 1 2@0", "up 1 2@0", "back@1"}));
+    EXPECT_EQ(frames, 2);
+    // Press, N evenly spaced moves one frame apart, release.
+    EXPECT_EQ(play("drag 0 0 30 60 3\n"),
+              (std::vector<std::string>{"down 0 0@0", "move 10 20@0", "move 20 40@1", "move 30 60@2", "up 30 60@3"}));
+    // wait runs the frames of its seconds (0.25 s a frame here); shot takes none.
+    EXPECT_EQ(play("wait 1\nshot a.png\nup 5 5\n"),
+              (std::vector<std::string>{"shot a.png line 2@4", "up 5 5@4"}));
+    // Nothing after quit runs.
+    EXPECT_EQ(play("down 1 1\nquit\ntap 2 2\n"), (std::vector<std::string>{"down 1 1@0", "quit@1"}));
+}
+
+TEST(DesktopOptions, ParsesTheCommandLine) {
+    desktop::Options o;
+    std::string error;
+    ASSERT_TRUE(desktop::parse_options({"--headless", "--seconds", "2.5", "--screenshot", "out.png", "--script=s.txt",
+                                        "--trace", "t.jsonl", "--dump-scene", "d.json", "--data-dir", "/tmp/d",
+                                        "--assets", "/tmp/a", "--lang", "DE"},
+                                       o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    ASSERT_TRUE(o.seconds.has_value());
+    EXPECT_DOUBLE_EQ(*o.seconds, 2.5);
+    EXPECT_EQ(o.screenshot, "out.png");
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.trace, "t.jsonl");
+    EXPECT_EQ(o.dump_scene, "d.json");
+    EXPECT_EQ(o.data_dir, "/tmp/d");
+    EXPECT_EQ(o.assets, "/tmp/a");
+    EXPECT_EQ(o.lang, "de");
+    EXPECT_FALSE(o.help);
+    ASSERT_TRUE(desktop::parse_options({"--help"}, o, error));
+    EXPECT_TRUE(o.help);
+
+    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+             {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--lang", "english"}, {"--bogus"},
+             {"--trace="}, {"stray"}}) {
+        SCOPED_TRACE(bad[0]);
+        EXPECT_FALSE(desktop::parse_options(bad, o, error));
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_NE(desktop::usage("lumetta-glowup").find("--dump-scene"), std::string::npos);
+}
+
+class NamedLayer : public engine::Layer {};
+
+TEST(DesktopSceneDump, WritesTheTreeInDrawingOrder) {
+    testing_support::EngineHarness harness({.render = false, .strict_assets = false, .use_art_pack = false});
+    auto scene = engine::Scene::create();
+    auto layer = std::make_unique<NamedLayer>();
+    auto tex = engine::TextureCache::instance().add_texture("tex \"q\"", engine::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+    auto top = engine::Sprite::create_with_texture(tex);
+    top->set_tag(7);
+    top->set_position(1.5f, 2);
+    top->set_visible(false);
+    auto bottom = engine::Sprite::create_with_texture(tex);
+    bottom->set_tag(8);
+    layer->add(std::move(top), 5);
+    layer->add(std::move(bottom), -2);
+    scene->add(std::move(layer));
+    const std::string json = desktop::dump_scene_json(*scene);
+    EXPECT_EQ(json.rfind("{\"kind\":\"Scene\"", 0), 0u);
+    EXPECT_NE(json.find("\"kind\":\"Layer\",\"class\":\"NamedLayer\""), std::string::npos);
+    EXPECT_NE(json.find("\"image\":\"tex \\\"q\\\"\""), std::string::npos);
+    const auto tag8 = json.find("\"tag\":8"), tag7 = json.find("\"tag\":7");
+    ASSERT_NE(tag8, std::string::npos);
+    ASSERT_NE(tag7, std::string::npos);
+    EXPECT_LT(tag8, tag7);  // z -2 draws before z 5
+    EXPECT_NE(json.find("\"position\":[1.5,2]"), std::string::npos);
+    EXPECT_NE(json.find("\"visible\":false"), std::string::npos);
+    EXPECT_NE(json.find("\"z\":-2"), std::string::npos);
+}
+
+// The window's events through the same mapping the player uses, on a
+// headless view of the default window size.
+class DesktopInputTest : public ::testing::Test {
+protected:
+    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = false}};
+    std::unique_ptr<engine::View> view = engine::HeadlessView::create("window", 576, 768);
+    std::vector<std::string> got;
+    int background = 0, foreground = 0, quits = 0;
+    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; }}};
+
+    void SetUp() override {
+        ASSERT_NE(view, nullptr);
+        auto scene = engine::Scene::create();
+        auto layer = engine::Layer::create();
+        auto listener = std::make_unique<engine::TouchListener>();
+        listener->on_began = [this](engine::Touch& t) { record("began", t); return true; };
+        listener->on_moved = [this](engine::Touch& t) { record("moved", t); };
+        listener->on_ended = [this](engine::Touch& t) { record("ended", t); };
+        layer->add_touch_listener(std::move(listener));
+        auto keys = std::make_unique<engine::KeyListener>();
+        keys->on_released = [this](engine::KeyCode k) { got.push_back("key " + std::to_string(int(k))); };
+        layer->add_key_listener(std::move(keys));
+        scene->add(std::move(layer));
+        harness.run(std::move(scene));
+    }
+    void record(const char* what, const engine::Touch& t) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%s %g %g", what, double(t.location.x), double(t.location.y));
+        got.emplace_back(buf);
+    }
+    void mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+            e.motion.which = which;
+        } else {
+            e.button.x = x;
+            e.button.y = y;
+            e.button.which = which;
+            e.button.button = button;
+        }
+        input.handle(e, *view);
+    }
+    void key(Uint32 type, SDL_Keycode k) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = k;
+        input.handle(e, *view);
+    }
+    void window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        input.handle(e, *view);
+    }
+};
+
+TEST_F(DesktopInputTest, TheLeftButtonIsTheSingleTouchInDesignPoints) {
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);          // window top-left
+    mouse(SDL_MOUSEMOTION, 288, 384);          // window centre
+    mouse(SDL_MOUSEBUTTONUP, 576, 768);        // bottom-right
+    mouse(SDL_MOUSEMOTION, 10, 10);            // no button: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT);
+    mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // a touch's mouse copy
+    EXPECT_EQ(got, (std::vector<std::string>{"began 0 1024", "moved 384 512", "ended 768 0"}));
+}
+
+TEST_F(DesktopInputTest, EscapeBackspaceAndTheAndroidKeyAreBack) {
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {
+        key(SDL_KEYDOWN, k);
+        key(SDL_KEYUP, k);
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"key 6", "key 6", "key 6", "key 1000"}));
+}
+
+TEST_F(DesktopInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MINIMIZED);  // already away: once
+    EXPECT_EQ(background, 1);
+    EXPECT_TRUE(input.in_background());
+    window(SDL_WINDOWEVENT_RESTORED);
+    window(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(foreground, 1);
+    EXPECT_FALSE(input.in_background());
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    input.handle(q, *view);
+    EXPECT_EQ(quits, 1);
+}
+
+}  // namespace
