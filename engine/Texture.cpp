@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/FileUtils.h"
@@ -57,10 +58,22 @@ Image Image::load_file(const std::string& path) {
 
 bool Image::save_png(const std::string& path) const {
     if (empty() || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+    // Open the file ourselves: a failure then never reaches SDL's error state,
+    // which leaks per-thread storage when saving off the main thread.
+    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    if (fp == nullptr) return false;
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (rw == nullptr) {
+        std::fclose(fp);
+        return false;
+    }
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height, 32,
                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
-    if (s == nullptr) return false;
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (s == nullptr) {
+        SDL_RWclose(rw);
+        return false;
+    }
+    const bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
     return ok;
 }
