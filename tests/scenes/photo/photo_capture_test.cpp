@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -24,10 +23,17 @@
 #include "scenes/photo/photo_view_playarea.h"
 #include "tests/support/GameHarness.h"
 
-using testing_support::GameHarness;
 using testing_support::HarnessOptions;
 
 namespace {
+
+/// The game harness, letting the pictures still being written land before
+/// the test's folder goes.
+class GameHarness : public testing_support::GameHarness {
+public:
+    using testing_support::GameHarness::GameHarness;
+    ~GameHarness() override { engine::RenderTexture::wait_for_saves(); }
+};
 
 namespace fs = std::filesystem;
 
@@ -49,8 +55,9 @@ photo_view_playarea* open_photo_view(GameHarness& h) {
 std::string saved_path() { return engine::FileUtils::instance().writable_path() + "Image_Save.png"; }
 
 std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    engine::FileUtils::read_file(path, bytes);
+    return bytes;
 }
 
 engine::Image current_frame() {
@@ -195,7 +202,7 @@ TEST(PhotoCapture, SavedPictureShowsTheLookWithoutTheControls) {
 
 // The popup shows the captured picture the right way up inside the phone.
 TEST(PhotoCapture, PopupShowsThePictureUpright) {
-    GameHarness h(HarnessOptions{.render = true});
+    GameHarness h;
     auto* pv = open_photo_view(h);
     ASSERT_NE(pv, nullptr);
     take_picture(h, pv);
@@ -213,11 +220,12 @@ TEST(PhotoCapture, PopupShowsThePictureUpright) {
               std::find(order.begin(), order.end(), pv->phone_frame))
         << "the phone is drawn over the picture";
 
-    // Look at the picture without the phone in front of it.
+    // Look at the screen, without the phone in front of the picture.
     pv->phone_frame->set_visible(false);
-    h.frame();
-    const engine::Image shown = current_frame();
-    ASSERT_EQ(shown.width, kW);
+    auto eye = engine::RenderTexture::create(kW, kH);
+    ASSERT_NE(eye, nullptr);
+    eye->render(*h.scene());
+    const engine::Image& shown = eye->image();
 
     int samples = 0, upright = 0, flipped = 0;
     auto close = [](engine::Color4B p, engine::Color4B q) {
@@ -240,7 +248,7 @@ TEST(PhotoCapture, PopupShowsThePictureUpright) {
 }
 
 TEST(PhotoCapture, SecondCaptureReplacesTheSavedPicture) {
-    GameHarness h(HarnessOptions{.render = true});
+    GameHarness h;
     auto* pv = open_photo_view(h);
     ASSERT_NE(pv, nullptr);
     take_picture(h, pv);
@@ -253,7 +261,7 @@ TEST(PhotoCapture, SecondCaptureReplacesTheSavedPicture) {
 
     // Another backdrop, another picture.
     tap_node(h, pv->bg_change_button);
-    h.advance(3.0);  // the lock is over and the burst has faded
+    h.advance(0.9);
     take_picture(h, pv);
     const std::string second = read_bytes(saved_path());
     ASSERT_TRUE(png_header(second).png);
@@ -283,7 +291,7 @@ TEST(PhotoCapture, SecondCaptureReplacesTheSavedPicture) {
 }
 
 TEST(PhotoCapture, FailedSaveIsLoggedAndThePopupOpensAllTheSame) {
-    GameHarness h(HarnessOptions{.render = true});
+    GameHarness h;
     auto* pv = open_photo_view(h);
     ASSERT_NE(pv, nullptr);
     // A folder that cannot be made: its parent is a plain file.
