@@ -183,23 +183,8 @@ Vec2 Node::convert_to_world_space(Vec2 node_point) const {
     return node_to_world_transform().apply(node_point);
 }
 
-Rect Node::bounding_box() const {
-    const float w = content_size_.width, h = content_size_.height;
-    if (rotation_ == 0.0f) {
-        // The common case without trigonometry.
-        const float ax = anchor_.x * w, ay = anchor_.y * h;
-        float px = position_.x, py = position_.y;
-        if (ignore_anchor_) {
-            px += ax;
-            py += ay;
-        }
-        float x0 = px - ax * scale_x_, x1 = px + (w - ax) * scale_x_;
-        float y0 = py - ay * scale_y_, y1 = py + (h - ay) * scale_y_;
-        if (x1 < x0) std::swap(x0, x1);
-        if (y1 < y0) std::swap(y0, y1);
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
-    return node_to_parent_transform().apply(Rect{0.0f, 0.0f, w, h});
+Rect Node::rotated_bounding_box() const {
+    return node_to_parent_transform().apply(Rect{0.0f, 0.0f, content_size_.width, content_size_.height});
 }
 
 // ---- actions --------------------------------------------------------------

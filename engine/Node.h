@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Geometry.h"
@@ -113,7 +114,19 @@ public:
     Vec2 convert_to_world_space(Vec2 node_point) const;
     /// Axis-aligned box, in the parent's space, of the content rectangle after
     /// anchor, scale and rotation. Scale 0 gives an empty box at the position.
-    Rect bounding_box() const;
+    Rect bounding_box() const {
+        if (rotation_ != 0.0f) return rotated_bounding_box();
+        // The common case, inline and without trigonometry.
+        const float w = content_size_.width, h = content_size_.height;
+        const float ax = anchor_.x * w, ay = anchor_.y * h;
+        const float px = ignore_anchor_ ? position_.x + ax : position_.x;
+        const float py = ignore_anchor_ ? position_.y + ay : position_.y;
+        float x0 = px - ax * scale_x_, x1 = px + (w - ax) * scale_x_;
+        float y0 = py - ay * scale_y_, y1 = py + (h - ay) * scale_y_;
+        if (x1 < x0) std::swap(x0, x1);
+        if (y1 < y0) std::swap(y0, y1);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
 
     // ---- actions --------------------------------------------------------
     /// Starts `action` on this node (side by side with any running ones).
@@ -172,6 +185,7 @@ private:
     /// Stops timers, actions and updates of this node and its subtree (the
     /// node is leaving the graph for good).
     void cleanup_subtree();
+    Rect rotated_bounding_box() const;
     void mark_order_dirty() { draw_order_dirty_ = true; }
 
     Node* parent_ = nullptr;
