@@ -12,6 +12,8 @@
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
+#include "scenes/styling/Dressup_playarea.h"
+#include "scenes/styling/Makeup_screen_playarea.h"
 #include "tests/support/GameHarness.h"
 
 using testing_support::GameHarness;
@@ -72,26 +74,47 @@ TEST(PhotoViewLook, NothingPassedShowsTheDefaults) {
     EXPECT_EQ(pv->background->texture_file(), "Dress_I Pad Size.png");
 }
 
-// Dress 3 and lips 4 recorded as the wardrobe and the makeup table record a
-// choice, then carried through the real hub: the dress-up tile passes the
+// Lips 4 chosen at the makeup table and dress 3 in the wardrobe, each scene
+// reached from the hub and left by the back key: the dress-up tile passes the
 // makeup on, the photo-view tile the clothing, and opens the photo view.
-TEST(PhotoViewLook, ChoicesPassedThroughTheHubAreWorn) {
+TEST(PhotoViewLook, ChoicesMadeInTheirScenesArriveThroughTheHub) {
     GameHarness h;
-    lumetta::makeup_set = 2;
-    lumetta::lips_count = 4;
-    lumetta::change_lips = 1;
-    lumetta::dress_count = 3;
-    lumetta::change_dress = 1;
-
+    auto open_from_hub = [&](const char* tile) {
+        ASSERT_EQ(h.screen_name(), "level_screen");
+        tap_node(h, h.sprite_with_image(tile));
+        h.advance(1.2);
+    };
     h.run(level_screen::createScene());
     h.frame();
-    tap_node(h, h.sprite_with_image("Level-4.png"));  // dress-up tile: makeup passed on
-    h.run(level_screen::createScene());                // and back at the hub
-    h.frame();
-    tap_node(h, h.sprite_with_image("Level-5.png"));  // photo-view tile: clothing passed on
-    h.advance(1.1);
-    ASSERT_EQ(h.screen_name(), "photo_view_playarea");
 
+    open_from_hub("Level-3.png");  // makeup table
+    auto* makeup = h.layer<Makeup_screen_playarea>();
+    ASSERT_NE(makeup, nullptr);
+    while (makeup->bar_page < 2) {
+        tap_node(h, makeup->bar_next_button);
+        h.advance(0.6);
+    }
+    tap_node(h, makeup->category_buttons[Makeup_screen_playarea::lipstick]);
+    h.advance(0.9);
+    tap_node(h, makeup->thumbnails[Makeup_screen_playarea::lipstick][3]);
+    h.advance(0.8);
+    ASSERT_EQ(lumetta::lips_count, 4);
+    h.back();
+    h.frame();
+
+    open_from_hub("Level-4.png");  // wardrobe
+    auto* wardrobe = h.layer<Dressup_playarea>();
+    ASSERT_NE(wardrobe, nullptr);
+    tap_node(h, wardrobe->category_buttons[Dressup_playarea::dress]);
+    h.advance(1.05);
+    tap_node(h, wardrobe->thumbnails[Dressup_playarea::dress][2]);
+    h.advance(1.1);
+    ASSERT_EQ(lumetta::dress_count, 3);
+    h.back();
+    h.frame();
+
+    open_from_hub("Level-5.png");
+    ASSERT_EQ(h.screen_name(), "photo_view_playarea");
     auto* pv = h.layer<photo_view_playarea>();
     ASSERT_NE(pv, nullptr);
     EXPECT_EQ(pv->dress->texture_file(), "Dress 3_Use.png");
