@@ -93,6 +93,7 @@ void SdlRenderer::begin_frame(Color4B clear) {
     vertices_.clear();
     indices_.clear();
     batch_texture_ = nullptr;
+    batch_open_ = false;
     draw_calls_ = 0;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
@@ -150,10 +151,12 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
 }
 
 void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend) {
-    if (texture != batch_texture_ || blend != batch_blend_) {
+    if (!batch_open_ || texture != batch_texture_ || blend != batch_blend_) {
         flush();
         batch_texture_ = texture;
         batch_blend_ = blend;
+        batch_open_ = true;
+        ++draw_calls_;
     }
 }
 
@@ -172,12 +175,14 @@ void SdlRenderer::flush() {
             return;
         }
         if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        // The vertex colours modulate; a blit's modulation must not linger.
+        SDL_SetTextureColorMod(tex, 255, 255, 255);
+        SDL_SetTextureAlphaMod(tex, 255);
     } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(vertices_.size()), indices_.data(),
                        int(indices_.size()));
-    ++draw_calls_;
     vertices_.clear();
     indices_.clear();
 }
@@ -185,10 +190,11 @@ void SdlRenderer::flush() {
 void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 corners[4],
                             const Vec2 uvs[4], Color4B color) {
     begin_batch(texture, blend);
-    const int base = int(vertices_.size());
-    const SDL_Color c = to_sdl(color);
     Vec2 px[4];
     for (int i = 0; i < 4; ++i) px[i] = to_pixel(corners[i]);
+    if (!state_->accelerated && copy_quad(texture, px, uvs, color)) return;
+    const int base = int(vertices_.size());
+    const SDL_Color c = to_sdl(color);
     // SDL's software renderer turns axis-aligned quads into plain copies but
     // gets quarter turns wrong (it ignores that u runs along the screen's y).
     // Such a quad is moved by a thousandth of a pixel so that it is drawn as
@@ -201,6 +207,45 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     }
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
+}
+
+// An upright quad (u along the screen's x) drawn as a blit, after whatever
+// the batch already holds. False when the quad is not upright.
+bool SdlRenderer::copy_quad(const Texture* texture, const Vec2 px[4], const Vec2 uvs[4], Color4B color) {
+    const bool upright = px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
+    if (!upright) return false;
+    flush();
+    const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
+    const float y0 = std::min(px[0].y, px[3].y), y1 = std::max(px[0].y, px[3].y);
+    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
+    if (dst.w <= 0 || dst.h <= 0) return true;
+    const SDL_BlendMode mode = to_sdl(batch_blend_);
+    if (texture == nullptr) {
+        if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
+    auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(*texture));
+    if (tex == nullptr) return true;
+    // Texture coordinates at the left, right, top and bottom edges.
+    const float u_left = px[0].x <= px[1].x ? uvs[0].x : uvs[1].x;
+    const float u_right = px[0].x <= px[1].x ? uvs[1].x : uvs[0].x;
+    const float v_top = px[3].y <= px[0].y ? uvs[3].y : uvs[0].y;
+    const float v_bottom = px[3].y <= px[0].y ? uvs[0].y : uvs[3].y;
+    const float tw = float(texture->width()), th = float(texture->height());
+    const SDL_Rect src{int(std::lround(std::min(u_left, u_right) * tw)), int(std::lround(std::min(v_top, v_bottom) * th)),
+                       int(std::lround(std::fabs(u_right - u_left) * tw)),
+                       int(std::lround(std::fabs(v_bottom - v_top) * th))};
+    if (src.w <= 0 || src.h <= 0) return true;
+    int flip = SDL_FLIP_NONE;
+    if (u_left > u_right) flip |= SDL_FLIP_HORIZONTAL;
+    if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
+    if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
 }
 
 void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rect, Size size,

@@ -1,7 +1,9 @@
 #pragma once
 // The Renderer over an SDL_Renderer: maps the design space (y up) onto the
 // target's pixels with the exact-fit policy and batches quads that share a
-// texture and blend mode into one SDL_RenderGeometry call.
+// texture and blend mode into one SDL_RenderGeometry call. On the software
+// renderer, upright quads go straight to SDL's blitter instead (SDL 2.26's
+// software geometry path rasterises them as triangles, ten times slower).
 
 #include <memory>
 #include <vector>
@@ -29,6 +31,7 @@ public:
     void fill_quad(Size size, const Affine& to_world, Color4B color) override;
     void draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
                         const int* indices, int index_count, BlendMode blend) override;
+    /// Batches (runs of one texture and blend mode) since the frame began.
     int draw_calls() const override { return draw_calls_; }
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
@@ -64,8 +67,11 @@ private:
     float scale_y_ = 1.0f;
     int draw_calls_ = 0;
 
+    bool copy_quad(const Texture* texture, const Vec2 px[4], const Vec2 uvs[4], Color4B color);
+
     const Texture* batch_texture_ = nullptr;
     BlendMode batch_blend_ = BlendMode::Blend;
+    bool batch_open_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
