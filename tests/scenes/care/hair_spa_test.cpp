@@ -8,6 +8,7 @@
 
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 #include "tests/scenes/care/hair_spa_support.h"
 
@@ -17,6 +18,18 @@ namespace {
 constexpr const char* kAd = "AppLovin_FullAd";
 
 bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
+
+// Whether the picture of `sprite` is drawn (not transparent) at the design
+// point `p`.
+bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
+    const engine::Texture* texture = sprite->texture();
+    if (texture == nullptr || texture->image().empty()) return false;
+    const engine::Vec2 local = sprite->convert_to_node_space(p);
+    const int x = static_cast<int>(local.x);
+    const int y = texture->height() - 1 - static_cast<int>(local.y);
+    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return false;
+    return texture->image().pixel(x, y).a > 0;
+}
 
 bool looping(testing_support::GameHarness& h, const std::string& file) {
     const auto loops = h.audio().looping_now();
@@ -35,11 +48,15 @@ TEST_F(HairSpaTest, StartsWithPageOneAndEveryTargetHiddenInPlace) {
     }
     // The lather, foam and drops sit at their spots, invisible at scale 0,
     // all over the hair, and the dust covers every foam spot.
-    const engine::Rect hair = world_box(h.sprite_with_image("hair_view_Hair 1_Use.png"));
+    const engine::Sprite* hair_picture = h.sprite_with_image("hair_view_Hair 1_Use.png");
+    ASSERT_NE(hair_picture, nullptr);
+    const engine::Rect hair = world_box(hair_picture);
     const engine::Rect dust = world_box(spa->hair_dust);
     auto inside = [](const engine::Rect& r, const engine::Node* n) { return r.contains_point(n->position()); };
     EXPECT_TRUE(at_zero(spa->lather));
     EXPECT_TRUE(inside(hair, spa->lather));
+    EXPECT_TRUE(drawn_at(hair_picture, spa->lather->position())) << "the lather sits on the hair";
+    EXPECT_GT(spa->shampoo_target->position_y(), spa->lather->position_y()) << "the target lies above the lather";
     for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) {
         EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
         EXPECT_TRUE(inside(hair, spa->soap_mask[i])) << "foam " << i;

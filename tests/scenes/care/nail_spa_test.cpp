@@ -35,6 +35,18 @@ bool looping(testing_support::GameHarness& h, const std::string& file) {
 
 bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
 
+// Whether the picture of `sprite` is drawn (not transparent) at the design
+// point `p`.
+bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
+    const engine::Texture* texture = sprite->texture();
+    if (texture == nullptr || texture->image().empty()) return false;
+    const engine::Vec2 local = sprite->convert_to_node_space(p);
+    const int x = static_cast<int>(local.x);
+    const int y = texture->height() - 1 - static_cast<int>(local.y);
+    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return false;
+    return texture->image().pixel(x, y).a > 0;
+}
+
 // Position of `child` in its parent's drawing order.
 std::size_t draw_index(const engine::Node* child) {
     const auto order = child->parent()->children_in_draw_order();
@@ -63,6 +75,7 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     const engine::Rect hands = world_box(spa->hands);
     for (int f = 1; f <= Spa::kFingerCount; ++f) {
         EXPECT_TRUE(hands.contains_point(spa->finger_nail[f]->position())) << "finger " << f;
+        EXPECT_TRUE(drawn_at(spa->hands, spa->finger_nail[f]->position())) << "finger " << f << " off the hands";
         EXPECT_EQ(spa->cut_nail[f]->position(), spa->finger_nail[f]->position());
         EXPECT_EQ(spa->finger_dust[f]->position(), spa->finger_nail[f]->position());
         EXPECT_LT(draw_index(spa->cut_nail[f]), draw_index(spa->finger_nail[f])) << "finger " << f;
@@ -72,6 +85,7 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
         const engine::Rect r = world_box(dirt);
         EXPECT_TRUE(hands.contains_point({r.min_x(), r.min_y()}) && hands.contains_point({r.max_x(), r.max_y()}));
+        EXPECT_TRUE(drawn_at(spa->hands, centre_of(dirt))) << "dirt off the hands";
     }
     EXPECT_LT(centre_of(spa->left_hand_dirt).x, centre_of(spa->right_hand_dirt).x);
 }
