@@ -36,10 +36,15 @@ std::string temp_data_dir() {
     return dir;
 }
 
+std::string art_dir() {
+    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0') return env;
+    return LUMETTA_ART_DIR;
+}
+
 void prepare() {
     engine::Director::instance().reset();
     engine::Audio::instance().reset();
-    engine::FileUtils::instance().set_asset_dirs({LUMETTA_ART_DIR});
+    engine::FileUtils::instance().set_asset_dirs({art_dir()});
     engine::FileUtils::instance().set_writable_path(temp_data_dir());
     engine::SettingsStore::reset_instance();
     lumetta::reset_game_state();
@@ -94,7 +99,7 @@ void BM_ProcessStartToFirstFrame(benchmark::State& state) {
     }
     const std::string data = temp_data_dir() + "/player";
     std::filesystem::create_directories(data);
-    const std::string assets = LUMETTA_ART_DIR;
+    const std::string assets = art_dir();
     std::string a0 = player, a1 = "--headless", a2 = "--seconds", a3 = "0.0167", a4 = "--data-dir",
                 a5 = data, a6 = "--assets", a7 = assets;
     char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
