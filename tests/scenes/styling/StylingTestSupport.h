@@ -1,0 +1,66 @@
+#pragma once
+// Small helpers shared by the makeup and wardrobe tests.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/GameState.h"
+#include "engine/Node.h"
+#include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "scenes/front/level_screen.h"
+#include "tests/support/GameHarness.h"
+
+namespace styling_test {
+
+using testing_support::GameHarness;
+
+inline const engine::Rect kScreen{0, 0, 768, 1024};
+
+/// Whether any part of the node lies on the screen.
+inline bool on_screen(const engine::Node* node) {
+    return node != nullptr && node->bounding_box().intersects(kScreen) &&
+           node->bounding_box().size.width > 0;
+}
+
+/// Taps the centre of the node's current bounding box.
+inline void tap_node(GameHarness& h, const engine::Node* node) {
+    ASSERT_NE(node, nullptr);
+    const engine::Rect box = node->bounding_box();
+    h.tap(box.mid_x(), box.mid_y());
+}
+
+/// The compliment sound among the effects played, or "".
+inline std::string compliment_sound(const std::vector<std::string>& effects) {
+    for (const std::string& e : effects) {
+        if (e == "pretty.mp3" || e == "ohwow.mp3" || e == "Perfect.mp3") return e;
+    }
+    return {};
+}
+
+/// The particle file that goes with a compliment sound.
+inline std::string effect_for(const std::string& sound) {
+    if (sound == "pretty.mp3") return "like.plist";
+    if (sound == "ohwow.mp3") return "ToolCompleteParticle.plist";
+    if (sound == "Perfect.mp3") return "dress.plist";
+    return {};
+}
+
+/// From the running hub, taps a tile and waits for its activity.
+inline void open_from_hub(GameHarness& h, const std::string& tile_image) {
+    ASSERT_NE(h.layer<level_screen>(), nullptr) << "the hub is not running";
+    engine::Sprite* tile = h.sprite_with_image(tile_image);
+    ASSERT_NE(tile, nullptr) << tile_image;
+    tap_node(h, tile);
+    h.advance(1.2);
+}
+
+inline void expect_at(const engine::Node* node, float x, float y, const std::string& what) {
+    ASSERT_NE(node, nullptr) << what;
+    EXPECT_NEAR(node->position_x(), x, 0.01f) << what;
+    EXPECT_NEAR(node->position_y(), y, 0.01f) << what;
+}
+
+}  // namespace styling_test
