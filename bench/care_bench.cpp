@@ -11,6 +11,7 @@
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/Events.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -103,8 +104,10 @@ public:
 };
 
 /// One move event in contact at `stage`: the tool's tip on `target`. The
-/// scene is rebuilt (untimed) before the stage could end.
-template <int Stage>
+/// scene is rebuilt (untimed) before the stage could end. `Dispatch`: the
+/// event goes through the engine's dispatcher, as from the device; without
+/// it straight to the scene's move handler (the stage's own cost).
+template <int Stage, bool Dispatch>
 void BM_FaceSpaMove(benchmark::State& state) {
     set_up_engine();
     engine::log::set_level(engine::LogLevel::Error);
@@ -116,12 +119,15 @@ void BM_FaceSpaMove(benchmark::State& state) {
         run = std::make_unique<FaceSpaRun>();
         run->play_to(Stage);
         run->pick_up();
-        // Stage 2: on the mask and a water drop; stage 8: on the cream mask.
-        const engine::Node* target = Stage == 2 ? static_cast<const engine::Node*>(run->spa->water_drop[3])
-                                                : static_cast<const engine::Node*>(run->spa->cream_mask);
+        // Stage 2: on the mask and a water drop; stage 4: on a brow hair (a
+        // plucked hair is hit again, with a poof each time); stage 8: on the
+        // cream mask.
+        const engine::Node* target = Stage == 2   ? static_cast<const engine::Node*>(run->spa->water_drop[3])
+                                     : Stage == 4 ? static_cast<const engine::Node*>(run->spa->brow_hair[6])
+                                                  : static_cast<const engine::Node*>(run->spa->cream_mask);
         finger = run->finger_for(world_centre(target));
         run->touch(engine::TouchPhase::Moved, finger);  // the loop sound starts here, untimed
-        moves_left = Stage == 2 ? 60 : 20;
+        moves_left = Stage == 2 ? 60 : Stage == 4 ? 50 : 20;
         engine::Audio::instance().reset();
     };
     restart();
@@ -134,16 +140,26 @@ void BM_FaceSpaMove(benchmark::State& state) {
             --moves_left;
         }
         ++i;
-        engine::Director::instance().dispatch_touch(engine::TouchPhase::Moved, 0,
-                                                    {finger.x + (i % 2 ? 0.1f : -0.1f), finger.y});
+        const Vec2 p{finger.x + (i % 2 ? 0.1f : -0.1f), finger.y};
+        if constexpr (Dispatch) {
+            engine::Director::instance().dispatch_touch(engine::TouchPhase::Moved, 0, p);
+        } else {
+            engine::Touch t;
+            t.location = p;
+            run->spa->touch_listeners().front()->on_moved(t);
+        }
     }
     if (run->spa->tool_needto_use != Stage) state.SkipWithError("the stage ended during the timed moves");
     run.reset();
     engine::Director::instance().reset();
 }
 
-void BM_FaceSpaMove_Shower(benchmark::State& state) { BM_FaceSpaMove<2>(state); }
-void BM_FaceSpaMove_SecondShower(benchmark::State& state) { BM_FaceSpaMove<8>(state); }
+void BM_FaceSpaMove_Shower(benchmark::State& state) { BM_FaceSpaMove<2, true>(state); }
+void BM_FaceSpaMove_TweezersHit(benchmark::State& state) { BM_FaceSpaMove<4, true>(state); }
+void BM_FaceSpaMove_SecondShower(benchmark::State& state) { BM_FaceSpaMove<8, true>(state); }
+void BM_FaceSpaMoveHandler_Shower(benchmark::State& state) { BM_FaceSpaMove<2, false>(state); }
+void BM_FaceSpaMoveHandler_TweezersHit(benchmark::State& state) { BM_FaceSpaMove<4, false>(state); }
+void BM_FaceSpaMoveHandler_SecondShower(benchmark::State& state) { BM_FaceSpaMove<8, false>(state); }
 
 void BM_FaceSpaBuild_WarmCache(benchmark::State& state) {
     set_up_engine();
@@ -162,5 +178,9 @@ void BM_FaceSpaBuild_WarmCache(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_FaceSpaMove_Shower);
+BENCHMARK(BM_FaceSpaMove_TweezersHit);
 BENCHMARK(BM_FaceSpaMove_SecondShower);
+BENCHMARK(BM_FaceSpaMoveHandler_Shower);
+BENCHMARK(BM_FaceSpaMoveHandler_TweezersHit);
+BENCHMARK(BM_FaceSpaMoveHandler_SecondShower);
 BENCHMARK(BM_FaceSpaBuild_WarmCache)->Unit(benchmark::kMicrosecond);

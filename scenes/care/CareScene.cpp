@@ -169,7 +169,8 @@ void CareScene::complition_particle() {
     last_star_burst = add(std::move(burst), 0);
 }
 
-engine::ParticleSystem* CareScene::spawn_particle(const std::string& file, engine::Vec2 at, int z) {
+engine::ParticleSystem* CareScene::spawn_particle(const std::string& file, engine::Vec2 at, int z,
+                                                  bool remove_when_done) {
     const CachedEffect* cached = nullptr;
     for (const auto& e : effect_cache_)
         if (e->file == file) cached = e.get();
@@ -185,6 +186,7 @@ engine::ParticleSystem* CareScene::spawn_particle(const std::string& file, engin
     }
     effect->set_position(at);
     effect->set_scale(sx, sy);
+    effect->set_auto_remove_on_finish(remove_when_done);
     return add(std::move(effect), z);
 }
 

@@ -214,8 +214,10 @@ protected:
 
     /// A particle effect from `file` at the raw point `at`, scale (sx, sy),
     /// added to the scene at z. The description is read once per scene, so
-    /// effects made during drags cost no file access.
-    engine::ParticleSystem* spawn_particle(const std::string& file, engine::Vec2 at, int z = 0);
+    /// effects made during drags cost no file access. With `remove_when_done`
+    /// a finite effect leaves the scene once its last particle is gone.
+    engine::ParticleSystem* spawn_particle(const std::string& file, engine::Vec2 at, int z = 0,
+                                           bool remove_when_done = false);
 
     /// Puts `node` at `place` (relative places from `tool_pos`).
     static void put(engine::Node* node, const Place& place, engine::Vec2 tool_pos);

@@ -365,7 +365,9 @@ void spa_screen_playarea::on_stage_move(int stage) {
                 if (!tool_touches(brow_hair[i])) continue;
                 if (i == 1) stop_all_sounds();
                 pluck(brow_hair[i]);
-                spawn_particle("eyebrow.plist", tweezers_tip->position());
+                // Hairs already plucked poof again on every pass; spent poofs
+                // leave the scene so that a long drag does not pile them up.
+                spawn_particle("eyebrow.plist", tweezers_tip->position(), 0, true);
             }
             break;
         case 5:  // one pimple per move

@@ -225,6 +225,16 @@ TEST_F(FaceSpaTest, TweezersPluckAtOnceWithAPoofPerHit) {
     // A plucked hair keeps its point under the tip: passing again poofs again.
     drive->move_over(spa->brow_hair[6]);
     EXPECT_GT(poofs(), plucked);
+    // Spent poofs leave the scene, so passes over plucked hairs pile nothing up.
+    engine::ParticleSystem* poof = nullptr;
+    for (engine::Node* node : h.all_nodes())
+        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(node); ps != nullptr && ps->file() == "eyebrow.plist")
+            poof = ps;
+    ASSERT_NE(poof, nullptr);
+    if (poof->loaded() && poof->config().duration >= 0) {
+        h.advance(static_cast<double>(poof->config().duration + poof->config().life + poof->config().life_variance) + 0.5);
+        EXPECT_EQ(poofs(), 0);
+    }
     EXPECT_EQ(spa->tool_needto_use, 4);
 }
 
