@@ -1,0 +1,775 @@
+// The girl's views as image files, the hands from above and the walkers.
+
+#include <cmath>
+#include <random>
+
+#include "Girl.h"
+
+namespace artgen {
+namespace {
+
+using namespace girl;
+
+void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
+    set(cr, line);
+    cairo_set_line_width(cr, lw * 2);
+    cairo_stroke_preserve(cr);
+    set(cr, fill);
+    cairo_fill(cr);
+}
+
+// ---- spa close-up -----------------------------------------------------------
+
+void spa_body(cairo_t* cr) {
+    const Face& f = kSpa;
+    double cx = f.cx;
+    // neck and chest
+    cairo_move_to(cr, cx - 62, f.chin_y + 60);
+    cairo_line_to(cr, cx - 66, 300);
+    cairo_line_to(cr, cx - 150, 120);
+    cairo_line_to(cr, cx + 150, 120);
+    cairo_line_to(cr, cx + 66, 300);
+    cairo_line_to(cr, cx + 62, f.chin_y + 60);
+    cairo_close_path(cr);
+    outline_fill(cr, kSkin, 3, kSkinLine);
+    // robe with a V neck
+    for (int side : {-1, 1}) {
+        cairo_move_to(cr, cx + side * 70, 330);
+        cairo_curve_to(cr, cx + side * 200, 300, cx + side * 290, 240, cx + side * 300, 120);
+        cairo_line_to(cr, cx + side * 300, 0);
+        cairo_line_to(cr, cx - side * 10, 0);
+        cairo_line_to(cr, cx - side * 10, 60);
+        cairo_line_to(cr, cx + side * 70, 330);
+        cairo_close_path(cr);
+        outline_fill(cr, hex(0xfff2f7), 3);
+        // lapel
+        cairo_move_to(cr, cx + side * 70, 330);
+        cairo_line_to(cr, cx + side * 110, 300);
+        cairo_line_to(cr, cx + side * 10, 60);
+        cairo_close_path(cr);
+        outline_fill(cr, hex(0xffc2dc), 2.5);
+    }
+    // terry dots
+    for (int k = 0; k < 40; ++k) {
+        double x = cx - 280 + (k * 97) % 560, y = 20 + (k * 53) % 230;
+        if (std::fabs(x - cx) < 90) continue;
+        cairo_arc(cr, x, y, 3, 0, 2 * M_PI);
+    }
+    set(cr, hex(0xffd6e6));
+    cairo_fill(cr);
+}
+
+void spa_character(Ctx& c) {
+    design_space(c, 385, 483);
+    cairo_push_group(c.cr);
+    spa_body(c.cr);
+    head(c.cr, kSpa, 3);
+    cut_eyes_and_paint(c.cr, kSpa);
+}
+
+void towel(Ctx& c) {
+    design_space(c, 376.012695, 785.563843);
+    cairo_t* cr = c.cr;
+    const Face& f = kSpa;
+    double cx = f.cx;
+    cairo_new_path(cr);
+    for (int side : {-1, 1}) ellipse(cr, cx + side * 196, 735, 38, 95);
+    outline_fill(cr, hex(0xffe3ef), 3);
+    cairo_move_to(cr, cx - 218, 800);
+    cairo_curve_to(cr, cx - 230, 930, cx - 120, 985, cx, 985);
+    cairo_curve_to(cr, cx + 120, 985, cx + 230, 930, cx + 218, 800);
+    cairo_curve_to(cr, cx + 150, 760, cx - 150, 760, cx - 218, 800);
+    cairo_close_path(cr);
+    outline_fill(cr, hex(0xfff0f6), 3);
+    // folds and terry stripes
+    for (int k = 0; k < 3; ++k) {
+        cairo_move_to(cr, cx - 190 + k * 20, 815 + k * 45);
+        cairo_curve_to(cr, cx - 60, 850 + k * 50, cx + 80, 830 + k * 50, cx + 195 - k * 25, 810 + k * 45);
+    }
+    set(cr, hex(0xffb3d1));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    ellipse(cr, cx + 70, 960, 80, 34);
+    outline_fill(cr, hex(0xffe3ef), 3);
+    cairo_move_to(cr, cx + 10, 960);
+    cairo_curve_to(cr, cx + 50, 975, cx + 90, 975, cx + 130, 958);
+    set(cr, hex(0xffb3d1));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+}
+
+void face_region(cairo_t* cr, double top) {
+    const Face& f = kSpa;
+    cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
+    cairo_clip(cr);
+    ellipse(cr, f.cx, (f.crown_y + f.chin_y) / 2 - 40, f.half_w - 4, (f.crown_y - f.chin_y) / 2 - 30);
+}
+
+void dirt_mask(Ctx& c) {
+    design_space(c, 384.997955, 608.841003);
+    cairo_t* cr = c.cr;
+    cairo_push_group(cr);
+    cairo_save(cr);
+    face_region(cr, 790);
+    cairo_clip(cr);
+    std::mt19937 rng(42);
+    std::uniform_real_distribution<double> X(210, 560), Y(390, 790), R(10, 34), A(0.15, 0.45);
+    for (int k = 0; k < 55; ++k) {
+        double x = X(rng), y = Y(rng), r = R(rng);
+        cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.45, 0.32, 0.2, A(rng) + 0.2);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.45, 0.32, 0.2, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    for (int k = 0; k < 120; ++k) {
+        cairo_arc(cr, X(rng), Y(rng), 2.2, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.35, 0.24, 0.15, 0.6);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    eye_path(cr, kSpa, -1, 6);
+    eye_path(cr, kSpa, 1, 6);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+void mask(Ctx& c, bool cream) {
+    design_space(c, 394.981567, 598.857361);
+    cairo_t* cr = c.cr;
+    cairo_push_group(cr);
+    cairo_save(cr);
+    face_region(cr, 775);
+    Rgb a = cream ? hex(0xfffafc) : hex(0x9fdc8a), b = cream ? hex(0xffd9e8) : hex(0x6fbf73);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 780, 0, 390);
+    cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.96);
+    cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, 0.96);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_clip(cr);
+    std::mt19937 rng(cream ? 7 : 9);
+    std::uniform_real_distribution<double> X(200, 570), Y(390, 780);
+    if (cream) {
+        for (int k = 0; k < 14; ++k) {
+            double x = X(rng), y = Y(rng);
+            cairo_arc(cr, x, y, 16, 0.3, 4.5);
+            cairo_set_source_rgba(cr, 1, 0.75, 0.85, 0.7);
+            cairo_set_line_width(cr, 4);
+            cairo_stroke(cr);
+        }
+    } else {
+        for (int k = 0; k < 70; ++k) {
+            cairo_arc(cr, X(rng), Y(rng), 3.5, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 0.3, 0.55, 0.3, 0.5);
+            cairo_fill(cr);
+        }
+    }
+    cairo_restore(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    eye_path(cr, kSpa, -1, 10);
+    eye_path(cr, kSpa, 1, 10);
+    ellipse(cr, kSpa.lips_x, kSpa.lips_y, 62, 36);
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+void brow_hair(Ctx& c) {
+    cairo_t* cr = c.cr;
+    cairo_move_to(cr, 7, 31);
+    cairo_curve_to(cr, 4, 22, 12, 14, 9, 3);
+    set(cr, hex(0x5a3324));
+    cairo_set_line_width(cr, 3.2);
+    cairo_stroke(cr);
+}
+
+void pimple(Ctx& c) {
+    cairo_t* cr = c.cr;
+    ellipse(cr, 15, 16, 12, 11);
+    cairo_pattern_t* p = cairo_pattern_create_radial(13, 12, 1, 15, 16, 12);
+    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.93, 0.8);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, 1, 0.55, 0.55);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.85, 0.3, 0.35);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    set(cr, hex(0xb33a4a));
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    shine(cr, 12, 11, 3, 2, 0.8);
+}
+
+void pimple_red(Ctx& c) {
+    cairo_t* cr = c.cr;
+    cairo_pattern_t* p = cairo_pattern_create_radial(21, 21, 4, 21, 21, 20);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.9, 0.2, 0.25, 0.75);
+    cairo_pattern_add_color_stop_rgba(p, 0.6, 0.95, 0.35, 0.35, 0.45);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 0.4, 0.4, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 21, 21, 20, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void dark_part(Ctx& c, int side, double px, double py) {
+    design_space(c, px, py);
+    cairo_t* cr = c.cr;
+    const Face& f = kSpa;
+    double x = f.eye_x(side), y = f.eye_y;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, side, 1);
+    double rx = f.eye_rx, ry = f.eye_ry;
+    cairo_move_to(cr, -rx * 0.95, -ry * 0.2);
+    cairo_curve_to(cr, -rx * 0.5, -ry * 1.25, rx * 0.6, -ry * 1.3, rx * 1.05, -ry * 0.1);
+    cairo_curve_to(cr, rx * 0.7, -ry * 1.9, -rx * 0.5, -ry * 1.95, -rx * 0.95, -ry * 0.2);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, -ry * 0.9, 0, -ry * 1.9);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.42, 0.25, 0.38, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.42, 0.25, 0.38, 0.1);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+void cucumber(Ctx& c) {
+    cairo_t* cr = c.cr;
+    double cx = c.w / 2.0, cy = c.h / 2.0, r = std::min(c.w, c.h) / 2.0 - 4;
+    soft_shadow(cr, cx, cy + 3, r, r, 0.3);
+    cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+    outline_fill(cr, hex(0x3f9b3f), 1.5, hex(0x245a24));
+    cairo_arc(cr, cx, cy, r * 0.85, 0, 2 * M_PI);
+    cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r * 0.85);
+    cairo_pattern_add_color_stop_rgb(p, 0, 0.93, 1, 0.82);
+    cairo_pattern_add_color_stop_rgb(p, 1, 0.62, 0.86, 0.45);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    for (int k = 0; k < 8; ++k) {
+        double a = k * M_PI / 4;
+        ellipse(cr, cx + std::cos(a) * r * 0.42, cy + std::sin(a) * r * 0.42, r * 0.07, r * 0.12);
+    }
+    set(cr, hex(0xf6ffe6));
+    cairo_fill(cr);
+    shine(cr, cx - r * 0.35, cy - r * 0.4, r * 0.25, r * 0.12, 0.6);
+}
+
+// ---- makeup bust -------------------------------------------------------------
+
+void bust_body(cairo_t* cr) {
+    const Face& f = kBust;
+    double cx = f.cx;
+    cairo_move_to(cr, cx - 58, f.chin_y + 60);
+    cairo_line_to(cr, cx - 60, 350);
+    cairo_curve_to(cr, cx - 130, 330, cx - 250, 320, cx - 275, 230);
+    cairo_line_to(cr, cx - 290, 0);
+    cairo_line_to(cr, cx + 290, 0);
+    cairo_line_to(cr, cx + 275, 230);
+    cairo_curve_to(cr, cx + 250, 320, cx + 130, 330, cx + 60, 350);
+    cairo_line_to(cr, cx + 58, f.chin_y + 60);
+    cairo_close_path(cr);
+    outline_fill(cr, kSkin, 3, kSkinLine);
+    // top with a sweetheart neckline and straps
+    cairo_move_to(cr, cx - 240, 0);
+    cairo_line_to(cr, cx - 235, 220);
+    cairo_curve_to(cr, cx - 170, 250, cx - 80, 240, cx, 205);
+    cairo_curve_to(cr, cx + 80, 240, cx + 170, 250, cx + 235, 220);
+    cairo_line_to(cr, cx + 240, 0);
+    cairo_close_path(cr);
+    outline_fill(cr, hex(0xc9a7ff), 3);
+    for (int side : {-1, 1}) {
+        cairo_move_to(cr, cx + side * 160, 238);
+        cairo_line_to(cr, cx + side * 150, 318);
+    }
+    set(cr, hex(0xa27ce6));
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - 40, 372);
+    cairo_curve_to(cr, cx - 20, 360, cx + 20, 360, cx + 40, 372);
+    set(cr, kSkinShade);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+void makeup_character(Ctx& c) {
+    design_space(c, 375, 523);
+    cairo_push_group(c.cr);
+    bust_body(c.cr);
+    head(c.cr, kBust, 3);
+    cut_eyes_and_paint(c.cr, kBust);
+}
+
+// ---- full-length figure ---------------------------------------------------------
+
+void figure(cairo_t* cr) {
+    cairo_push_group(cr);
+    figure_body(cr, 1.4);
+    cairo_save(cr);
+    bust_to_figure(cr);
+    head(cr, kBust, 5);
+    cairo_restore(cr);
+    cairo_save(cr);
+    bust_to_figure(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    eye_path(cr, kBust, -1, 0);
+    eye_path(cr, kBust, 1, 0);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+constexpr double kBraceletAngle = -M_PI / 6;
+
+void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, int shoe, int dr, int neck,
+               int brace, int hr, int ear) {
+    cairo_save(cr);
+    bust_to_figure(cr);
+    eye_whites(cr, kBust, 4);
+    irises(cr, kBust, lens, lens_colour(lens));
+    cairo_restore(cr);
+    figure(cr);
+    cairo_save(cr);
+    bust_to_figure(cr);
+    eye_shadow(cr, kBust, shadow);
+    lashes(cr, kBust, lash, 3);
+    blusher(cr, kBust, blush);
+    lips(cr, kBust.lips_x, kBust.lips_y, lip, 3);
+    cairo_restore(cr);
+    shoes(cr, shoe, 1.4);
+    dress(cr, dr, 1.4);
+    necklace(cr, Figure::cx, 818, 16, 22, neck, 0.45);
+    bracelet(cr, Figure::wrist_x, Figure::wrist_y, kBraceletAngle, brace, 1.0);
+    cairo_save(cr);
+    bust_to_figure(cr);
+    hair(cr, kBust, hr, 7);
+    earrings(cr, kBust, ear, 1.6);
+    cairo_restore(cr);
+}
+
+// ---- hands from above --------------------------------------------------------------
+
+struct Finger {
+    double tip_x, tip_y, base_x, base_y, r;
+};
+// left hand; the right hand is its mirror about x = 385 with its own tip points
+const Finger kLeft[5] = {{347.060242, 817.49823, 292, 676, 19},
+                         {231.250473, 853.439209, 234, 694, 20},
+                         {132.412827, 829.478577, 178, 680, 19},
+                         {63.525955, 746.614624, 126, 634, 16.5},
+                         {424.932373, 622.817993, 300, 548, 20}};
+const double kRightTips[5][2] = {{422.935638, 817.49823},
+                                 {538.745422, 855.435913},
+                                 {637.583069, 829.478577},
+                                 {706.46991, 748.611389},
+                                 {342.068451, 624.814697}};
+
+Finger finger(int f) {  // f = 1..10
+    if (f <= 5) return kLeft[f - 1];
+    Finger l = kLeft[f - 6];
+    return {kRightTips[f - 6][0], kRightTips[f - 6][1], 770 - l.base_x, l.base_y, l.r};
+}
+
+void finger_dir(const Finger& g, double& dx, double& dy) {
+    dx = g.tip_x - g.base_x;
+    dy = g.tip_y - g.base_y;
+    double l = std::hypot(dx, dy);
+    dx /= l;
+    dy /= l;
+}
+
+void hand(cairo_t* cr, int first) {
+    bool left = first == 1;
+    auto mx = [&](double x) { return left ? x : 770 - x; };
+    // back of the hand and wrist
+    cairo_move_to(cr, mx(120), 0);
+    cairo_line_to(cr, mx(118), 320);
+    cairo_curve_to(cr, mx(90), 420, mx(95), 560, mx(118), 640);
+    cairo_curve_to(cr, mx(150), 700, mx(260), 712, mx(312), 680);
+    cairo_curve_to(cr, mx(330), 640, mx(325), 580, mx(318), 540);
+    cairo_curve_to(cr, mx(310), 450, mx(300), 380, mx(300), 320);
+    cairo_line_to(cr, mx(302), 0);
+    cairo_close_path(cr);
+    outline_fill(cr, kSkin, 3, kSkinLine);
+    for (int k = 0; k < 5; ++k) {
+        Finger g = finger(first + k);
+        double dx, dy;
+        finger_dir(g, dx, dy);
+        capsule(cr, g.base_x - dx * 30, g.base_y - dy * 30, g.tip_x + dx * 10, g.tip_y + dy * 10, g.r);
+        outline_fill(cr, kSkin, 3, kSkinLine);
+        // knuckle creases
+        for (double t : {0.35, 0.62}) {
+            double x = g.base_x + (g.tip_x - g.base_x) * t, y = g.base_y + (g.tip_y - g.base_y) * t;
+            cairo_move_to(cr, x - dy * g.r * 0.5, y + dx * g.r * 0.5);
+            cairo_line_to(cr, x + dy * g.r * 0.5, y - dx * g.r * 0.5);
+        }
+        set(cr, kSkinShade);
+        cairo_set_line_width(cr, 2.5);
+        cairo_stroke(cr);
+    }
+    // refill the palm over the finger roots for a clean silhouette
+    cairo_move_to(cr, mx(112), 600);
+    cairo_curve_to(cr, mx(150), 680, mx(260), 690, mx(300), 660);
+    cairo_curve_to(cr, mx(315), 600, mx(312), 520, mx(300), 460);
+    cairo_line_to(cr, mx(120), 460);
+    cairo_close_path(cr);
+    set(cr, kSkin);
+    cairo_fill(cr);
+    // sleeve cuff at the bottom
+    cairo_rectangle(cr, std::min(mx(100), mx(320)), 0, 220, 150);
+    outline_fill(cr, hex(0xffc2dc), 3);
+    for (int k = 0; k < 6; ++k) {
+        cairo_arc(cr, std::min(mx(100), mx(320)) + 20 + k * 36, 130, 6, 0, 2 * M_PI);
+    }
+    set(cr, kWhite);
+    cairo_fill(cr);
+}
+
+void hands(Ctx& c) {
+    design_space(c, 385, 483);
+    hand(c.cr, 1);
+    hand(c.cr, 6);
+}
+
+void nail(Ctx& c, int f, bool cut) {
+    Finger g = finger(f);
+    design_space(c, g.tip_x, g.tip_y);
+    cairo_t* cr = c.cr;
+    double dx, dy;
+    finger_dir(g, dx, dy);
+    cairo_translate(cr, g.tip_x, g.tip_y);
+    cairo_rotate(cr, std::atan2(dy, dx) - M_PI / 2);
+    double w = g.r * 0.78;
+    double len = cut ? 18 : 34;
+    double base = cut ? -12 : -14;
+    cairo_move_to(cr, -w, base);
+    cairo_line_to(cr, -w, base + len - w);
+    cairo_curve_to(cr, -w, base + len + w * 0.3, w, base + len + w * 0.3, w, base + len - w);
+    cairo_line_to(cr, w, base);
+    cairo_curve_to(cr, w * 0.6, base - 4, -w * 0.6, base - 4, -w, base);
+    cairo_close_path(cr);
+    Rgb col = cut ? hex(0xffe9ec) : hex(0xfff6ea);
+    set(cr, hex(0xd89a9a));
+    cairo_set_line_width(cr, 2.4);
+    cairo_stroke_preserve(cr);
+    set(cr, col);
+    cairo_fill(cr);
+    if (!cut) {  // long, a bit yellowed tip
+        cairo_rectangle(cr, -w, base + 16, 2 * w, len);
+        cairo_clip(cr);
+        cairo_move_to(cr, -w, base);
+        cairo_line_to(cr, -w, base + len - w);
+        cairo_curve_to(cr, -w, base + len + w * 0.3, w, base + len + w * 0.3, w, base + len - w);
+        cairo_line_to(cr, w, base);
+        set(cr, hex(0xf1dfb8));
+        cairo_fill(cr);
+        cairo_reset_clip(cr);
+    }
+    shine(cr, -w * 0.35, base + 6, w * 0.22, 4, 0.8);
+}
+
+void finger_dust(Ctx& c, int f) {
+    Finger g = finger(f);
+    design_space(c, g.tip_x, g.tip_y);
+    cairo_t* cr = c.cr;
+    std::mt19937 rng(static_cast<unsigned>(f * 31));
+    std::uniform_real_distribution<double> D(-14, 14);
+    for (int k = 0; k < 9; ++k) {
+        double x = g.tip_x + D(rng), y = g.tip_y + D(rng) * 0.8;
+        cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, 8);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.5, 0.42, 0.35, 0.8);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.5, 0.42, 0.35, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, x, y, 8, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    for (int k = 0; k < 10; ++k) {
+        cairo_arc(cr, g.tip_x + D(rng), g.tip_y + D(rng), 1.8, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.35, 0.28, 0.22, 0.85);
+        cairo_fill(cr);
+    }
+}
+
+void hand_dirt(Ctx& c, double px, double py, unsigned seed) {
+    design_space(c, px, py);
+    cairo_t* cr = c.cr;
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> X(-85, 85), Y(-70, 70), R(12, 30);
+    for (int k = 0; k < 26; ++k) {
+        double x = px + X(rng), y = py + Y(rng), r = R(rng);
+        cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.45, 0.33, 0.22, 0.55);
+        cairo_pattern_add_color_stop_rgba(p, 1, 0.45, 0.33, 0.22, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, x, y, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    }
+    for (int k = 0; k < 40; ++k) {
+        cairo_arc(cr, px + X(rng), py + Y(rng), 2, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.32, 0.24, 0.16, 0.7);
+        cairo_fill(cr);
+    }
+}
+
+// ---- walkers (loading screen) -------------------------------------------------------
+
+void walker(Ctx& c, bool girl_look) {
+    cairo_t* cr = c.cr;
+    double t = (c.index - 1) / 10.0 * 2 * M_PI;
+    if (!girl_look) {  // the boy walks to the left
+        cairo_translate(cr, c.w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    double bob = -4 * std::fabs(std::cos(t));
+    double hip_x = 75, hip_y = 160 + bob;
+    auto leg = [&](double phase, Rgb col) {
+        double swing = 0.45 * std::sin(t + phase);
+        double knee_bend = std::max(0.0, -std::sin(t + phase + 0.6)) * 0.7;
+        double kx = hip_x + std::sin(swing) * 48, ky = hip_y + std::cos(swing) * 48;
+        double a2 = swing - knee_bend;
+        double fx = kx + std::sin(a2) * 46, fy = ky + std::cos(a2) * 46;
+        capsule(cr, hip_x, hip_y, kx, ky, 8);
+        capsule(cr, kx, ky, fx, fy, 7);
+        set(cr, kOutline);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke_preserve(cr);
+        set(cr, col);
+        cairo_fill(cr);
+        ellipse(cr, fx + 8, fy + 3, 14, 7);
+        outline_fill(cr, girl_look ? hex(0xff4f9a) : hex(0x3a6fd8), 2);
+    };
+    auto arm = [&](double phase, Rgb col) {
+        double swing = 0.5 * std::sin(t + phase);
+        double sx = 76, sy = 92 + bob;
+        double ex = sx + std::sin(swing) * 34, ey = sy + std::cos(swing) * 34;
+        double hx = ex + std::sin(swing + 0.5) * 30, hy = ey + std::cos(swing + 0.5) * 30;
+        capsule(cr, sx, sy, ex, ey, 6.5);
+        capsule(cr, ex, ey, hx, hy, 5.5);
+        set(cr, kOutline);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke_preserve(cr);
+        set(cr, col);
+        cairo_fill(cr);
+        ellipse(cr, hx, hy + 2, 7, 7);
+        outline_fill(cr, kSkin, 2, kSkinLine);
+    };
+    Rgb skin = kSkin;
+    Rgb back = mix(skin, kSkinShade, 0.6);
+    arm(M_PI, back);
+    leg(0, girl_look ? back : hex(0x2d4f8f));
+    // body
+    if (girl_look) {
+        cairo_move_to(cr, 60, 88 + bob);
+        cairo_line_to(cr, 92, 88 + bob);
+        cairo_line_to(cr, 112, 172 + bob);
+        cairo_line_to(cr, 40, 172 + bob);
+        cairo_close_path(cr);
+        outline_fill(cr, hex(0xff8fc4), 2);
+        for (int k = 0; k < 5; ++k) {
+            cairo_arc(cr, 50 + k * 14, 160 + bob, 3, 0, 2 * M_PI);
+        }
+        set(cr, kWhite);
+        cairo_fill(cr);
+    } else {
+        rounded_rect(cr, 56, 86 + bob, 40, 80, 12);
+        outline_fill(cr, hex(0x5ec2ff), 2);
+        cairo_rectangle(cr, 56, 150 + bob, 40, 22);
+        outline_fill(cr, hex(0x2d4f8f), 2);
+    }
+    leg(M_PI, girl_look ? skin : hex(0x3b63b0));
+    arm(0, skin);
+    // head
+    double hx = 80, hy = 52 + bob;
+    if (girl_look) {  // ponytail behind
+        double sway = 6 * std::sin(t);
+        cairo_move_to(cr, 56, 40 + bob);
+        cairo_curve_to(cr, 30, 40 + bob, 24 + sway, 70 + bob, 30 + sway, 100 + bob);
+        cairo_curve_to(cr, 44, 80 + bob, 50, 60 + bob, 60, 56 + bob);
+        cairo_close_path(cr);
+        outline_fill(cr, hair_colour(2), 2);
+    }
+    ellipse(cr, hx, hy, 30, 32);
+    outline_fill(cr, skin, 2, kSkinLine);
+    // hair cap
+    cairo_move_to(cr, hx - 31, hy + 2);
+    cairo_curve_to(cr, hx - 34, hy - 40, hx + 30, hy - 44, hx + 30, hy - 14);
+    cairo_curve_to(cr, hx + 14, hy - 20, hx, hy - 16, hx - 8, hy - 8);
+    cairo_curve_to(cr, hx - 14, hy - 4, hx - 20, hy + 4, hx - 31, hy + 2);
+    cairo_close_path(cr);
+    outline_fill(cr, girl_look ? hair_colour(2) : hair_colour(3), 2);
+    if (girl_look) {
+        ellipse(cr, hx - 22, hy - 24, 9, 9);
+        outline_fill(cr, hex(0xff4f9a), 1.5);
+    }
+    // face (side view, looking right)
+    ellipse(cr, hx + 14, hy + 2, 4, 5.5);
+    set(cr, hex(0x2a1820));
+    cairo_fill(cr);
+    shine(cr, hx + 13, hy, 1.5, 1.5, 1);
+    cairo_arc(cr, hx + 16, hy + 14, 7, 0.2, M_PI - 0.6);
+    set(cr, hex(0xc0506a));
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    ellipse(cr, hx + 6, hy + 12, 6, 4);
+    cairo_set_source_rgba(cr, 1, 0.5, 0.6, 0.4);
+    cairo_fill(cr);
+    ellipse(cr, hx - 6, hy + 4, 6, 8);
+    outline_fill(cr, skin, 1.5, kSkinLine);
+}
+
+}  // namespace
+
+void register_girl() {
+    add("spa_character.png", spa_character);
+    add("Eye-White-Part.png", [](Ctx& c) {
+        design_space(c, 383.001221, 642.785156);
+        eye_whites(c.cr, kSpa, 2);
+    });
+    add("Eye-Ball.png", [](Ctx& c) {
+        design_space(c, 382.002869, 634.79834);
+        irises(c.cr, kSpa, 0, lens_colour(0));
+    });
+    add("Towel.png", towel);
+    add("Face-Dirty-Mask.png", dirt_mask);
+    add("Face Mask.png", [](Ctx& c) { mask(c, false); });
+    add("Cream 2 Face mask.png", [](Ctx& c) { mask(c, true); });
+    for (const char* n : {"Hair-1_Right-Wyw-Brow.png", "Hair-2_Left-Eye-Brow.png", "hair-3_Left-Eye-Brow.png",
+                          "Hair-2_Right-Eye-Brow.png", "Hair-3_Right-Eye-Brow.png"})
+        add(n, brow_hair);
+    add("Pimple.png", pimple);
+    add("Pimple-Red-Part.png", pimple_red);
+    add("Left Eye Dark part.png", [](Ctx& c) { dark_part(c, -1, 281.168488, 620.821289); });
+    add("Right Eye Dark Part.png", [](Ctx& c) { dark_part(c, 1, 485.832306, 621.819641); });
+    add("LEft Cuce Use.png", cucumber);
+    add("Right Cuce Use.png", cucumber);
+    add("hair_view_Hair 1_Use.png", [](Ctx& c) {
+        design_space(c, 396.978241, 466.075439);
+        hair(c.cr, kSpa, 0, 3);
+    });
+    add_pattern("Lips %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 0, 0);
+        lips(c.cr, 0, 0, c.index, 2);
+    });
+
+    add("makeup_Character.png", makeup_character);
+    add_pattern("Lence %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 373.017639, 674.732727);
+        irises(c.cr, kBust, c.index, lens_colour(c.index));
+    });
+    add_pattern("Eye Lash %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 372.019257, 674.732727);
+        lashes(c.cr, kBust, c.index, 2.5);
+    });
+    add_pattern("Eye Shadow %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 375.014343, 688.709717);
+        eye_shadow(c.cr, kBust, c.index);
+    });
+    add_pattern("Blusher %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 376.012695, 550.936035);
+        blusher(c.cr, kBust, c.index);
+    });
+    add_pattern("makeupHair %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 386.99469, 504.009827);
+        hair(c.cr, kBust, c.index, 3);
+    });
+    add_pattern("Earing %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 380.004486, 523.980286);
+        earrings(c.cr, kBust, c.index, 1.6);
+    });
+    add_pattern("Neckless %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 386.99469, 214.491959);
+        necklace(c.cr, kBust.cx, 362, 66, 60, c.index, 1.8);
+    });
+
+    add("dress_Character.png", [](Ctx& c) {
+        design_space(c, 384, 520);
+        figure(c.cr);
+    });
+    add("dress_Eye-White-Part.png", [](Ctx& c) {
+        design_space(c, 395.979919, 919.330933);
+        bust_to_figure(c.cr);
+        eye_whites(c.cr, kBust, 4);
+    });
+    add_pattern("Lence-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 395.979919, 917.334229);
+        bust_to_figure(c.cr);
+        irises(c.cr, kBust, c.index, lens_colour(c.index));
+    });
+    add_pattern("Eye-Shadow-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 395.979919, 919.330933);
+        bust_to_figure(c.cr);
+        eye_shadow(c.cr, kBust, c.index);
+    });
+    add_pattern("Blusher-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 397.976654, 889.380188);
+        bust_to_figure(c.cr);
+        blusher(c.cr, kBust, c.index);
+    });
+    add_pattern("Hair-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 399.973328, 873.406433);
+        bust_to_figure(c.cr);
+        hair(c.cr, kBust, c.index, 7);
+    });
+    add_pattern("Earing-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 396.978241, 875.403137);
+        bust_to_figure(c.cr);
+        earrings(c.cr, kBust, c.index, 1.6);
+    });
+    add_pattern("Neckless-%d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 398.974976, 789.544128);
+        necklace(c.cr, Figure::cx, 818, 16, 22, c.index, 0.45);
+    });
+    add_pattern("Dress %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 397.976654, 451.100067);
+        dress(c.cr, c.index, 1.4);
+    });
+    add_pattern("Shoe %d_use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 462.870026, 138.613297);
+        shoes(c.cr, c.index, 1.4);
+    });
+    add_pattern("Braclate %d_Use.png", 1, 10, [](Ctx& c) {
+        design_space(c, 526.765137, 736.631042);
+        bracelet(c.cr, Figure::wrist_x, Figure::wrist_y, kBraceletAngle, c.index, 1.0);
+    });
+    add("Character_Normal1.png", [](Ctx& c) {
+        design_space(c, 280.170135, 377.221375);
+        cairo_translate(c.cr, 280.170135, 377.221375);
+        cairo_scale(c.cr, 0.8, 0.8);
+        cairo_translate(c.cr, -418, -548);
+        full_look(c.cr, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1);
+    });
+
+    add("Hand-Joint.png", hands);
+    add("Left-Hand-dust.png", [](Ctx& c) { hand_dirt(c, 217.27507, 520.980286, 5); });
+    add("RIght-Hand-Dust.png", [](Ctx& c) { hand_dirt(c, 544.735596, 503.01474, 6); });
+    const char* long_nails[10] = {"left_Nail-Finger-1.png",  "left_Nail-Finger-2.png",  "left_Nail-Finger-3.png",
+                                  "left_Nail-Finger-4.png",  "left_Nail-Thumb.png",     "right_Nail-Finger-1.png",
+                                  "right_Nail-Finger-2.png", "right_Nail-Finger-3.png", "right_Nail-Finger-4.png",
+                                  "right_Nail-Thumb.png"};
+    const char* cut_nails[10] = {"left_Nail-Finger-1-Cut.png",  "left_Nail-Finger-2-Cut.png",
+                                 "left_Nail-Finger-3-Cut.png",  "left_Nail-Finger-4-Cut.png",
+                                 "left_Nail-Thumb-Cut.png",     "right_Nail-Finger-1-Cut.png",
+                                 "right_Nail-Finger-2-Cut.png", "right_Nail-Finger-3-Cut.png",
+                                 "right_Nail-Finger-4Cut.png",  "right_Nail-Thumb-Cut.png"};
+    const char* dusts[10] = {"left_Finger-1-dust.png",  "left_finger-2-dust.png",  "left_finger-3-dust.png",
+                             "left_finger-4-dust.png",  "left_finger-5-dust.png",  "right_Finger-1-dust.png",
+                             "right_Finger-2-dust.png", "right_finger-3-dust.png", "right_finger-4-dust.png",
+                             "right_thumb-dust.png"};
+    for (int f = 1; f <= 10; ++f) {
+        add(long_nails[f - 1], [f](Ctx& c) { nail(c, f, false); });
+        add(cut_nails[f - 1], [f](Ctx& c) { nail(c, f, true); });
+        add(dusts[f - 1], [f](Ctx& c) { finger_dust(c, f); });
+    }
+    add_pattern("boy%d.png", 1, 10, [](Ctx& c) { walker(c, false); });
+    add_pattern("girl%d.png", 1, 10, [](Ctx& c) { walker(c, true); });
+}
+
+}  // namespace artgen
