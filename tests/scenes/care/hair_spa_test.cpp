@@ -3,6 +3,7 @@
 // the looping tool sounds, the towel's advertisement and the dryer's end.
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,8 +210,14 @@ TEST_F(HairSpaTest, WashingTheDustAwaySilencesTheShowerUntilItIsPickedUpAgain) {
     play_to(3);
     take_tool();
     EXPECT_TRUE(looping(h, "shower.mp3"));
-    int moves = drive->rub(spa->hair_dust, [&] { return spa->hair_dust->opacity() == 0; });
-    EXPECT_EQ(moves, 36) << "255 down by 3 a move to 149 or less";
+    // 255 down by 3 a move: at 150 one more move takes it to 149 or less,
+    // which clears it.
+    drive->rub(spa->hair_dust, [&] { return spa->hair_dust->opacity() <= 150; });
+    ASSERT_EQ(spa->hair_dust->opacity(), 150);
+    EXPECT_TRUE(looping(h, "shower.mp3"));
+    EXPECT_TRUE(spa->hair_dust->is_visible());
+    drive->move_over(spa->hair_dust);
+    EXPECT_EQ(spa->hair_dust->opacity(), 0);
     EXPECT_FALSE(spa->hair_dust->is_visible());
     EXPECT_FALSE(looping(h, "shower.mp3"));
     bool foam_left = false;
@@ -228,6 +235,8 @@ struct LoopCase {
     int stage;
     const char* sound;
 };
+
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << "stage " << c.stage << ", " << c.sound; }
 
 class LoopSound : public HairSpaTest, public ::testing::WithParamInterface<LoopCase> {};
 
