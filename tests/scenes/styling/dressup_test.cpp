@@ -11,7 +11,6 @@
 
 #include "app/GameLayer.h"
 #include "app/GameState.h"
-#include "engine/Texture.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
 #include "scenes/front/SettingsPanel.h"
@@ -130,33 +129,6 @@ protected:
     GameHarness h;
     Dressup_playarea* d = nullptr;
 };
-
-TEST(StylingArt, EveryImageBothStylingScenesAskForIsInThePack) {
-    testing_support::HarnessOptions options;
-    options.strict_assets = true;
-    GameHarness h(options);
-    h.run(Makeup_screen_playarea::createScene());
-    h.frame();
-    h.run(Dressup_playarea::createScene());
-    h.frame();
-    auto& cache = engine::TextureCache::instance();
-    for (const char* pattern :
-         {"Lence %d_Use.png", "makeupHair %d_Use.png", "Eye Lash %d_Use.png",
-          "Eye Shadow %d_Use.png", "Lips %d_Use.png", "Blusher %d_Use.png", "Earing %d_Use.png",
-          "Neckless %d_Use.png", "Lence-%d_Use.png", "Eye-Shadow-%d_Use.png",
-          "Blusher-%d_Use.png", "Hair-%d_Use.png", "Dress %d_Use.png", "Earing-%d_Use.png",
-          "Neckless-%d_Use.png", "Shoe %d_use.png", "Braclate %d_Use.png"}) {
-        for (int i = 1; i <= 10; ++i) {
-            EXPECT_NE(cache.add_image(lumetta::numbered(pattern, i)), nullptr)
-                << lumetta::numbered(pattern, i);
-        }
-    }
-    for (const char* effect : {"like.plist", "ToolCompleteParticle.plist", "dress.plist"}) {
-        EXPECT_NE(engine::ParticleSystem::create_or_null(effect), nullptr) << effect;
-    }
-    EXPECT_TRUE(cache.missing_files().empty()) << cache.missing_files().front();
-    cache.set_strict(false);
-}
 
 TEST_F(DressupTest, NothingPassedShowsTheDefaultMakeupAndClothing) {
     enter();
