@@ -49,6 +49,7 @@ void earring_single(cairo_t* cr, double x, double y, int style, double s);
 void necklace(cairo_t* cr, double cx, double neck_y, double half_w, double drop, int style, double s);
 void dress(cairo_t* cr, int style, double lw);
 void shoes(cairo_t* cr, int style, double lw);
+void shoe_side(cairo_t* cr, double x, double y, int style, double s, double lw);
 void shoe_single(cairo_t* cr, double x, double y, int style, double s, double lw);
 void bracelet(cairo_t* cr, double x, double y, double angle, int style, double s);
 void figure_body(cairo_t* cr, double lw);

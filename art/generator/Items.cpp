@@ -149,9 +149,9 @@ void dress_thumb(Ctx& c) {
 
 void shoe_thumb(Ctx& c) {
     Rect r = thumb_frame(c, item_colour(c.index));
-    fit(c.cr, r, -70, -40, 70, 80);
-    shoe_single(c.cr, -28, 0, c.index, 1.7, 3);
-    shoe_single(c.cr, 28, 0, c.index, 1.7, 3);
+    fit(c.cr, r, -80, -30, 80, 90);
+    shoe_side(c.cr, 10, 30, c.index, 1.6, 3);
+    shoe_side(c.cr, -14, -14, c.index, 1.6, 3);
     end_thumb(c);
 }
 

@@ -19,3 +19,9 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
                          const std::string& out_png);
 
 }  // namespace artgen
+
+namespace artgen {
+/// A screen put together from the pack at the scenes' design points (spa, hair,
+/// nail, makeup, dress, photo, menu, hub, loading, language).
+bool write_preview(const std::string& scene, const std::string& dir, const std::string& out_png);
+}  // namespace artgen

@@ -410,7 +410,7 @@ void dress_button(Ctx& c, int kind) {
             break;
         case 4:
             cairo_scale(cr, s, s);
-            girl::shoe_single(cr, 0, -8, 2, 1.6, 2.5);
+            girl::shoe_side(cr, 0, -14, 2, 1.2, 2.5);
             break;
         default:
             cairo_scale(cr, s, s);
@@ -642,6 +642,9 @@ void popup(Ctx& c) {
     cairo_stroke(cr);
     rounded_rect(cr, 40, 36, c.w - 80, 110, 36);
     fill_vgrad(cr, 36, 146, hex(0xc9a7ff), hex(0x9b7bea));
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
     cairo_save(cr);
     cairo_translate(cr, c.w / 2.0, 91);
     icon(cr, "globe", 64);

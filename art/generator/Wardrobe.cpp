@@ -47,7 +47,7 @@ void hair(cairo_t* cr, const Face& f, int style, double lw) {
     auto cap = [&](double grow) { ellipse(cr, cx, ey + (top - ey) * 0.42, hw * 1.1 + grow, (top - ey) * 0.72 + grow); };
     switch (style) {
         case 0: {  // spa: big wavy hair reaching the shoulders on both sides
-            cap(40);
+            cap(20);
             for (int side : {-1, 1}) {
                 wavy_side(cr, cx + side * (hw + 10), ey + 200, cx + side * (hw + 70), f.chin_y - 40, 200, 3, 26);
                 ellipse(cr, cx + side * (hw + 40), ey + 60, 120, 180);
@@ -78,7 +78,7 @@ void hair(cairo_t* cr, const Face& f, int style, double lw) {
             break;
         case 5:  // two buns
             cap(8);
-            for (int side : {-1, 1}) ellipse(cr, cx + side * hw * 0.72, top + 20, 78, 74);
+            for (int side : {-1, 1}) ellipse(cr, cx + side * hw * 0.74, top - 28, 60, 56);
             break;
         case 6:  // curly cloud
             cap(30);
@@ -416,10 +416,10 @@ void figure_body(cairo_t* cr, double lw) {
         cairo_fill(cr);
     };
     // legs and feet
-    limb(cx - 20, 540, cx - 24, 340, 13);
-    limb(cx - 24, 340, Figure::foot_l, 160, 10);
-    limb(cx + 22, 540, cx + 34, 340, 13);
-    limb(cx + 34, 340, Figure::foot_r, 160, 10);
+    limb(cx - 20, 540, cx - 24, 340, 17);
+    limb(cx - 24, 340, Figure::foot_l, 160, 13);
+    limb(cx + 22, 540, cx + 34, 340, 17);
+    limb(cx + 34, 340, Figure::foot_r, 160, 13);
     ellipse(cr, Figure::foot_l - 2, Figure::foot_y + 8, 13, 22);
     ellipse(cr, Figure::foot_r + 2, Figure::foot_y + 8, 13, 22);
     set(cr, kSkinLine);
@@ -428,12 +428,12 @@ void figure_body(cairo_t* cr, double lw) {
     set(cr, kSkin);
     cairo_fill(cr);
     // arms: left hanging, right raised with the wrist at the bracelet point
-    limb(cx - 46, 800, cx - 76, 690, 10);
-    limb(cx - 76, 690, cx - 92, 590, 8.5);
-    ellipse(cr, cx - 95, 575, 11, 16);
+    limb(cx - 48, 798, cx - 76, 690, 13);
+    limb(cx - 76, 690, cx - 92, 590, 11);
+    ellipse(cr, cx - 95, 575, 14, 19);
     outline_fill(cr, kSkin, lw, kSkinLine);
-    limb(cx + 46, 800, cx + 94, 672, 10);
-    limb(cx + 94, 672, Figure::wrist_x, Figure::wrist_y, 8.5);
+    limb(cx + 48, 798, cx + 94, 672, 13);
+    limb(cx + 94, 672, Figure::wrist_x, Figure::wrist_y, 11);
     cairo_save(cr);
     cairo_translate(cr, Figure::wrist_x + 6, Figure::wrist_y + 24);
     cairo_rotate(cr, -0.35);
@@ -475,9 +475,9 @@ void figure_body(cairo_t* cr, double lw) {
     cairo_close_path(cr);
     outline_fill(cr, hex(0xc9e6ff), lw);
     // neck
-    cairo_rectangle(cr, cx - 11, 808, 22, 54);
+    cairo_rectangle(cr, cx - 15, 808, 30, 54);
     outline_fill(cr, kSkin, lw, kSkinLine);
-    cairo_rectangle(cr, cx - 10, 806, 20, 58);
+    cairo_rectangle(cr, cx - 14, 806, 28, 58);
     set(cr, kSkin);
     cairo_fill(cr);
 }
@@ -655,6 +655,62 @@ void shoe_single(cairo_t* cr, double x, double y, int style, double s, double lw
     }
     if (style == 8 || style == 2) glint(cr, -6, -10, 6, 0.9);
     shine(cr, -7, -14, 5, 3, 0.45);
+    cairo_restore(cr);
+}
+
+void shoe_side(cairo_t* cr, double x, double y, int style, double s, double lw) {
+    Rgb c = item_colour(style);
+    bool heel = style == 1 || style == 2 || style == 4 || style == 8 || style == 9;
+    bool boot = style == 10 || style == 6;
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, s, s);
+    cairo_new_path(cr);
+    if (boot) {
+        cairo_move_to(cr, 10, 60);
+        cairo_line_to(cr, 30, 60);
+        cairo_line_to(cr, 30, 8);
+        cairo_line_to(cr, 36, 0);
+        cairo_line_to(cr, -30, 0);
+        cairo_curve_to(cr, -36, 10, -24, 22, 10, 26);
+        cairo_close_path(cr);
+    } else if (heel) {
+        cairo_move_to(cr, 34, 34);
+        cairo_line_to(cr, 28, 0);
+        cairo_line_to(cr, 22, 0);
+        cairo_line_to(cr, 22, 18);
+        cairo_curve_to(cr, 0, 10, -16, 2, -34, 0);
+        cairo_curve_to(cr, -40, 6, -36, 16, -20, 18);
+        cairo_curve_to(cr, -4, 22, 10, 28, 34, 34);
+        cairo_close_path(cr);
+    } else {
+        cairo_move_to(cr, 32, 2);
+        cairo_line_to(cr, -32, 2);
+        cairo_curve_to(cr, -40, 10, -34, 24, -14, 24);
+        cairo_curve_to(cr, 0, 30, 20, 32, 32, 26);
+        cairo_close_path(cr);
+    }
+    set(cr, darker(c, 0.5));
+    cairo_set_line_width(cr, lw * 2 / s);
+    cairo_stroke_preserve(cr);
+    pattern_fill(cr, style == 3 ? 1 : style == 7 ? 2 : style == 5 ? 4 : 0, c, item_colour2(style), 0.5);
+    cairo_new_path(cr);
+    if (style == 3 || style == 7) {
+        cairo_rectangle(cr, -34, 0, 66, 5);
+        set(cr, kWhite);
+        cairo_fill(cr);
+    }
+    if (style == 1 || style == 9 || style == 4) {
+        for (int side : {-1, 1}) {
+            cairo_move_to(cr, -8, 20);
+            cairo_line_to(cr, -8 + side * 9, 27);
+            cairo_line_to(cr, -8 + side * 9, 13);
+            cairo_close_path(cr);
+        }
+        set(cr, item_colour2(style));
+        cairo_fill(cr);
+    }
+    if (style == 8 || style == 2) glint(cr, -10, 12, 5, 0.9);
     cairo_restore(cr);
 }
 

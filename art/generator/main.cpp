@@ -135,14 +135,15 @@ bool make_one(const ManifestEntry& e, const std::string& dir, std::string& err) 
 int usage() {
     std::fprintf(stderr,
                  "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
-                 "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n");
+                 "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
+                 "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, dir, stamp, sheet;
+    std::string manifest, dir, stamp, sheet, preview, preview_out;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -154,6 +155,10 @@ int main(int argc, char** argv) {
         else if (a == "--stamp") stamp = next();
         else if (a == "--contact-sheet") sheet = next();
         else if (a == "--force") force = true;
+        else if (a == "--preview") {
+            preview = next();
+            preview_out = next();
+        }
         else return usage();
     }
     if (manifest.empty() || dir.empty()) return usage();
@@ -173,6 +178,7 @@ int main(int argc, char** argv) {
     }
 
     if (!sheet.empty()) return artgen::write_contact_sheet(entries, dir, sheet) ? 0 : 1;
+    if (!preview.empty()) return artgen::write_preview(preview, dir, preview_out) ? 0 : 1;
 
     artgen::register_scenes();
     artgen::register_girl();
