@@ -1,0 +1,211 @@
+// The art pack: the manifest, the generated pack and the pack checker.
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "art/Manifest.h"
+#include "art/PackCheck.h"
+#include "engine/ParticleSystem.h"
+
+namespace fs = std::filesystem;
+using lumetta::art::AssetKind;
+using lumetta::art::ManifestEntry;
+
+namespace {
+
+std::vector<ManifestEntry> manifest() {
+    std::vector<std::string> errors;
+    auto entries = lumetta::art::load_manifest(LUMETTA_ART_MANIFEST, &errors);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    return entries;
+}
+
+std::string read_all(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Runs the checker executable on `dir`; returns its exit status and output.
+int run_checker(const std::string& dir, std::string& out) {
+    std::string cmd = std::string("'") + LUMETTA_ART_CHECK_EXE + "' '" + dir + "' 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[4096];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Seconds of audio in an MPEG-1 Layer III file, from its frame headers.
+double mp3_seconds(const std::string& d) {
+    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int rates[4] = {44100, 48000, 32000, 0};
+    std::size_t pos = 0;
+    if (d.compare(0, 3, "ID3") == 0 && d.size() > 10)
+        pos = 10 + ((d[6] & 0x7f) << 21 | (d[7] & 0x7f) << 14 | (d[8] & 0x7f) << 7 | (d[9] & 0x7f));
+    long frames = 0;
+    int rate = 0;
+    while (pos + 4 <= d.size()) {
+        auto b = [&](std::size_t i) { return static_cast<unsigned char>(d[pos + i]); };
+        if (b(0) != 0xFF || (b(1) & 0xFE) != 0xFA) break;
+        int br = kbps[b(2) >> 4], sr = rates[(b(2) >> 2) & 3], pad = (b(2) >> 1) & 1;
+        if (br == 0 || sr == 0) break;
+        rate = sr;
+        pos += static_cast<std::size_t>(144 * br * 1000 / sr + pad);
+        ++frames;
+    }
+    return rate ? frames * 1152.0 / rate : 0.0;
+}
+
+}  // namespace
+
+TEST(ArtManifest, ListsEveryAssetOnceWithItsKindAndSize) {
+    auto entries = manifest();
+    ASSERT_GT(entries.size(), 500u);
+    std::set<std::string> names;
+    for (const auto& e : entries) EXPECT_TRUE(names.insert(e.name).second) << "listed twice: " << e.name;
+    struct Case {
+        const char* name;
+        AssetKind kind;
+        int w, h;
+    };
+    const Case cases[] = {
+        {"egypt.mp3", AssetKind::music, 0, 0},
+        {"camera_Click.wav", AssetKind::sound, 0, 0},
+        {"attrection_star.plist", AssetKind::particle, 0, 0},
+        {"right_Nail-Finger-4Cut.png", AssetKind::image, 44, 56},
+        {"Earing 10_Penal 2.png", AssetKind::image, 150, 150},
+        {"Language_title_11.png", AssetKind::image, 640, 220},
+        {"boy10.png", AssetKind::image, 150, 260},
+        {"Main-BG-6.png", AssetKind::image, 768, 1024},
+        {"spa_I Pad Size.png", AssetKind::image, 768, 1024},
+        {"Dress_I Pad Size.png", AssetKind::image, 768, 1024},
+    };
+    for (const auto& c : cases) {
+        const ManifestEntry* e = lumetta::art::find_entry(entries, c.name);
+        ASSERT_NE(e, nullptr) << c.name;
+        EXPECT_EQ(e->kind, c.kind) << c.name;
+        if (c.kind == AssetKind::image) {
+            EXPECT_EQ(e->width, c.w) << c.name;
+            EXPECT_EQ(e->height, c.h) << c.name;
+        }
+    }
+    EXPECT_EQ(lumetta::art::find_entry(entries, "Image_Save.png"), nullptr) << "the saved photo is not art";
+}
+
+TEST(ArtManifest, MalformedRowsAreReportedByLine) {
+    std::vector<std::string> errors;
+    auto entries = lumetta::art::parse_manifest(
+        "# comment\n"
+        "Good.png | image | 10x20 | fine\n"
+        "Bad size.png | image | tenxtwenty | no size\n"
+        "Weird.xyz | texture | - | unknown kind\n"
+        "sub/dir.png | image | 5x5 | a path, not a name\n"
+        "Too few | image\n"
+        "tune.mp3 | music | 31s | ok\n",
+        &errors);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "Good.png");
+    EXPECT_EQ(entries[0].height, 20);
+    EXPECT_DOUBLE_EQ(entries[1].seconds, 31.0);
+    ASSERT_EQ(errors.size(), 4u);
+    EXPECT_EQ(errors[0].rfind("line 3:", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[3].rfind("line 6:", 0), 0u) << errors[3];
+}
+
+TEST(ArtPack, GeneratedPackPassesTheChecker) {
+    auto entries = manifest();
+    auto problems = lumetta::art::check_pack(LUMETTA_ART_DIR, entries);
+    for (const auto& p : problems) ADD_FAILURE() << p.name << ": " << p.what;
+    std::string out;
+    EXPECT_EQ(run_checker(LUMETTA_ART_DIR, out), 0) << out;
+}
+
+TEST(ArtPack, BrokenPackIsReportedFileByFile) {
+    auto entries = manifest();
+    fs::path dir = fs::temp_directory_path() / ("lumetta-broken-pack-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& e : entries) {
+        if (e.name == "Applier.png" || e.name == "Shower.png" || e.name == "Foam.png") continue;
+        fs::create_symlink(fs::path(LUMETTA_ART_DIR) / e.name, dir / e.name);
+    }
+    // truncated: the first 100 bytes of the real file
+    std::string shower = read_all(fs::path(LUMETTA_ART_DIR) / "Shower.png");
+    ASSERT_GT(shower.size(), 100u);
+    std::ofstream(dir / "Shower.png", std::ios::binary).write(shower.data(), 100);
+    // resized: a valid PNG of the wrong size
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 12);
+    ASSERT_EQ(cairo_surface_write_to_png(s, (dir / "Foam.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(s);
+
+    auto problems = lumetta::art::check_pack(dir.string(), entries);
+    ASSERT_EQ(problems.size(), 3u);
+    std::map<std::string, std::string> by_name;
+    for (const auto& p : problems) by_name[p.name] = p.what;
+    EXPECT_EQ(by_name["Applier.png"], "missing");
+    EXPECT_EQ(by_name["Shower.png"].rfind("undecodable", 0), 0u) << by_name["Shower.png"];
+    EXPECT_EQ(by_name["Foam.png"], "size 10x12, expected 90x80");
+
+    std::string out;
+    EXPECT_EQ(run_checker(dir.string(), out), 1);
+    EXPECT_NE(out.find("Applier.png: missing\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Shower.png: undecodable"), std::string::npos) << out;
+    EXPECT_NE(out.find("Foam.png: size 10x12, expected 90x80\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 of "), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+TEST(ArtPack, SoundsHaveTheirFormatAndLength) {
+    const fs::path pack = LUMETTA_ART_DIR;
+    EXPECT_GE(mp3_seconds(read_all(pack / "egypt.mp3")), 30.0);
+    for (const char* word : {"ohwow.mp3", "cool.mp3", "pretty.mp3", "Perfect.mp3"}) {
+        double s = mp3_seconds(read_all(pack / word));
+        EXPECT_GT(s, 0.3) << word;
+        EXPECT_LT(s, 3.0) << word;
+    }
+    for (const char* loop : {"shower.mp3", "Cream_playing.mp3", "towel_playing.mp3", "steam_playing.mp3"})
+        EXPECT_GT(mp3_seconds(read_all(pack / loop)), 1.0) << loop;
+    std::string wav = read_all(pack / "camera_Click.wav");
+    ASSERT_GT(wav.size(), 44u);
+    EXPECT_EQ(wav.compare(0, 4, "RIFF"), 0);
+    EXPECT_EQ(wav.compare(8, 4, "WAVE"), 0);
+}
+
+TEST(ArtPack, ParticleEffectsLoadInTheEngineAndBurstsEndByThemselves) {
+    struct Case {
+        const char* file;
+        bool burst;
+    };
+    const Case cases[] = {
+        {"shower_particle.plist", false}, {"steam.plist", false}, {"Drayer.plist", false},
+        {"eyebrow.plist", true}, {"attrection_star.plist", true}, {"ExplodingRing.plist", true},
+        {"dress.plist", true}, {"Complete_Star_Blue_Particle.plist", true}, {"like.plist", true},
+        {"ToolCompleteParticle.plist", true}, {"buffparticles.plist", true}, {"filler.plist", true},
+    };
+    auto entries = manifest();
+    for (const auto& c : cases) {
+        engine::ParticleConfig config;
+        std::string error;
+        ASSERT_TRUE(engine::ParticleConfig::parse(read_all(fs::path(LUMETTA_ART_DIR) / c.file), config, error))
+            << c.file << ": " << error;
+        EXPECT_GT(config.max_particles, 0) << c.file;
+        if (c.burst) EXPECT_GT(config.duration, 0.0f) << c.file;
+        else EXPECT_LT(config.duration, 0.0f) << c.file;
+        const ManifestEntry* tex = lumetta::art::find_entry(entries, config.texture_file);
+        ASSERT_NE(tex, nullptr) << c.file << " uses " << config.texture_file;
+        EXPECT_EQ(tex->kind, AssetKind::image);
+    }
+}
