@@ -1,6 +1,7 @@
 // The face spa as built: its sixty layout rows, the thirteen panel icons on
 // five pages, the hidden start state, and the art in place on the face.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -182,9 +183,12 @@ TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
         on_skin.push_back(spa->brow_hair[i]);
         on_skin.push_back(spa->pimple[i]);
     }
+    // The girl's eye openings are see-through: there the eye whites below
+    // are her face.
     for (engine::Sprite* target : on_skin) {
         const engine::Vec2 at = target->position();
-        EXPECT_GT(alpha_under(girl, at), 0) << target->texture_file() << " is not on the girl";
+        EXPECT_GT(std::max(alpha_under(girl, at), alpha_under(eyes, at)), 0)
+            << target->texture_file() << " is not on the girl";
     }
     for (int j = 1; j <= 5; ++j) EXPECT_GT(alpha_under(girl, spa->water_drop[j]->position()), 0) << "drop " << j;
     for (engine::Sprite* slice : {spa->left_eye_cucumber, spa->right_eye_cucumber})
