@@ -1,0 +1,96 @@
+#pragma once
+// The random player: launches the game headless through the application
+// object, then plays seeded random input (taps on what the running screen
+// shows, drags, long presses, back keys and time jumps) and checks after
+// every frame and event that the game is still alive. Every event is a
+// command of the desktop player's --script format, so a failing run can be
+// written out, shrunk and replayed with `lumetta-glowup --headless --script`.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/ScriptRunner.h"
+
+namespace reliability {
+
+using Commands = std::vector<desktop::ScriptCommand>;
+
+struct MonkeyOptions {
+    std::uint32_t seed = 1;
+    long events = 1000;
+    /// Input may stay off this long (game time) without a pending re-enable.
+    double max_lock_seconds = 2.0;
+    /// Input off this long is a frozen game even with a re-enable pending.
+    double max_lock_with_pending_seconds = 30.0;
+    /// Draw every frame with the headless software renderer (slow).
+    bool render = false;
+    /// Test hook: sees every command, with the running screen's class name,
+    /// just before it runs (the reliability tests plant faults through it).
+    std::function<void(const desktop::ScriptCommand&, const std::string& screen)> before_command;
+};
+
+struct MonkeyFailure {
+    std::string kind;     // "crash", "input", "nodes", "exception", "leak"
+    std::string message;
+    long command = -1;    // index of the command during which it happened
+    bool failed() const { return !kind.empty(); }
+};
+
+struct MonkeyStats {
+    long events = 0;
+    long commands = 0;
+    long long frames = 0;
+    double game_seconds = 0;
+    double wall_seconds = 0;
+    std::size_t max_nodes = 0;
+    /// Class names of the screens that ran.
+    std::set<std::string> screens;
+    /// Care screens: the most stages completed in one visit, of how many.
+    std::map<std::string, std::pair<int, int>> care_stages;
+};
+
+/// Every screen class the game has.
+const std::vector<std::string>& all_screens();
+
+/// One command as a script line (no newline).
+std::string format_command(const desktop::ScriptCommand& c);
+/// A whole script, with `header` as leading comment lines.
+std::string format_script(const Commands& commands, const std::string& header);
+
+/// Plays in this process. `on_command` sees every command before it runs
+/// (generated runs stream them out this way). With `replay` non-null the
+/// commands are those, else `options.events` events are generated.
+/// Returns the failure (empty kind when the run was clean).
+MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay,
+                             MonkeyStats& stats,
+                             const std::function<void(const desktop::ScriptCommand&)>& on_command = {});
+
+/// The same in a forked child, so that a crash or a sanitizer report is a
+/// result too. `commands` receives every command the child started.
+struct IsolatedRun {
+    MonkeyFailure failure;
+    MonkeyStats stats;
+    Commands commands;
+};
+IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, bool quiet);
+
+struct ShrinkLimits {
+    int max_attempts = 400;
+    double max_seconds = 240.0;
+};
+/// Deletes commands while the replay still fails the same way; returns the
+/// shortest failing script found.
+Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFailure& failure,
+                const ShrinkLimits& limits, int* attempts_out = nullptr);
+
+/// Generates, and on failure prints the seed, shrinks and writes the script
+/// to `script_dir`/monkey-seed-<seed>.txt. Returns the failure (empty when
+/// clean) and the script path in `script_path`.
+MonkeyFailure run_seed(const MonkeyOptions& options, const std::string& script_dir,
+                       MonkeyStats& stats, std::string& script_path);
+
+}  // namespace reliability
