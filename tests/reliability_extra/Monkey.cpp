@@ -615,18 +615,49 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
         truncate(r.failure.command);
         return true;
     };
-    std::size_t chunk = commands.size() / 2;
-    while (chunk >= 1 && !out_of_budget()) {
-        bool removed = false;
-        for (std::size_t i = 0; i < commands.size() && !out_of_budget();) {
-            const std::size_t n = std::min(chunk, commands.size() - i);
-            if (try_without(i, n)) removed = true;
-            else i += n;
+    // Deletes chunks of commands, halving the chunk when none can go.
+    auto delete_chunks = [&] {
+        std::size_t chunk = commands.size() / 2;
+        while (chunk >= 1 && !out_of_budget()) {
+            bool removed = false;
+            for (std::size_t i = 0; i < commands.size() && !out_of_budget();) {
+                const std::size_t n = std::min(chunk, commands.size() - i);
+                if (try_without(i, n)) removed = true;
+                else i += n;
+            }
+            if (removed) chunk = std::max<std::size_t>(1, std::min(chunk, commands.size() / 2));
+            else if (chunk == 1) break;
+            else chunk /= 2;
         }
-        if (removed) chunk = std::max<std::size_t>(1, std::min(chunk, commands.size() / 2));
-        else if (chunk == 1) break;
-        else chunk /= 2;
-    }
+    };
+    // Turns each command into a wait as long as it is (many faults need only
+    // time to pass and a few touches), merging neighbouring waits.
+    auto into_waits = [&] {
+        for (std::size_t i = 0; i < commands.size() && !out_of_budget(); ++i) {
+            const ScriptCommand& c = commands[i];
+            if (c.kind == ScriptCommand::Wait) continue;
+            const long frames = c.kind == ScriptCommand::Drag ? c.steps + 1 : 1;
+            Commands candidate = commands;
+            candidate[i] = wait_frames(frames);
+            Commands merged;
+            for (const auto& x : candidate) {
+                if (x.kind == ScriptCommand::Wait && !merged.empty() && merged.back().kind == ScriptCommand::Wait) {
+                    merged.back() = wait_frames(std::llround(merged.back().seconds * 60.0) + std::llround(x.seconds * 60.0));
+                } else {
+                    merged.push_back(x);
+                }
+            }
+            ++attempts;
+            const IsolatedRun r = run_isolated(options, &merged, true);
+            if (r.failure.kind != failure.kind) continue;
+            commands = std::move(merged);
+            truncate(r.failure.command);
+            i = 0;
+        }
+    };
+    delete_chunks();
+    into_waits();
+    delete_chunks();
     if (attempts_out != nullptr) *attempts_out = attempts;
     return commands;
 }
