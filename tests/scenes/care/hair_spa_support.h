@@ -10,11 +10,10 @@
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 #include "scenes/front/SettingsPanel.h"
 #include "tests/scenes/care/care_test_support.h"
+#include "tests/scenes/care/hair_and_nail_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace care_test {
-
-inline bool on_screen(engine::Vec2 p) { return p.x >= 0.0f && p.x <= 768.0f && p.y >= 0.0f && p.y <= 1024.0f; }
 
 class HairSpaTest : public ::testing::Test {
 protected:

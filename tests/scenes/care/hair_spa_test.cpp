@@ -2,14 +2,9 @@
 // shampoo's two contacts, the scrub's late completion, the shower's dust,
 // the looping tool sounds, the towel's advertisement and the dryer's end.
 
-#include <algorithm>
 #include <ostream>
 #include <string>
-#include <vector>
 
-#include "engine/Director.h"
-#include "engine/ParticleSystem.h"
-#include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 #include "tests/scenes/care/hair_spa_support.h"
 
@@ -17,25 +12,6 @@ namespace care_test {
 namespace {
 
 constexpr const char* kAd = "AppLovin_FullAd";
-
-bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
-
-// Whether the picture of `sprite` is drawn (not transparent) at the design
-// point `p`.
-bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
-    const engine::Texture* texture = sprite->texture();
-    if (texture == nullptr || texture->image().empty()) return false;
-    const engine::Vec2 local = sprite->convert_to_node_space(p);
-    const int x = static_cast<int>(local.x);
-    const int y = texture->height() - 1 - static_cast<int>(local.y);
-    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return false;
-    return texture->image().pixel(x, y).a > 0;
-}
-
-bool looping(testing_support::GameHarness& h, const std::string& file) {
-    const auto loops = h.audio().looping_now();
-    return std::find(loops.begin(), loops.end(), file) != loops.end();
-}
 
 TEST_F(HairSpaTest, StartsWithPageOneAndEveryTargetHiddenInPlace) {
     EXPECT_EQ(spa->tool_needto_use, 1);

@@ -10,11 +10,10 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/front/SettingsPanel.h"
 #include "tests/scenes/care/care_test_support.h"
+#include "tests/scenes/care/hair_and_nail_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace care_test {
-
-inline bool nail_on_screen(engine::Vec2 p) { return p.x >= 0.0f && p.x <= 768.0f && p.y >= 0.0f && p.y <= 1024.0f; }
 
 class NailSpaTest : public ::testing::Test {
 protected:
@@ -39,7 +38,7 @@ protected:
     /// screen, and makes the first move on the spot.
     void take_tool() {
         const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
-        ASSERT_TRUE(nail_on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
+        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
         drive->press(p);
         ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
         drive->move_to(p);

@@ -28,25 +28,6 @@ std::vector<engine::ParticleSystem*> effects(const testing_support::GameHarness&
     return out;
 }
 
-bool looping(testing_support::GameHarness& h, const std::string& file) {
-    const auto loops = h.audio().looping_now();
-    return std::find(loops.begin(), loops.end(), file) != loops.end();
-}
-
-bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
-
-// Whether the picture of `sprite` is drawn (not transparent) at the design
-// point `p`.
-bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
-    const engine::Texture* texture = sprite->texture();
-    if (texture == nullptr || texture->image().empty()) return false;
-    const engine::Vec2 local = sprite->convert_to_node_space(p);
-    const int x = static_cast<int>(local.x);
-    const int y = texture->height() - 1 - static_cast<int>(local.y);
-    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return false;
-    return texture->image().pixel(x, y).a > 0;
-}
-
 // Position of `child` in its parent's drawing order.
 std::size_t draw_index(const engine::Node* child) {
     const auto order = child->parent()->children_in_draw_order();
@@ -113,7 +94,7 @@ TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     for (int f = 1; f <= Spa::kFingerCount; ++f) {
         EXPECT_EQ(spa->finger_nail[f]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY)) << "finger " << f;
         EXPECT_TRUE(at_zero(spa->finger_dust[f])) << "finger " << f;
-        EXPECT_TRUE(nail_on_screen(spa->cut_nail[f]->position())) << "finger " << f;
+        EXPECT_TRUE(on_screen(spa->cut_nail[f]->position())) << "finger " << f;
     }
 
     // Nothing reacts any more; the back key still leaves.
