@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "engine/Action.h"
-#include "engine/Events.h"
 #include "scenes/front/SettingsPanel.h"
-#include "scenes/front/level_screen.h"
 
 using engine::Vec2;
 using lumetta::styling::Column;
@@ -169,54 +166,27 @@ bool Dressup_playarea::init() {
     video_button = add_sprite("video_ads_button.png", 200, 820, sx * 0.7f, sy * 0.7f);
     settings = add(Setting_Playarea::create(), 500);
 
+    use_panels(category_buttons, thumbnails, kSidePanel);
     register_touch_listener();
     register_key_listeners();
     return true;
 }
 
-void Dressup_playarea::on_key_released(engine::KeyCode key) {
-    if (key != engine::KeyCode::Back) return;
-    lumetta::switch_to(level_screen::createScene());
-}
-
 void Dressup_playarea::on_touch_began(Vec2 point) {
     // Every test runs for every touch, in this order; one touch may do several.
-    if (hit(video_button, point)) {
-        play_effect("click.mp3");
-        AdmobHelper::showVideo();
-        lock_touches(0.8f);
-    }
-
-    const CategoryInfo* open_info = info_of(open_category);
-    const lumetta::styling::Thumbnails* open_items =
-        open_info != nullptr ? &thumbnails[static_cast<std::size_t>(open_category)] : nullptr;
-    if (hit(side_next_button, point)) {
-        side_panel_next(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
-    }
-    if (hit(side_back_button, point)) {
-        side_panel_back(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
-    }
-
-    for (int c = 0; c < kCategoryCount; ++c) {
-        const auto category = static_cast<Category>(c);
-        if (category != open_category && hit(category_buttons[static_cast<std::size_t>(c)], point)) {
-            open(category);
-        }
-    }
-
-    for (int c = 0; c < kCategoryCount; ++c) {
-        for (int i = 1; i <= 10; ++i) {
-            if (hit(thumbnails[static_cast<std::size_t>(c)][static_cast<std::size_t>(i - 1)], point)) {
-                choose(static_cast<Category>(c), i);
-            }
-        }
-    }
+    touch_video_button(point);
+    touch_panels(point);
 }
 
-void Dressup_playarea::open(Category category) {
+const PagingColumns& Dressup_playarea::paging_of(int category) const {
+    const CategoryInfo* info = info_of(category);
+    return info != nullptr ? info->paging : kCategories.front().paging;
+}
+
+void Dressup_playarea::open(int category) {
     const CategoryInfo* info = info_of(category);
     if (info == nullptr) return;
-    open_category = category;
+    open_category = static_cast<Category>(category);
     lock_touches(1.0f);
     play_effect("tap_sound.mp3");
 
@@ -240,7 +210,7 @@ void Dressup_playarea::open(Category category) {
     }
 }
 
-void Dressup_playarea::choose(Category category, int item) {
+void Dressup_playarea::choose(int category, int item) {
     const CategoryInfo* info = info_of(category);
     if (info == nullptr || item < 1 || item > 10) return;
     *info->count = item;

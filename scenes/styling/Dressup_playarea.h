@@ -27,7 +27,6 @@ public:
     static std::unique_ptr<Dressup_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
-    void on_key_released(engine::KeyCode key) override;
 
     /// The compliment after a choice, on the worn item (argument unused).
     void finel_particle(float);
@@ -45,7 +44,6 @@ public:
     engine::Sprite* eye_lash_sprite = nullptr;
     engine::Sprite* blusher_sprite = nullptr;
     engine::Sprite* lips_sprite = nullptr;
-    engine::Sprite* video_button = nullptr;
     Setting_Playarea* settings = nullptr;
 
     /// By category: the worn sprite, the category button, the ten thumbnails.
@@ -55,8 +53,8 @@ public:
 
 protected:
     void on_touch_began(engine::Vec2 point) override;
-
-private:
-    void open(Category category);
-    void choose(Category category, int item);
+    int open_index() const override { return open_category; }
+    const lumetta::styling::PagingColumns& paging_of(int category) const override;
+    void open(int category) override;
+    void choose(int category, int item) override;
 };

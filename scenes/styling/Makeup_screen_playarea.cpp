@@ -1,10 +1,7 @@
 #include "scenes/styling/Makeup_screen_playarea.h"
 
-#include "app/AdmobHelper.h"
 #include "app/GameState.h"
-#include "engine/Events.h"
 #include "scenes/front/SettingsPanel.h"
-#include "scenes/front/level_screen.h"
 
 using engine::Vec2;
 using lumetta::styling::Column;
@@ -82,8 +79,10 @@ const CategoryInfo* info_of(int category) {
     return &kCategories[static_cast<std::size_t>(category)];
 }
 
+constexpr float kSlotX = 715;
+
 constexpr lumetta::styling::SidePanelValues kSidePanel{
-    715,
+    kSlotX,
     {1500, 170},
     {716, 1000},
     "click.mp3",
@@ -93,8 +92,6 @@ constexpr lumetta::styling::SidePanelValues kSidePanel{
 };
 
 constexpr lumetta::styling::ComplimentValues kCompliment{0.7f, 5};
-
-constexpr float kSlotX = 715;
 
 }  // namespace
 
@@ -165,50 +162,23 @@ bool Makeup_screen_playarea::init() {
     video_button = add_sprite("video_ads_button.png", 60.430603f, 830.25061f, sx * 0.9f, sy * 0.9f);
     settings = add(Setting_Playarea::create(), 500);
 
+    use_panels(category_buttons, thumbnails, kSidePanel);
     register_touch_listener();
     register_key_listeners();
     return true;
 }
 
-void Makeup_screen_playarea::on_key_released(engine::KeyCode key) {
-    if (key != engine::KeyCode::Back) return;
-    lumetta::switch_to(level_screen::createScene());
-}
-
 void Makeup_screen_playarea::on_touch_began(Vec2 point) {
     // Every test runs for every touch, in this order; one touch may do several.
-    if (hit(video_button, point)) {
-        play_effect("click.mp3");
-        AdmobHelper::showVideo();
-        lock_touches(0.8f);
-    }
+    touch_video_button(point);
     if (hit(bar_next_button, point)) page_bar(true);
     if (hit(bar_back_button, point)) page_bar(false);
+    touch_panels(point);
+}
 
-    const CategoryInfo* open_info = info_of(open_category);
-    const lumetta::styling::Thumbnails* open_items =
-        open_info != nullptr ? &thumbnails[static_cast<std::size_t>(open_category)] : nullptr;
-    if (hit(side_next_button, point)) {
-        side_panel_next(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
-    }
-    if (hit(side_back_button, point)) {
-        side_panel_back(kSidePanel, open_items, open_info != nullptr ? &open_info->paging : nullptr);
-    }
-
-    for (int c = 0; c < kCategoryCount; ++c) {
-        const auto category = static_cast<Category>(c);
-        if (category != open_category && hit(category_buttons[static_cast<std::size_t>(c)], point)) {
-            open(category);
-        }
-    }
-
-    for (int c = 0; c < kCategoryCount; ++c) {
-        for (int i = 1; i <= 10; ++i) {
-            if (hit(thumbnails[static_cast<std::size_t>(c)][static_cast<std::size_t>(i - 1)], point)) {
-                choose(static_cast<Category>(c), i);
-            }
-        }
-    }
+const PagingColumns& Makeup_screen_playarea::paging_of(int category) const {
+    const CategoryInfo* info = info_of(category);
+    return info != nullptr ? info->paging : kCategories.front().paging;
 }
 
 void Makeup_screen_playarea::page_bar(bool next) {
@@ -252,10 +222,10 @@ void Makeup_screen_playarea::page_bar(bool next) {
     }
 }
 
-void Makeup_screen_playarea::open(Category category) {
+void Makeup_screen_playarea::open(int category) {
     const CategoryInfo* info = info_of(category);
     if (info == nullptr) return;
-    open_category = category;
+    open_category = static_cast<Category>(category);
     side_page = 0;
     lock_touches(0.7f);
     play_effect(category == earring ? "click.mp3" : "tap_sound.mp3");
@@ -285,7 +255,7 @@ void Makeup_screen_playarea::open(Category category) {
     }
 }
 
-void Makeup_screen_playarea::choose(Category category, int item) {
+void Makeup_screen_playarea::choose(int category, int item) {
     const CategoryInfo* info = info_of(category);
     if (info == nullptr || item < 1 || item > 10) return;
     if (info->count != nullptr) {

@@ -28,7 +28,6 @@ public:
     static std::unique_ptr<Makeup_screen_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
-    void on_key_released(engine::KeyCode key) override;
 
     /// The compliment after a choice (the argument is not used).
     void finel_particle(float);
@@ -45,7 +44,6 @@ public:
     engine::Sprite* bottom_bar = nullptr;
     engine::Sprite* bar_next_button = nullptr;
     engine::Sprite* bar_back_button = nullptr;
-    engine::Sprite* video_button = nullptr;
     Setting_Playarea* settings = nullptr;
 
     /// By category: the worn sprite, the category button, the ten thumbnails.
@@ -55,9 +53,11 @@ public:
 
 protected:
     void on_touch_began(engine::Vec2 point) override;
+    int open_index() const override { return open_category; }
+    const lumetta::styling::PagingColumns& paging_of(int category) const override;
+    void open(int category) override;
+    void choose(int category, int item) override;
 
 private:
     void page_bar(bool next);
-    void open(Category category);
-    void choose(Category category, int item);
 };

@@ -3,9 +3,12 @@
 #include <random>
 #include <vector>
 
+#include "app/AdmobHelper.h"
 #include "engine/Action.h"
+#include "engine/Events.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
+#include "scenes/front/level_screen.h"
 
 namespace lumetta::styling {
 
@@ -15,6 +18,46 @@ int draw_compliment() {
 }
 
 void StylingLayer::set_touch_enable(float) { set_input_enabled(true); }
+
+void StylingLayer::on_key_released(engine::KeyCode key) {
+    if (key != engine::KeyCode::Back) return;
+    switch_to(level_screen::createScene());
+}
+
+void StylingLayer::use_panels(std::span<engine::Sprite* const> buttons,
+                              std::span<const Thumbnails> items, const SidePanelValues& side) {
+    buttons_ = buttons;
+    items_ = items;
+    side_ = &side;
+}
+
+void StylingLayer::touch_video_button(engine::Vec2 point) {
+    if (!hit(video_button, point)) return;
+    play_effect("click.mp3");
+    AdmobHelper::showVideo();
+    lock_touches(0.8f);
+}
+
+void StylingLayer::touch_panels(engine::Vec2 point) {
+    if (side_ == nullptr) return;
+    if (hit(side_next_button, point)) side_panel_next();
+    if (hit(side_back_button, point)) side_panel_back();
+
+    // Opening a category changes which button is the open one for the tests
+    // that follow in the same touch.
+    const int count = static_cast<int>(buttons_.size());
+    for (int c = 0; c < count; ++c) {
+        if (c != open_index() && hit(buttons_[static_cast<std::size_t>(c)], point)) open(c);
+    }
+
+    const int categories = static_cast<int>(items_.size());
+    for (int c = 0; c < categories; ++c) {
+        const Thumbnails& items = items_[static_cast<std::size_t>(c)];
+        for (int i = 1; i <= static_cast<int>(items.size()); ++i) {
+            if (hit(items[static_cast<std::size_t>(i - 1)], point)) choose(c, i);
+        }
+    }
+}
 
 void StylingLayer::lock_touches(float seconds) {
     set_input_enabled(false);
@@ -47,28 +90,31 @@ void StylingLayer::slide_items(const Thumbnails& items, int first, float x, cons
     }
 }
 
-void StylingLayer::side_panel_next(const SidePanelValues& values, const Thumbnails* open_items,
-                                   const PagingColumns* paging) {
-    slide_to(side_next_button, kButtonSlide, values.next_parked);
-    slide_to(side_back_button, kButtonSlide, values.back_shown);
+void StylingLayer::side_panel_next() {
+    slide_to(side_next_button, kButtonSlide, side_->next_parked);
+    slide_to(side_back_button, kButtonSlide, side_->back_shown);
     ++side_page;
-    play_effect(values.next_sound);
-    if (side_page == 1 && open_items != nullptr && paging != nullptr) {
-        slide_items(*open_items, 6, values.slot_x, paging->second_page.data(), 5, kThumbnailSlide);
-        slide_items(*open_items, 1, paging->first_leave_x, paging->first_leave.data(), 5,
-                    kThumbnailSlide);
+    play_effect(side_->next_sound);
+    const int open_category = open_index();
+    if (side_page == 1 && open_category >= 0 && open_category < static_cast<int>(items_.size())) {
+        const Thumbnails& items = items_[static_cast<std::size_t>(open_category)];
+        const PagingColumns& paging = paging_of(open_category);
+        slide_items(items, 6, side_->slot_x, paging.second_page.data(), 5, kThumbnailSlide);
+        slide_items(items, 1, paging.first_leave_x, paging.first_leave.data(), 5, kThumbnailSlide);
     }
 }
 
-void StylingLayer::side_panel_back(const SidePanelValues& values, const Thumbnails* open_items,
-                                   const PagingColumns* paging) {
-    slide_to(side_back_button, kButtonSlide, values.back_parked);
-    slide_to(side_next_button, kButtonSlide, values.next_return);
+void StylingLayer::side_panel_back() {
+    slide_to(side_back_button, kButtonSlide, side_->back_parked);
+    slide_to(side_next_button, kButtonSlide, side_->next_return);
     --side_page;
-    play_effect(values.back_sound);
-    if (side_page == 0 && open_items != nullptr && paging != nullptr) {
-        slide_items(*open_items, 1, values.slot_x, paging->return_page.data(), 5, kThumbnailSlide);
-        slide_items(*open_items, 6, paging->second_leave_x, paging->second_leave.data(), 5,
+    play_effect(side_->back_sound);
+    const int open_category = open_index();
+    if (side_page == 0 && open_category >= 0 && open_category < static_cast<int>(items_.size())) {
+        const Thumbnails& items = items_[static_cast<std::size_t>(open_category)];
+        const PagingColumns& paging = paging_of(open_category);
+        slide_items(items, 1, side_->slot_x, paging.return_page.data(), 5, kThumbnailSlide);
+        slide_items(items, 6, paging.second_leave_x, paging.second_leave.data(), 5,
                     kThumbnailSlide);
     }
 }

@@ -5,6 +5,7 @@
 // item choice. Each scene brings its own values.
 
 #include <array>
+#include <span>
 #include <string>
 
 #include "app/GameLayer.h"
@@ -80,8 +81,33 @@ public:
     engine::Sprite* side_panel = nullptr;
     engine::Sprite* side_next_button = nullptr;
     engine::Sprite* side_back_button = nullptr;
+    engine::Sprite* video_button = nullptr;
 
 protected:
+    /// The device back key: a new activity hub.
+    void on_key_released(engine::KeyCode key) override;
+
+    /// Gives the shared touch steps the scene's categories, by category
+    /// index (the buttons and the thumbnails), and its side-panel values.
+    /// The spans view the scene's own arrays and must outlive nothing else.
+    void use_panels(std::span<engine::Sprite* const> buttons, std::span<const Thumbnails> items,
+                    const SidePanelValues& side);
+
+    /// The scene's own side of the shared touch steps.
+    virtual int open_index() const = 0;  // the open category, -1 while none is
+    virtual const PagingColumns& paging_of(int category) const = 0;
+    virtual void open(int category) = 0;
+    virtual void choose(int category, int item) = 0;
+
+    /// The first touch step of both scenes: the video-ad button plays
+    /// "click.mp3", asks the host for a video and locks input for 0.8 s.
+    void touch_video_button(engine::Vec2 point);
+    /// The last touch steps of both scenes, every test made, in this order:
+    /// the side panel's next and back buttons, the category buttons (the
+    /// open category's button not tested) and every thumbnail, category by
+    /// category, items 1 to 10.
+    void touch_panels(engine::Vec2 point);
+
     /// Input off now, back on through set_touch_enable after `seconds`.
     void lock_touches(float seconds);
 
@@ -97,13 +123,6 @@ protected:
     void slide_items(const Thumbnails& items, int first, float x, const float* heights, int count,
                      float seconds);
 
-    /// The side panel's next and back buttons. `open_items` and `paging` are
-    /// null while no category is open.
-    void side_panel_next(const SidePanelValues& values, const Thumbnails* open_items,
-                         const PagingColumns* paging);
-    void side_panel_back(const SidePanelValues& values, const Thumbnails* open_items,
-                         const PagingColumns* paging);
-
     /// A thumbnail's bounce after a choice: to a x m, then back to its
     /// creation scale (b x sx, b x sy), 0.2 s each.
     void bounce(engine::Sprite* thumbnail, float a, float b);
@@ -116,6 +135,16 @@ protected:
     /// `position` with scale x1 and added at the scene's z. Returns the
     /// compliment drawn (0, 1 or 2).
     int show_compliment(const ComplimentValues& values, engine::Vec2 position);
+
+private:
+    /// The side panel's next and back buttons; the open category's
+    /// thumbnails move only when the page lands on 1 (next) or 0 (back).
+    void side_panel_next();
+    void side_panel_back();
+
+    std::span<engine::Sprite* const> buttons_;
+    std::span<const Thumbnails> items_;
+    const SidePanelValues* side_ = nullptr;
 };
 
 /// Draws 0, 1 or 2, each equally likely (the compliment's random source).
