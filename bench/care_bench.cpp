@@ -177,10 +177,12 @@ void BM_FaceSpaBuild_WarmCache(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FaceSpaMove_Shower);
-BENCHMARK(BM_FaceSpaMove_TweezersHit);
-BENCHMARK(BM_FaceSpaMove_SecondShower);
-BENCHMARK(BM_FaceSpaMoveHandler_Shower);
-BENCHMARK(BM_FaceSpaMoveHandler_TweezersHit);
-BENCHMARK(BM_FaceSpaMoveHandler_SecondShower);
+// Every rebuild replays the visit up to the stage (untimed but slow), so the
+// short stages run a fixed number of moves.
+BENCHMARK(BM_FaceSpaMove_Shower)->Iterations(200000);
+BENCHMARK(BM_FaceSpaMove_TweezersHit)->Iterations(100000);
+BENCHMARK(BM_FaceSpaMove_SecondShower)->Iterations(40000);
+BENCHMARK(BM_FaceSpaMoveHandler_Shower)->Iterations(200000);
+BENCHMARK(BM_FaceSpaMoveHandler_TweezersHit)->Iterations(100000);
+BENCHMARK(BM_FaceSpaMoveHandler_SecondShower)->Iterations(40000);
 BENCHMARK(BM_FaceSpaBuild_WarmCache)->Unit(benchmark::kMicrosecond);
