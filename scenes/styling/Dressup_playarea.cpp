@@ -156,11 +156,7 @@ bool Dressup_playarea::init() {
 
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
         const CategoryInfo& info = kCategories[c];
-        for (std::size_t i = 0; i < 10; ++i) {
-            thumbnails[c][i] = add_sprite(lumetta::numbered(info.thumbnail_pattern, int(i) + 1),
-                                          kParkX, info.parking[i], sx * kThumbnailScale,
-                                          sy * kThumbnailScale);
-        }
+        thumbnails[c] = add_thumbnails(info.thumbnail_pattern, kThumbnailScale, kParkX, info.parking);
     }
 
     video_button = add_sprite("video_ads_button.png", 200, 820, sx * 0.7f, sy * 0.7f);

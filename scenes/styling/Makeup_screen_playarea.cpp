@@ -152,11 +152,7 @@ bool Makeup_screen_playarea::init() {
 
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
         const CategoryInfo& info = kCategories[c];
-        for (std::size_t i = 0; i < 10; ++i) {
-            thumbnails[c][i] = add_sprite(lumetta::numbered(info.thumbnail_pattern, int(i) + 1),
-                                          kParkX, info.parking[i], sx * info.thumbnail_scale,
-                                          sy * info.thumbnail_scale);
-        }
+        thumbnails[c] = add_thumbnails(info.thumbnail_pattern, info.thumbnail_scale, kParkX, info.parking);
     }
 
     video_button = add_sprite("video_ads_button.png", 60.430603f, 830.25061f, sx * 0.9f, sy * 0.9f);

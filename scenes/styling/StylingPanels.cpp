@@ -12,10 +12,15 @@
 
 namespace lumetta::styling {
 
-int draw_compliment() {
+namespace {
+
+/// Draws 0, 1 or 2, each equally likely (the compliment's random source).
+std::size_t draw_compliment() {
     static std::mt19937 source{std::random_device{}()};
-    return static_cast<int>(source() % 3u);
+    return source() % 3u;
 }
+
+}  // namespace
 
 void StylingLayer::set_touch_enable(float) { set_input_enabled(true); }
 
@@ -81,6 +86,16 @@ void StylingLayer::jump_to(engine::Node* node, engine::Vec2 target) {
     node->set_position(design(target));
 }
 
+Thumbnails StylingLayer::add_thumbnails(const char* pattern, float scale, float x,
+                                        const std::array<float, 10>& heights) {
+    Thumbnails items{};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i] = add_sprite(numbered(pattern, static_cast<int>(i) + 1), x, heights[i],
+                              sx * scale, sy * scale);
+    }
+    return items;
+}
+
 void StylingLayer::slide_items(const Thumbnails& items, int first, float x, const float* heights,
                                int count, float seconds) {
     for (int k = 0; k < count; ++k) {
@@ -131,10 +146,9 @@ void StylingLayer::replace_worn_image(engine::Sprite* worn, const std::string& f
     worn->set_texture(engine::TextureCache::instance().add_image_or_placeholder(file));
 }
 
-int StylingLayer::show_compliment(const ComplimentValues& values, engine::Vec2 position) {
+void StylingLayer::show_compliment(const ComplimentValues& values, engine::Vec2 position) {
     lock_touches(values.lock_seconds);
-    const int pick = draw_compliment();
-    const Compliment& compliment = kCompliments[static_cast<std::size_t>(pick)];
+    const Compliment& compliment = kCompliments[draw_compliment()];
     play_effect(compliment.sound);
 
     // Effects that have finished are dropped before the next one comes.
@@ -152,7 +166,6 @@ int StylingLayer::show_compliment(const ComplimentValues& values, engine::Vec2 p
     effect->set_position(position);
     effect->set_scale(sx, sy);
     last_effect = add(std::move(effect), values.z);
-    return pick;
 }
 
 }  // namespace lumetta::styling

@@ -119,6 +119,10 @@ protected:
     void slide_to(engine::Node* node, float seconds, engine::Vec2 target);
     /// Instant move to a design point (stops a move still running).
     void jump_to(engine::Node* node, engine::Vec2 target);
+    /// One category's ten thumbnails, `pattern` filled with 1 to 10, at
+    /// scale x`scale`, parked at design x and the heights of items 1 to 10.
+    Thumbnails add_thumbnails(const char* pattern, float scale, float x,
+                              const std::array<float, 10>& heights);
     /// Slides `count` thumbnails from item `first` to x at `heights`.
     void slide_items(const Thumbnails& items, int first, float x, const float* heights, int count,
                      float seconds);
@@ -132,9 +136,8 @@ protected:
 
     /// The compliment: input locked, one of the three compliments drawn at
     /// random, its sound played and its effect placed at the raw point
-    /// `position` with scale x1 and added at the scene's z. Returns the
-    /// compliment drawn (0, 1 or 2).
-    int show_compliment(const ComplimentValues& values, engine::Vec2 position);
+    /// `position` with scale x1 and added at the scene's z.
+    void show_compliment(const ComplimentValues& values, engine::Vec2 position);
 
 private:
     /// The side panel's next and back buttons; the open category's
@@ -147,7 +150,5 @@ private:
     const SidePanelValues* side_ = nullptr;
 };
 
-/// Draws 0, 1 or 2, each equally likely (the compliment's random source).
-int draw_compliment();
 
 }  // namespace lumetta::styling
