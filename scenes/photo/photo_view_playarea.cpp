@@ -108,8 +108,7 @@ void photo_view_playarea::on_touch_began(engine::Vec2 point) {
     if (hit(video_button, point)) {
         play_effect("click.mp3");
         AdmobHelper::showVideo();
-        lumetta::set_input_enabled(false);
-        LG_SCHEDULE_ONCE(set_touch_enable, kInputLock);
+        lock_touches();
     }
     if (hit(bg_change_button, point)) change_background();
     if (hit(camera_button, point)) take_picture();
@@ -122,9 +121,13 @@ void photo_view_playarea::on_key_released(engine::KeyCode key) {
 
 void photo_view_playarea::set_touch_enable(float) { lumetta::set_input_enabled(true); }
 
-void photo_view_playarea::change_background() {
+void photo_view_playarea::lock_touches() {
     lumetta::set_input_enabled(false);
     LG_SCHEDULE_ONCE(set_touch_enable, kInputLock);
+}
+
+void photo_view_playarea::change_background() {
+    lock_touches();
     play_effect("texture_change.mp3");
     bg_change_button->set_scale(0.9f);
 

@@ -81,6 +81,8 @@ protected:
     void on_touch_began(engine::Vec2 point) override;
 
 private:
+    /// Input off now, back on through set_touch_enable 0.8 s later.
+    void lock_touches();
     void change_background();
     void take_picture();
     void fill_popup();
