@@ -288,17 +288,17 @@ void Nail_Spa_Playarea::on_stage_move(int stage) {
 // The bottle snaps onto the hand its tip is over; both hand tests use the
 // tip placed from the touch point. Completion is tested over the right hand.
 void Nail_Spa_Playarea::shampoo_move() {
-    if (touches(shampoo_tip, left_hand_target)) {
-        shampoo_bottle->set_position(kBottleOnLeft.x, kBottleOnLeft.y);
+    auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, Point snap) {
+        if (!touches(shampoo_tip, hand_target)) return false;
+        shampoo_bottle->set_position(snap.x, snap.y);
         shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
-        if (left_lather->scale() < 1.0f) grow(left_lather, kLatherGrowSeconds);
-    }
-    if (touches(shampoo_tip, right_hand_target)) {
-        shampoo_bottle->set_position(kBottleOnRight.x, kBottleOnRight.y);
-        shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
-        if (right_lather->scale() < 1.0f) grow(right_lather, kLatherGrowSeconds);
-        if (at_scale(left_lather, 1.0f) && at_scale(right_lather, 1.0f)) complete_stage();
-    }
+        if (hand_lather->scale() < 1.0f) grow(hand_lather, kLatherGrowSeconds);
+        return true;
+    };
+    pour(left_hand_target, left_lather, kBottleOnLeft);
+    if (pour(right_hand_target, right_lather, kBottleOnRight) && at_scale(left_lather, 1.0f) &&
+        at_scale(right_lather, 1.0f))
+        complete_stage();
 }
 
 void Nail_Spa_Playarea::scrub_move() {
