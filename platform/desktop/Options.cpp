@@ -57,6 +57,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!take(o.trace)) return false;
         } else if (arg == "--dump-scene") {
             if (!take(o.dump_scene)) return false;
+        } else if (arg == "--record") {
+            if (!take(o.record)) return false;
         } else if (arg == "--data-dir") {
             if (!take(o.data_dir)) return false;
         } else if (arg == "--assets") {
@@ -93,6 +95,8 @@ std::string usage(const std::string& program) {
            "                      bottom-left)\n"
            "  --trace FILE        write what the game does as JSON lines\n"
            "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
+           "  --record FILE       write the input played in the window as a script that\n"
+           "                      --script FILE plays back the same way\n"
            "  --data-dir DIR      folder for settings and saved pictures\n"
            "                      (default: the per-user data folder, or $LUMETTA_DATA_DIR)\n"
            "  --assets DIR        art pack folder (default: the build's generated pack)\n"

@@ -14,6 +14,7 @@ struct Options {
     std::string script;             // input script
     std::string trace;              // JSON-lines trace
     std::string dump_scene;         // JSON tree of the running scene, written on quit
+    std::string record;             // the player's input, written as a script
     std::string data_dir;           // writable folder
     std::string assets;             // art pack folder
     std::string lang;               // two-letter language code

@@ -23,6 +23,7 @@
 #include "engine/View.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
+#include "platform/desktop/Recorder.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/WindowView.h"
@@ -183,6 +184,17 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
     DirectorScriptHost host;
     ScriptRunner runner(std::move(script), director.animation_interval());
+    Recorder recorder;
+    if (!opt.record.empty() && exit_code == 0 && !recorder.open(opt.record, director.animation_interval())) {
+        std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
+        exit_code = 2;
+        quit = true;
+    }
+    // Window events go through the recorder while it records.
+    auto take = [&](const SDL_Event& ev) {
+        if (recorder.is_open()) recorder.push(ev, input, *director.view());
+        else input.handle(ev, *director.view());
+    };
     const bool scripted = !opt.script.empty();
     std::optional<double> seconds = opt.seconds;
     if (opt.headless && !scripted && !seconds) seconds = 10.0;
@@ -196,9 +208,10 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         if (!opt.headless) {
             SDL_Event e;
             const bool idle = input.in_background() || !director.is_animating();
-            if (idle && SDL_WaitEventTimeout(&e, 100) == 1) input.handle(e, *director.view());
-            while (SDL_PollEvent(&e) == 1) input.handle(e, *director.view());
+            if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
+            while (SDL_PollEvent(&e) == 1) take(e);
             if (quit) break;
+            if (recorder.is_open()) recorder.deliver(input, *director.view(), director.frame_count());
             if (!director.is_animating()) continue;
         }
         if (scripted && !runner.finished()) {
@@ -231,6 +244,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             exit_code = 1;
         }
     }
+    recorder.close(director.frame_count());
     engine::RenderTexture::wait_for_saves();
     director.reset();
 #if LUMETTA_HAVE_GAME

@@ -46,12 +46,13 @@ inline std::string read_text(const std::string& path) {
     return s;
 }
 
-/// Runs lumetta-glowup headless on the build's art pack with `args`; its
-/// output lands in DIR/out.txt and DIR/err.txt. Returns the exit code.
-inline int run_player(const TempDir& dir, const std::string& args, const std::string& env = "") {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy " + env + " '" +
+/// Runs lumetta-glowup on the build's art pack with `args` (SDL's dummy
+/// drivers, settings and pictures in DIR/`data`); its output lands in
+/// DIR/out.txt and DIR/err.txt. Returns the exit code.
+inline int run_player(const TempDir& dir, const std::string& args, const std::string& data = "data") {
+    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" +
                             std::string(LUMETTA_GLOWUP_EXE) + "' --assets '" + testing_support::art_pack_dir() +
-                            "' --data-dir '" + (dir / "data") + "' " + args + " > '" + (dir / "out.txt") +
+                            "' --data-dir '" + (dir / data) + "' " + args + " > '" + (dir / "out.txt") +
                             "' 2> '" + (dir / "err.txt") + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,175 @@
+#include "platform/desktop/Recorder.h"
+
+#include "engine/Log.h"
+#include "engine/View.h"
+#include "platform/desktop/DesktopInput.h"
+
+namespace desktop {
+
+namespace {
+
+/// Shortest text that reads back as the same float.
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    return buf;
+}
+
+std::string point(const char* command, engine::Vec2 p) {
+    return std::string(command) + " " + number(p.x) + " " + number(p.y);
+}
+
+}  // namespace
+
+Recorder::~Recorder() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool Recorder::open(const std::string& path, double frame_interval) {
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = std::fopen(path.c_str(), "wb");
+    if (file_ == nullptr) return false;
+    interval_ = frame_interval > 0 ? frame_interval : 1.0 / 60.0;
+    text_.clear();
+    queue_.clear();
+    any_written_ = false;
+    last_frame_ = 0;
+    finger_ = false;
+    const std::string head = "# Recorded with lumetta-glowup --record; play it back with --script.\n";
+    text_ += head;
+    std::fputs(head.c_str(), file_);
+    std::fflush(file_);
+    return true;
+}
+
+void Recorder::close(std::uint64_t frames_run) {
+    if (file_ == nullptr) return;
+    // The frames after the last input (an input's own frame is the first).
+    const std::uint64_t start = any_written_ ? last_frame_ + 1 : 0;
+    if (frames_run > start) write_wait(frames_run - start);
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+bool Recorder::is_input(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: return true;
+        default: return false;
+    }
+}
+
+bool Recorder::is_back_key(const SDL_Event& e) {
+    const SDL_Keycode k = e.key.keysym.sym;
+    return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+}
+
+void Recorder::push(const SDL_Event& event, DesktopInput& input, const engine::View& view) {
+    if (file_ == nullptr || !is_input(event)) {
+        input.handle(event, view);
+        return;
+    }
+    // A mouse move right after another replaces it: the game sees moves at
+    // most once a frame anyway.
+    if (event.type == SDL_MOUSEMOTION && !queue_.empty() && queue_.back().type == SDL_MOUSEMOTION &&
+        queue_.back().motion.which == event.motion.which) {
+        queue_.back() = event;
+        return;
+    }
+    queue_.push_back(event);
+}
+
+void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint64_t frames_run) {
+    if (file_ == nullptr) return;
+    // One input a frame, as a script gives it.
+    if (any_written_ && frames_run <= last_frame_) return;
+    const engine::Size design = view.design_size();
+    while (!queue_.empty()) {
+        const SDL_Event e = queue_.front();
+        queue_.pop_front();
+        // Where DesktopInput puts a pointer event, in design points.
+        engine::Vec2 p;
+        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
+            const float x = e.type == SDL_MOUSEMOTION ? float(e.motion.x) : float(e.button.x);
+            const float y = e.type == SDL_MOUSEMOTION ? float(e.motion.y) : float(e.button.y);
+            p = view.to_design(input.window_to_pixel ? input.window_to_pixel(x, y) : engine::Vec2{x, y});
+        } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
+            p = {e.tfinger.x * design.width, (1.0f - e.tfinger.y) * design.height};
+        }
+
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+            if (!is_back_key(e)) {
+                input.handle(e, view);  // other keys reach nothing in the game
+                continue;
+            }
+            // The back key counts when it is let go; a script's back is a
+            // press and a release together.
+            if (e.type == SDL_KEYDOWN) continue;
+            SDL_Event press = e;
+            press.type = SDL_KEYDOWN;
+            press.key.state = SDL_PRESSED;
+            press.key.repeat = 0;
+            input.handle(press, view);
+            input.handle(e, view);
+            write("back", frames_run);
+            return;
+        }
+
+        const bool before = input.touching();
+        input.handle(e, view);
+        const bool after = input.touching();
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_FINGERDOWN:
+                if (before || !after) break;
+                finger_ = e.type == SDL_FINGERDOWN;
+                finger_id_ = e.type == SDL_FINGERDOWN ? e.tfinger.fingerId : 0;
+                write(point("down", p), frames_run);
+                return;
+            case SDL_MOUSEBUTTONUP:
+            case SDL_FINGERUP:
+                if (!before || after) break;
+                write(point("up", p), frames_run);
+                return;
+            case SDL_MOUSEMOTION:
+                if (!after || finger_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
+                write(point("move", p), frames_run);
+                return;
+            case SDL_FINGERMOTION:
+                if (!after || !finger_ || e.tfinger.fingerId != finger_id_) break;
+                write(point("move", p), frames_run);
+                return;
+            default: break;
+        }
+    }
+}
+
+void Recorder::write_wait(std::uint64_t frames) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "wait %.17g\n", double(frames) * interval_);
+    text_ += buf;
+    if (file_ != nullptr) std::fputs(buf, file_);
+}
+
+void Recorder::write(const std::string& command, std::uint64_t frame) {
+    // Each input takes one frame of its own in the script: the wait covers
+    // the frames between.
+    const std::uint64_t start = any_written_ ? last_frame_ + 1 : 0;
+    if (frame > start) write_wait(frame - start);
+    text_ += command + "\n";
+    if (file_ != nullptr) {
+        std::fputs((command + "\n").c_str(), file_);
+        // A crash should still leave the session that led to it.
+        if (std::fflush(file_) != 0) engine::log::warning("cannot write the recorded session");
+    }
+    any_written_ = true;
+    last_frame_ = frame;
+}
+
+}  // namespace desktop
