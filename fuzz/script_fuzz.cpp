@@ -1,0 +1,35 @@
+// The desktop player's script reader, and a bounded run of what it accepts.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/ScriptRunner.h"
+
+namespace {
+class CountingHost : public desktop::ScriptHost {
+public:
+    void touch_down(engine::Vec2) override { ++events; }
+    void touch_move(engine::Vec2) override { ++events; }
+    void touch_up(engine::Vec2) override { ++events; }
+    void back_key() override { ++events; }
+    void screenshot(const std::string&, int) override { ++events; }
+    void quit() override { ++events; }
+    long events = 0;
+};
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<desktop::ScriptCommand> commands;
+    std::string error;
+    if (!desktop::parse_script(text, commands, error)) {
+        if (error.rfind("line ", 0) != 0) __builtin_trap();  // errors name their line
+        return 0;
+    }
+    CountingHost host;
+    desktop::ScriptRunner runner(std::move(commands), 1.0 / 60.0);
+    for (int frame = 0; frame < 20000 && runner.run_until_frame(host); ++frame) {
+    }
+    return 0;
+}
