@@ -43,6 +43,25 @@ protected:
         drive->move_to(p);
     }
 
+    /// With the tool of stage 2, 3 or 4 in hand: one move over each of its
+    /// targets (the lather and every foam, every foam, every drop), which
+    /// starts every change the stage needs without completing it.
+    void rub_targets() {
+        switch (spa->tool_needto_use) {
+            case 2:
+                drive->move_over(spa->lather);
+                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                break;
+            case 3:
+                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                break;
+            case 4:
+                for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
+                break;
+            default: FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
+        }
+    }
+
     /// Plays the current stage of 1..4 to its end (stage 5 is timed: see
     /// start_dryer), then waits out the lock and lifts the finger.
     void play_stage() {
@@ -58,20 +77,11 @@ protected:
                 drive->move_over(spa->shampoo_target);  // lather full: done
                 break;
             case 2:
-                drive->move_over(spa->lather);
-                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+            case 3:
+            case 4:
+                rub_targets();
                 h.advance(1.1);
                 drive->move_over(spa->soap_mask[1]);
-                break;
-            case 3:
-                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
-                h.advance(0.6);
-                drive->move_over(spa->soap_mask[1]);
-                break;
-            case 4:
-                for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
-                h.advance(0.6);
-                drive->move_over(spa->water_drop[1]);
                 break;
             default: FAIL() << "stage " << s << " is not played by moves";
         }

@@ -182,6 +182,46 @@ TEST_P(ScrubStroke, EndingWhileFoamStillGrowsCompletesAtTheNextMove) {
 INSTANTIATE_TEST_SUITE_P(HairSpa, ScrubStroke, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Lifted" : "Held"; });
 
+struct PutDownCase {
+    int stage;
+    const char* sound;
+};
+
+void PrintTo(const PutDownCase& c, std::ostream* os) { *os << "stage " << c.stage << ", " << c.sound; }
+
+class HairPutDownAtTheEnd : public HairSpaTest, public ::testing::WithParamInterface<PutDownCase> {};
+
+// The tool lifted once its targets have finished changing, before a move
+// could complete the stage: the done sound, the stage kept, and the first
+// move after the next pick-up completes it.
+TEST_P(HairPutDownAtTheEnd, PlaysTheDoneSoundAndTheNextPickUpCompletes) {
+    const PutDownCase c = GetParam();
+    play_to(c.stage);
+    const int before = h.audio().count_effect(c.sound);
+    take_tool();
+    rub_targets();
+    drive->release();
+    EXPECT_EQ(h.audio().count_effect(c.sound), before) << "no done sound while the targets still change";
+    take_tool();
+    rub_targets();
+    h.advance(1.1);
+    ASSERT_EQ(spa->tool_needto_use, c.stage);
+    drive->release();
+    EXPECT_EQ(h.audio().count_effect(c.sound), before + 1) << "the done sound at the put-down";
+    EXPECT_EQ(spa->tool_needto_use, c.stage);
+    EXPECT_EQ(spa->tool_using, lumetta::CareScene::kNoTool);
+    take_tool();
+    EXPECT_EQ(spa->tool_needto_use, c.stage + 1);
+    EXPECT_EQ(h.audio().count_effect(c.sound), before + 2) << "and again at the completion";
+}
+
+INSTANTIATE_TEST_SUITE_P(HairSpa, HairPutDownAtTheEnd,
+                         ::testing::Values(PutDownCase{2, "ohwow.mp3"}, PutDownCase{3, "cool.mp3"},
+                                           PutDownCase{4, "cool.mp3"}),
+                         [](const ::testing::TestParamInfo<PutDownCase>& p) {
+                             return "Stage" + std::to_string(p.param.stage);
+                         });
+
 TEST_F(HairSpaTest, WashingTheDustAwaySilencesTheShowerUntilItIsPickedUpAgain) {
     play_to(3);
     take_tool();

@@ -51,6 +51,27 @@ protected:
         else drive->move_over(spa->finger_dust[f]);
     }
 
+    /// With the tool of stage 2, 3 or 4 in hand: one move over each of its
+    /// targets (both lathers and every foam; foam 1 to `washed`; every
+    /// drop), which starts every change the stage needs without completing
+    /// it.
+    void rub_targets(int washed = Spa::kFoamCount) {
+        switch (spa->tool_needto_use) {
+            case 2:
+                drive->move_over(spa->left_lather);
+                drive->move_over(spa->right_lather);
+                for (int i = 1; i <= Spa::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                break;
+            case 3:
+                for (int i = 1; i <= washed; ++i) drive->move_over(spa->soap_mask[i]);
+                break;
+            case 4:
+                for (int j = 1; j <= Spa::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
+                break;
+            default: FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
+        }
+    }
+
     /// Plays the current stage to its end, then waits out the lock and
     /// lifts the finger.
     void play_stage() {
@@ -64,21 +85,11 @@ protected:
                 drive->move_over(spa->right_hand_target);
                 break;
             case 2:
-                drive->move_over(spa->left_lather);
-                drive->move_over(spa->right_lather);
-                for (int i = 1; i <= Spa::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+            case 3:
+            case 4:
+                rub_targets(Spa::kDropCount);
                 h.advance(1.1);
                 drive->move_over(spa->soap_mask[1]);
-                break;
-            case 3:
-                for (int i = 1; i <= Spa::kDropCount; ++i) drive->move_over(spa->soap_mask[i]);
-                h.advance(0.6);
-                drive->move_over(spa->soap_mask[1]);
-                break;
-            case 4:
-                for (int j = 1; j <= Spa::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
-                h.advance(0.6);
-                drive->move_over(spa->water_drop[1]);
                 break;
             case 5:
                 // Each cleaned fingertip sparkles 0.1 s later and locks

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,55 @@ TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     for (int i : left) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i << " came back";
     for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 1.0f) << "drop " << j;
 }
+
+struct PutDownCase {
+    const char* name;
+    int stage;
+    const char* sound;
+    int washed;       // foams the shower passes over (stage 3)
+    bool sound_due;   // the put-down row's condition holds at the lift
+};
+
+void PrintTo(const PutDownCase& c, std::ostream* os) { *os << c.name; }
+
+class NailPutDownAtTheEnd : public NailSpaTest, public ::testing::WithParamInterface<PutDownCase> {};
+
+// The tool lifted once its targets have finished changing, before a move
+// could complete the stage. The shower's put-down sound asks for all forty
+// foams gone, while its stage completes on the twenty-five drops alone.
+TEST_P(NailPutDownAtTheEnd, PlaysTheDoneSoundByItsOwnConditionAndTheNextPickUpCompletes) {
+    const PutDownCase c = GetParam();
+    play_to(c.stage);
+    const int before = h.audio().count_effect(c.sound);
+    take_tool();
+    rub_targets(c.washed);
+    drive->release();
+    EXPECT_EQ(h.audio().count_effect(c.sound), before) << "no done sound while the targets still change";
+    take_tool();
+    rub_targets(c.washed);
+    h.advance(1.1);
+    ASSERT_EQ(spa->tool_needto_use, c.stage);
+    if (c.stage == 3) {
+        int foam_left = 0;
+        for (int i = 1; i <= Spa::kFoamCount; ++i) foam_left += spa->soap_mask[i]->scale() > 0.0f ? 1 : 0;
+        ASSERT_EQ(foam_left > 0, !c.sound_due) << foam_left << " foams left";
+    }
+    drive->release();
+    const int due = c.sound_due ? 1 : 0;
+    EXPECT_EQ(h.audio().count_effect(c.sound), before + due);
+    EXPECT_EQ(spa->tool_needto_use, c.stage);
+    EXPECT_EQ(spa->tool_using, lumetta::CareScene::kNoTool);
+    take_tool();
+    EXPECT_EQ(spa->tool_needto_use, c.stage + 1);
+    EXPECT_EQ(h.audio().count_effect(c.sound), before + due + 1) << "the completion's done sound";
+}
+
+INSTANTIATE_TEST_SUITE_P(NailSpa, NailPutDownAtTheEnd,
+                         ::testing::Values(PutDownCase{"ScrubFoamFull", 2, "ohwow.mp3", 0, true},
+                                           PutDownCase{"ShowerAllFoamGone", 3, "cool.mp3", 40, true},
+                                           PutDownCase{"ShowerFoamWithoutDropsLeft", 3, "cool.mp3", 25, false},
+                                           PutDownCase{"TowelDry", 4, "cool.mp3", 0, true}),
+                         [](const ::testing::TestParamInfo<PutDownCase>& p) { return p.param.name; });
 
 TEST_F(NailSpaTest, WashingAHandsDirtAwayStopsTheShowerForTheRestOfTheDrag) {
     play_to(3);
