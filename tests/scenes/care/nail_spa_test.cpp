@@ -109,6 +109,19 @@ TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     EXPECT_EQ(h.screen_name(), "level_screen");
 }
 
+TEST_F(NailSpaTest, TheLastCutClosesTheMenuThePlayerHadOpened) {
+    play_to(6);
+    ASSERT_NE(overlay(), nullptr);
+    const engine::Vec2 button = centre_of(overlay()->settings_button);
+    h.tap(button.x, button.y);
+    ASSERT_TRUE(overlay()->panel_open);
+    EXPECT_EQ(spa->tool_needto_use, 6) << "the overlay's tap does not reach the scene";
+    h.advance(1.5);
+    play_stage();
+    EXPECT_EQ(spa->tool_needto_use, 7);
+    EXPECT_FALSE(overlay()->panel_open) << "the toggle closes a menu that was open";
+}
+
 TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     take_tool();
     drive->move_over(spa->left_hand_target);
