@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "app/GameState.h"
 #include "engine/Director.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
@@ -175,6 +177,56 @@ TEST(PhotoViewLook, LayersAreDrawnInTheirOrder) {
     EXPECT_EQ(lumetta::Setting_Playarea1, pv->settings_panel);
     EXPECT_EQ(pv->popup_layer->scale_x(), 0.0f);
     EXPECT_TRUE(pv->popup_layer->children().empty());
+}
+
+// The nineteen rows with nothing passed: image, design point, scale and z.
+TEST(PhotoViewLook, BuildsItsNineteenRows) {
+    GameHarness h;
+    auto* pv = open_photo_view(h);
+    ASSERT_NE(pv, nullptr);
+    struct Row {
+        const char* image;
+        float x, y, scale;
+        int z;
+    };
+    const Row rows[] = {
+        {"Dress_I Pad Size.png", 384, 512, 1, 0},
+        {"dress_Eye-White-Part.png", 395.979919f, 919.330933f, 1, 0},
+        {"Lence-1_Use.png", 395.979919f, 917.334229f, 1, 0},
+        {"dress_Character.png", 384, 520, 1, 0},
+        {"Eye-Shadow-1_Use.png", 395.979919f, 919.330933f, 1, 0},
+        {"Eye Lash 1_Use.png", 397.976654f, 916.335876f, 0.25f, 0},
+        {"Blusher-1_Use.png", 397.976654f, 889.380188f, 1, 0},
+        {"Lips 1_Use.png", 395.979919f, 878.398193f, 0.25f, 0},
+        {"Shoe 1_use.png", 462.870026f, 138.613297f, 1, 0},
+        {"Dress 1_Use.png", 397.976654f, 451.100067f, 1, 5},
+        {"Neckless-1_Use.png", 401.970062f, 790.54248f, 1, 5},
+        {"Braclate 1_Use.png", 526.765137f, 736.631042f, 1, 7},
+        {"Hair-2_Use.png", 399.973328f, 873.406433f, 1, 6},
+        {"Earing-1_Use.png", 396.978241f, 875.403137f, 1, 10},
+        {"Camera-Button.png", 85, 750, 1, 0},
+        {"Bg-Change-Button.png", 85, 550, 1, 0},
+        {"video_ads_button.png", 720.430603f, 968.25061f, 0.8f, 0},
+    };
+    const auto& children = pv->children();
+    ASSERT_EQ(children.size(), std::size(rows) + 2);
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE(rows[r].image);
+        const auto* sprite = dynamic_cast<const engine::Sprite*>(children[r].get());
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->texture_file(), rows[r].image);
+        EXPECT_FLOAT_EQ(sprite->position_x(), rows[r].x);
+        EXPECT_FLOAT_EQ(sprite->position_y(), rows[r].y);
+        EXPECT_FLOAT_EQ(sprite->scale_x(), rows[r].scale);
+        EXPECT_FLOAT_EQ(sprite->scale_y(), rows[r].scale);
+        EXPECT_EQ(sprite->local_z_order(), rows[r].z);
+    }
+    EXPECT_EQ(children[17].get(), pv->settings_panel);
+    EXPECT_EQ(pv->settings_panel->local_z_order(), 10);
+    EXPECT_EQ(children[18].get(), pv->popup_layer);
+    EXPECT_EQ(pv->popup_layer->local_z_order(), 10);
+    EXPECT_EQ(pv->popup_layer->position(), (engine::Vec2{0, 0}));
+    EXPECT_EQ(pv->background_number, 0);
 }
 
 TEST(PhotoViewBackground, SevenTapsCycleThroughSixPicturesEachFollowedByALock) {

@@ -305,6 +305,22 @@ TEST_F(DressupTest, TheOpenCategoryButtonDoesNothing) {
     EXPECT_EQ(button(D::dress)->scale(), 1.0f);
 }
 
+TEST_F(DressupTest, VideoButtonAsksForTheVideoAndLocks) {
+    enter();
+    h.advance(0.5);
+    tap_node(h, d->video_button);
+    EXPECT_EQ(h.host().calls(), std::vector<std::string>{"displayVideoAds"});
+    EXPECT_EQ(h.audio().effects_played(), std::vector<std::string>{"click.mp3"});
+    EXPECT_EQ(d->open_category, D::none);
+    EXPECT_FALSE(lumetta::input_enabled());
+    h.back();
+    EXPECT_EQ(h.screen_name(), "Dressup_playarea");
+    h.advance(0.75);
+    EXPECT_FALSE(lumetta::input_enabled());
+    h.advance(0.1);
+    EXPECT_TRUE(lumetta::input_enabled());
+}
+
 TEST_F(DressupTest, BackKeyShowsTheHub) {
     enter();
     h.back();
