@@ -510,8 +510,8 @@ std::string generate() {
     h.run(Loading_Screen::createScene());
 
     w.comment("loading screen: the back key asks for the exit dialog; the main menu comes after 10 s");
+    w.wait(4.5);  // the title and the girl are in
     w.marker("loading");
-    w.wait(3.0);
     w.back();
     w.wait_until([] { return screen<HelloWorld>() != nullptr; }, 11.0);
     w.wait(1.2);  // the menu's zoom and its 1 s back-key delay
