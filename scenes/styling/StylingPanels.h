@@ -89,7 +89,7 @@ protected:
 
     /// Gives the shared touch steps the scene's categories, by category
     /// index (the buttons and the thumbnails), and its side-panel values.
-    /// The spans view the scene's own arrays and must outlive nothing else.
+    /// The spans view arrays of the scene itself, so they live as long as it.
     void use_panels(std::span<engine::Sprite* const> buttons, std::span<const Thumbnails> items,
                     const SidePanelValues& side);
 
