@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# The random player's long run: 100 seeds x 10,000 events in the release
+# build (about a minute). A failing seed is shrunk to the shortest script that
+# still fails, written to build/rel/monkey-failures/monkey-seed-S.txt; replay
+# it with lumetta-monkey --replay FILE or lumetta-glowup --headless --script FILE.
+#   scripts/monkey.sh [FIRST-LAST] [EVENTS]     (default 1-100 10000)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seeds="${1:-1-100}"
+events="${2:-10000}"
+build=build/rel
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j "$(nproc)" --target lumetta-monkey lumetta_art_pack
+mkdir -p "$build/monkey-failures"
+exec "$build/tests/reliability_extra/lumetta-monkey" --seeds "$seeds" --events "$events" --out "$build/monkey-failures"
