@@ -34,9 +34,6 @@ bool still_owned(const Node* owner, const L* listener, const std::vector<std::un
     return false;
 }
 
-bool has_claim(const std::vector<int>& claims, int id) {
-    return std::find(claims.begin(), claims.end(), id) != claims.end();
-}
 
 }  // namespace
 
@@ -50,7 +47,7 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
     touch.location = design_point;
     if (phase == TouchPhase::Began) {
         if (active != active_.end()) active_.erase(active);
-        active_.push_back(Active{id, design_point, design_point});
+        active_.push_back(Active{id, design_point, design_point, {}});
         touch.start_location = design_point;
         touch.previous_location = design_point;
     } else {
@@ -58,50 +55,56 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
         touch.start_location = active->start;
         touch.previous_location = active->previous;
         active->previous = design_point;
+    }
+
+    if (phase != TouchPhase::Began) {
+        // Moves and ends reach the claimants only. Copy them: a handler may
+        // end the touch or switch the scene.
+        std::vector<Claimant> claimants = active->claimants;
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) active_.erase(active);
+        for (const Claimant& c : claimants) {
+            if (!still_owned(c.owner, c.listener, c.owner->touch_listeners())) continue;
+            if (!attached_to(c.owner, root)) continue;
+            TouchListener& l = *c.listener;
+            if (phase != TouchPhase::Moved)
+                l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
+            if (!l.enabled) continue;
+            if (phase == TouchPhase::Moved) {
+                if (l.on_moved) l.on_moved(touch);
+            } else if (phase == TouchPhase::Ended) {
+                if (l.on_ended) l.on_ended(touch);
+            } else if (l.on_cancelled) {
+                l.on_cancelled(touch);
+            }
+        }
+        return;
     }
 
     std::vector<Node*> nodes;
     collect_topmost_first(root, nodes);
-    struct Target {
-        Node* owner;
-        TouchListener* listener;
-    };
-    std::vector<Target> targets;
+    std::vector<Claimant> targets;
     for (Node* n : nodes)
         for (const auto& l : n->touch_listeners()) targets.push_back({n, l.get()});
 
-    for (const Target& t : targets) {
+    std::vector<Claimant> claimants;
+    for (const Claimant& t : targets) {
         if (!still_owned(t.owner, t.listener, t.owner->touch_listeners())) continue;
         if (!attached_to(t.owner, root)) continue;
         TouchListener& l = *t.listener;
-        if (phase == TouchPhase::Began) {
-            l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
-            if (!l.enabled || !l.on_began) continue;
-            const bool claimed = l.on_began(touch);
-            if (!claimed) continue;
-            if (still_owned(t.owner, t.listener, t.owner->touch_listeners())) l.claimed_.push_back(id);
-            if (l.swallow) break;
-            continue;
+        l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
+        if (!l.enabled || !l.on_began) continue;
+        const bool claimed = l.on_began(touch);
+        if (!claimed) continue;
+        if (still_owned(t.owner, t.listener, t.owner->touch_listeners())) {
+            l.claimed_.push_back(id);
+            claimants.push_back(t);
         }
-        if (!has_claim(l.claimed_, id)) continue;
-        if (phase != TouchPhase::Moved)
-            l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
-        if (!l.enabled) continue;
-        switch (phase) {
-            case TouchPhase::Moved:
-                if (l.on_moved) l.on_moved(touch);
-                break;
-            case TouchPhase::Ended:
-                if (l.on_ended) l.on_ended(touch);
-                break;
-            case TouchPhase::Cancelled:
-                if (l.on_cancelled) l.on_cancelled(touch);
-                break;
-            case TouchPhase::Began:
-                break;
-        }
+        if (l.swallow) break;
     }
+    // A handler may have switched the scene (which resets every touch) or
+    // begun another touch: look the entry up again.
+    auto entry = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    if (entry != active_.end()) entry->claimants = std::move(claimants);
 }
 
 void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
@@ -130,5 +133,13 @@ void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
 }
 
 void EventDispatcher::reset() { active_.clear(); }
+
+void EventDispatcher::forget(const Node* owner) {
+    for (Active& a : active_) {
+        a.claimants.erase(std::remove_if(a.claimants.begin(), a.claimants.end(),
+                                         [owner](const Claimant& c) { return c.owner == owner; }),
+                          a.claimants.end());
+    }
+}
 
 }  // namespace engine

@@ -76,13 +76,22 @@ public:
     void dispatch_key(Node* root, KeyCode key, bool pressed);
     /// Forgets all claims (called when the running scene changes).
     void reset();
+    /// Drops the claims held by `owner`'s listeners (the node is going away).
+    void forget(const Node* owner);
 
 private:
     bool enabled_ = true;
+    struct Claimant {
+        Node* owner;
+        TouchListener* listener;
+    };
     struct Active {
         int id;
         Vec2 start;
         Vec2 previous;
+        // Listeners that claimed this touch at its beginning, topmost first:
+        // its moves and its end go to them alone, without walking the tree.
+        std::vector<Claimant> claimants;
     };
     std::vector<Active> active_;
 };

@@ -33,6 +33,7 @@ Node::~Node() {
         d->scheduler.unschedule_node(this);
         d->actions.forget(this);
         d->updates.remove(this);
+        if (!touch_listeners_.empty()) d->dispatcher.forget(this);
     }
     // Children go first, while this node is still whole.
     for (auto& c : children_) {

@@ -230,4 +230,20 @@ TEST_F(Input, ListenersOfRemovedNodesAndRemovalsInsideHandlersAreSafe) {
     EXPECT_TRUE(scene->children().empty());
 }
 
+TEST_F(Input, AClaimantDestroyedMidTouchMissesTheRestAndOthersStillGetIt) {
+    Node* gone = scene->add_child(Node::create(), 1);
+    Node* stays = scene->add_child(Node::create(), 0);
+    listen(gone, "gone", true);
+    listen(stays, "stays", true);
+    h.press(10, 10);
+    scene->remove_child(gone);
+    h.frame();  // the removal takes effect at the end of the frame
+    h.move(20, 20);
+    Node* late = scene->add_child(Node::create(), 2);
+    listen(late, "late", true);  // did not claim this touch: gets none of it
+    h.release(20, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"gone:began", "stays:began", "stays:moved",
+                                             "stays:ended"}));
+}
+
 }  // namespace
