@@ -64,7 +64,9 @@ TEST_P(ScreensUseTheManifest, EveryRequestedFileIsListed) {
             EXPECT_TRUE(names.count(file)) << "sound not in the manifest: " << file;
         }
         for (const auto& call : h.audio().calls()) {
-            if (call.op == "play_music") EXPECT_TRUE(names.count(call.file)) << call.file;
+            if (call.op == "play_music") {
+                EXPECT_TRUE(names.count(call.file)) << "music not in the manifest: " << call.file;
+            }
         }
     }
     for (const std::string& file : particles) {
@@ -84,6 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ScreenCase{"makeup", [] { return Makeup_screen_playarea::createScene(); }},
                       ScreenCase{"dressup", [] { return Dressup_playarea::createScene(); }},
                       ScreenCase{"photo", [] { return photo_view_playarea::createScene(); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<ScreenCase>& param_info) {
+        return std::string(param_info.param.name);
+    });
 
 }  // namespace
