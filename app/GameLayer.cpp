@@ -8,7 +8,11 @@
 namespace lumetta {
 
 void switch_to(std::unique_ptr<engine::Scene> scene) {
-    engine::Director::instance().replace_scene(std::move(scene));
+    auto& director = engine::Director::instance();
+    director.replace_scene(std::move(scene));
+    // The new screen starts with input on even when the handler that asked
+    // for it goes on to lock input: that lock's timer dies with the old one.
+    director.defer([] { set_input_enabled(true); });
 }
 
 void set_input_enabled(bool on) { engine::Director::instance().event_dispatcher().set_enabled(on); }

@@ -36,7 +36,8 @@ std::unique_ptr<engine::Scene> create_scene_with() {
     return scene;
 }
 
-/// Replaces the running screen with a fresh one (no transition).
+/// Replaces the running screen with a fresh one (no transition). Input is
+/// on once the switch is done, whatever the old screen did after asking.
 void switch_to(std::unique_ptr<engine::Scene> scene);
 
 /// The process-wide input switch.
