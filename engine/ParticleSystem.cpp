@@ -372,7 +372,9 @@ struct Particle {
 }  // namespace
 
 struct ParticleSystem::State {
-    std::mt19937 rng;
+    // A small generator per system: scenes make short bursts often, and a
+    // Mersenne twister costs more to seed than the burst costs to run.
+    std::minstd_rand rng;
     std::vector<Particle> particles;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
@@ -382,7 +384,7 @@ struct ParticleSystem::State {
 void ParticleSystem::seed(std::uint32_t s) { global_rng().seed(s); }
 
 ParticleSystem::ParticleSystem() : state_(std::make_unique<State>()) {
-    state_->rng.seed(global_rng()());
+    state_->rng.seed(global_rng()() | 1u);
     set_update_enabled(true);
 }
 
