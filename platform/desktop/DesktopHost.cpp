@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -68,10 +68,14 @@ private:
 
     void share_picture(const char* where) {
         const std::string path = engine::FileUtils::instance().writable_path() + "Image_Save.png";
+        std::error_code error;
+        const bool saved = std::filesystem::is_regular_file(path, error);
         const std::string message =
             std::string("Sharing to ") + where + " is not available on the desktop.\n" +
-            "Your picture is saved at:\n" + path;
-        engine::log::info("host: share to %s: the picture is at %s", where, path.c_str());
+            (saved ? "Your picture is saved at:\n" : "No picture is saved yet; it will be at:\n") +
+            path;
+        engine::log::info("host: share to %s: the picture %s %s", where,
+                          saved ? "is at" : "is not saved yet at", path.c_str());
         if (interactive_ &&
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Lumetta Glow-Up", message.c_str(),
                                      SDL_GetKeyboardFocus()) != 0) {
