@@ -422,6 +422,15 @@ std::set<std::string> split(const std::string& s) {
 
 }  // namespace
 
+void install_null_view(bool on) {
+    if (!on) {
+        engine::View::set_factory(nullptr);
+        return;
+    }
+    engine::View::set_factory(
+        [](const std::string& name) -> std::unique_ptr<engine::View> { return std::make_unique<NullView>(name); });
+}
+
 const std::vector<std::string>& all_screens() {
     static const std::vector<std::string> screens = {
         "Loading_Screen",          "HelloWorld",        "level_screen",
@@ -464,10 +473,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
     MonkeyFailure failure;
     {
         testing_support::GameHarness harness;
-        if (!options.render) {
-            engine::View::set_factory(
-                [](const std::string& name) -> std::unique_ptr<engine::View> { return std::make_unique<NullView>(name); });
-        }
+        if (!options.render) install_null_view(true);
         engine::ParticleSystem::seed(options.seed);
         Session session(options, stats);
         try {
@@ -499,7 +505,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
             failure.kind = "exception";
             failure.message = e.what();
         }
-        engine::View::set_factory(nullptr);
+        install_null_view(false);
     }
     stats.wall_seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return failure;

@@ -53,6 +53,11 @@ struct MonkeyStats {
     std::map<std::string, std::pair<int, int>> care_stages;
 };
 
+/// Makes engine::View::create give views that draw nothing, so that a game
+/// launched through the application object runs its logic at full speed.
+/// Null restores the default (headless software rendering).
+void install_null_view(bool on);
+
 /// Every screen class the game has.
 const std::vector<std::string>& all_screens();
 

@@ -1,1 +1,184 @@
-int main() { return 0; }
+// lumetta-soak: long play for leaks. Launches the game headless and makes
+// SWITCHES scene switches (default 10,000) through every screen: the main
+// menu and its language popup, the hub, and each activity visited, played a
+// little (taps, a drag, a rub with the tool in hand, a capture in the photo
+// view) and left again by the back key. Resident memory is read from
+// /proc/self/statm after the first 100 switches and at the end.
+//   lumetta-soak [SWITCHES]
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "engine/Audio.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "engine/SdlMixerBackend.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
+#include "app/AppDelegate.h"
+#include "platform/desktop/DesktopHost.h"
+#include "tests/reliability_extra/Monkey.h"
+#include "tests/support/GameHarness.h"
+
+namespace {
+
+// Bytes the allocator has handed out and not had back (all arenas).
+double in_use_mib() {
+    const struct mallinfo2 m = ::mallinfo2();
+    return double(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+double resident_mib() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+class Soak {
+public:
+    explicit Soak(long target) : target_(target) {
+        // What the player has, not the test recorders (which keep every
+        // call, sound and trace line they see).
+        engine::Trace::instance().set_capture(false);
+        lumetta::install_desktop_host(false);
+        engine::Audio::instance().set_backend(engine::SdlMixerBackend::open_or_recording());
+    }
+    ~Soak() { engine::Audio::instance().set_backend(nullptr); }
+
+    long switches = 0;
+    double after_100 = 0;
+
+    void run() {
+        app_.did_finish_launching();
+        note();
+        h_.advance(10.6);  // loading screen -> main menu
+        note();
+        static const char* kTiles[] = {"Level-1.png", "Level-2.png", "Level-3.png",
+                                       "Level-4.png", "Level-5.png", "Level-6.png"};
+        std::size_t tile = 0;
+        while (switches < target_) {
+            if (h_.screen_name() != "HelloWorld" && h_.screen_name() != "level_screen") leave_to_hub();
+            if (h_.screen_name() == "HelloWorld") {
+                if (switches % 50 < 7) {  // the language popup now and then
+                    tap_image("Multi_Button.png");
+                    h_.advance(0.5);
+                    tap_random(3);
+                    h_.advance(0.5);
+                    note();
+                }
+                h_.advance(1.0);
+                tap_image("Play-Button.png");
+                note();
+                continue;
+            }
+            // The hub: the next activity, and back to the menu after each round.
+            if (tile == 6) {
+                tile = 0;
+                h_.back();
+                note();
+                continue;
+            }
+            tap_image(kTiles[tile++]);
+            h_.advance(1.1);
+            note();
+            play_a_little();
+            leave_to_hub();
+        }
+    }
+
+private:
+    void note() {
+        engine::Scene* s = engine::Director::instance().running_scene();
+        if (s == nullptr || s->id() == scene_id_) return;
+        scene_id_ = s->id();
+        ++switches;
+        if (switches == 100) after_100 = resident_mib();
+        if (switches % 1000 == 0) {
+            std::printf("%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n", switches,
+                        resident_mib(), in_use_mib(), engine::TextureCache::instance().size());
+            std::fflush(stdout);
+        }
+    }
+
+    void tap_image(const std::string& image) {
+        engine::Sprite* s = h_.sprite_with_image(image);
+        if (s == nullptr || s->parent() == nullptr) return;
+        const engine::Rect r = s->parent()->node_to_world_transform().apply(s->bounding_box());
+        h_.tap(r.mid_x(), r.mid_y());
+        note();
+    }
+
+    void tap_random(int n) {
+        std::uniform_real_distribution<float> x(150.0f, 700.0f), y(150.0f, 900.0f);
+        for (int i = 0; i < n; ++i) {
+            h_.tap(x(rng_), y(rng_));
+            note();
+        }
+    }
+
+    void play_a_little() {
+        const std::string screen = h_.screen_name();
+        tap_random(4);
+        std::uniform_real_distribution<float> x(50.0f, 718.0f), y(50.0f, 974.0f);
+        h_.drag(x(rng_), y(rng_), x(rng_), y(rng_), 20);
+        note();
+        if (screen == "photo_view_playarea") {
+            tap_image("Camera-Button.png");
+            h_.advance(1.5);
+            engine::RenderTexture::wait_for_saves();
+        }
+        h_.advance(1.2);  // past any input lock
+        note();
+    }
+
+    // Back key until the hub runs (a lock or a popup may take a second try).
+    void leave_to_hub() {
+        for (int i = 0; i < 10 && h_.screen_name() != "level_screen" && h_.screen_name() != "HelloWorld"; ++i) {
+            h_.back();
+            note();
+            if (h_.screen_name() != "level_screen") h_.advance(1.0);
+            note();
+        }
+    }
+
+    long target_;
+    testing_support::GameHarness h_;
+    lumetta::AppDelegate app_;
+    std::mt19937 rng_{2024};
+    std::uint64_t scene_id_ = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const long target = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
+    reliability::install_null_view(true);
+    engine::log::set_level(engine::LogLevel::Warning);  // the desktop host says what every ad call would do
+    const auto start = std::chrono::steady_clock::now();
+    double at_end = 0, after_100 = 0;
+    long switches = 0;
+    {
+        Soak soak(target);
+        soak.run();
+        engine::RenderTexture::wait_for_saves();
+        at_end = resident_mib();
+        after_100 = soak.after_100;
+        switches = soak.switches;
+    }
+    reliability::install_null_view(false);
+    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("soak: %ld scene switches in %.1f s; resident %.2f MiB after 100, %.2f MiB at the end: %+.2f MiB (goal: within 1 MiB)\n",
+                switches, secs, after_100, at_end, at_end - after_100);
+    return at_end - after_100 <= 1.0 ? 0 : 1;
+}
