@@ -21,6 +21,11 @@ std::unique_ptr<engine::Action> pulse(std::initializer_list<std::pair<float, flo
     return engine::Sequence::create(std::move(seq));
 }
 
+// The main menu panel's pulse: down to half, up past full size, back.
+std::unique_ptr<engine::Action> bounce(float m) {
+    return pulse({{0.3f, m * 0.5f}, {0.3f, m * 1.2f}, {0.2f, m}});
+}
+
 void sound_on_volumes() {
     auto& audio = engine::Audio::instance();
     audio.set_effects_volume(1.0f);
@@ -173,13 +178,13 @@ bool Baby_setting_panel::init() { return build({"Rate-Us.png", 700.0f, 200.0f, 4
 // The host calls follow at once; the pulse plays out on its own.
 void Baby_setting_panel::on_second_button(engine::MenuItem* button) {
     const float m = mean_scale();
-    button->run_action(lumetta::pulse({{0.3f, m * 0.5f}, {0.3f, m * 1.2f}, {0.2f, m}}));
+    button->run_action(lumetta::bounce(m));
     AdmobHelper::rateUs();
 }
 
 void Baby_setting_panel::on_sound_button(engine::MenuItem* button) {
     const float m = mean_scale();
-    button->run_action(lumetta::pulse({{0.3f, m * 0.5f}, {0.3f, m * 1.2f}, {0.2f, m}}));
+    button->run_action(lumetta::bounce(m));
     toggle_sound();
 }
 
@@ -192,7 +197,7 @@ void Baby_setting_panel::on_share_button(engine::MenuItem* button) {
 
 void Baby_setting_panel::on_more_button(engine::MenuItem* button) {
     const float m = mean_scale();
-    button->run_action(lumetta::pulse({{0.3f, m * 0.5f}, {0.3f, m * 1.2f}, {0.2f, m}}));
+    button->run_action(lumetta::bounce(m));
     AdmobHelper::moreGames();
 }
 

@@ -56,45 +56,34 @@ void level_screen::on_touch_began(engine::Vec2 point) {
         lumetta::switch_to(HelloWorld::createScene());
     }
 
-    // Each tile: its burst, its pass-on, the tap sound, then the burst after
-    // 0.1 s and the activity after 1 s (a pending timer is not asked twice).
-    if (hit(spa_tile_, point)) {
-        particle_kind = 1;
+    // The tiles in the order they are tested. Each: its burst, its pass-on,
+    // the tap sound, then the burst after 0.1 s and the activity after 1 s
+    // (a pending timer is not asked for twice).
+    struct Tile {
+        engine::Sprite* sprite;
+        int particle_kind;
+        void (*pass_on)();
+        const char* replace_name;
+        void (level_screen::*replace)(float);
+    };
+#define LG_TILE(sprite, kind, pass_on, fn) Tile{sprite, kind, pass_on, #fn, &level_screen::fn}
+    const Tile tiles[] = {
+        LG_TILE(spa_tile_, 1, nullptr, spa_replace),
+        LG_TILE(hair_tile_, 3, nullptr, hair_replace),
+        LG_TILE(nail_tile_, 1, nullptr, nail_replace),
+        LG_TILE(makeup_tile_, 2, nullptr, makeup_replace),
+        LG_TILE(dress_tile_, 3, &lumetta::pass_on_makeup, dress_replace),
+        LG_TILE(photo_tile_, 4, &lumetta::pass_on_clothing, photoview_replace),
+    };
+#undef LG_TILE
+    for (const Tile& tile : tiles) {
+        if (!hit(tile.sprite, point)) continue;
+        particle_kind = tile.particle_kind;
+        if (tile.pass_on != nullptr) tile.pass_on();
         play_effect("level_viewtap.mp3");
         LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(spa_replace, 1.0f);
-    }
-    if (hit(hair_tile_, point)) {
-        particle_kind = 3;
-        play_effect("level_viewtap.mp3");
-        LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(hair_replace, 1.0f);
-    }
-    if (hit(nail_tile_, point)) {
-        particle_kind = 1;
-        play_effect("level_viewtap.mp3");
-        LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(nail_replace, 1.0f);
-    }
-    if (hit(makeup_tile_, point)) {
-        particle_kind = 2;
-        play_effect("level_viewtap.mp3");
-        LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(makeup_replace, 1.0f);
-    }
-    if (hit(dress_tile_, point)) {
-        particle_kind = 3;
-        lumetta::pass_on_makeup();
-        play_effect("level_viewtap.mp3");
-        LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(dress_replace, 1.0f);
-    }
-    if (hit(photo_tile_, point)) {
-        particle_kind = 4;
-        lumetta::pass_on_clothing();
-        play_effect("level_viewtap.mp3");
-        LG_SCHEDULE_ONCE(particle, 0.1f);
-        LG_SCHEDULE_ONCE(photoview_replace, 1.0f);
+        schedule_once(tile.replace_name, 1.0f,
+                      [this, replace = tile.replace](float elapsed) { (this->*replace)(elapsed); });
     }
 }
 
