@@ -138,6 +138,29 @@ INSTANTIATE_TEST_SUITE_P(
                       PassCase{"Makeup", kMakeup, 2, 0, 0, 0, 0, 0}),
     [](const ::testing::TestParamInfo<PassCase>& p) { return std::string(p.param.name); });
 
+// Tiles are tested one after another and independently: a touch inside two
+// tiles' boxes runs both, in the listed order.
+TEST_F(Hub, ATouchOnTwoTilesRunsBothInTheirOrder) {
+    choose_look();
+    lumetta::makeup_set = 2;
+    engine::Sprite* dress_tile = game.sprite_with_image("Level-4.png");
+    ASSERT_NE(dress_tile, nullptr);
+    dress_tile->set_position(kSpa.x, kSpa.y);
+    game.tap(kSpa.x, kSpa.y);
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 2);
+    EXPECT_EQ(lumetta::pass_lips_count, 4);
+    const level_screen* h = hub();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->particle_kind, 3);  // the later tile's burst
+    game.advance(0.12);
+    const engine::ParticleSystem* burst = h->last_particle;
+    ASSERT_NE(burst, nullptr);
+    EXPECT_EQ(burst->file(), "Complete_Star_Blue_Particle.plist");
+    EXPECT_EQ(bursts(), 1);
+    game.advance(0.9);
+    EXPECT_EQ(game.screen_name(), "spa_screen_playarea");  // asked for first
+}
+
 TEST_F(Hub, AFreshRunPassesNothing) {
     game.tap(kPhoto.x, kPhoto.y);
     game.tap(kDress.x, kDress.y);
