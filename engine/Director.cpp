@@ -131,6 +131,7 @@ void Director::reset() {
     d.epoch_frames = 0;
     d.frames = 0;
     d.animating = true;
+    d.draw_every_frame = true;
     d.stats = false;
     d.dispatcher.set_enabled(true);
 }
@@ -184,15 +185,23 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
-    if (d.view && d.running) {
-        if (Renderer* r = d.view->renderer()) {
-            detail::CallbackScope scope;  // drawing code may not switch scenes under itself
-            d.view->begin_frame();
-            d.running->visit(*r, Affine::identity());
-            d.view->end_frame();
-        }
+    if (d.draw_every_frame) draw_frame();
+}
+
+void Director::draw_frame() {
+    Impl& d = *impl_;
+    if (!d.view || !d.running) return;
+    if (Renderer* r = d.view->renderer()) {
+        detail::CallbackScope scope;  // drawing code may not switch scenes under itself
+        d.view->begin_frame();
+        d.running->visit(*r, Affine::identity());
+        d.view->end_frame();
     }
 }
+
+void Director::set_draw_every_frame(bool on) { impl_->draw_every_frame = on; }
+
+bool Director::draws_every_frame() const { return impl_->draw_every_frame; }
 
 void Director::advance(double seconds) {
     if (!(seconds > 0.0)) return;

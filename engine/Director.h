@@ -71,6 +71,12 @@ public:
     Size visible_size() const { return win_size(); }
     /// Renderer used to draw frames; null draws nothing (pure logic tests).
     Renderer* renderer() const;
+    /// Whether step_frame draws the running scene into the view (default on).
+    /// Headless runs turn it off and draw only the frames they read back.
+    void set_draw_every_frame(bool on);
+    bool draws_every_frame() const;
+    /// Draws the running scene into the view now.
+    void draw_frame();
 
     /// Defers `fn` to the end of the current frame step (used to destroy
     /// nodes removed from inside callbacks).

@@ -136,6 +136,7 @@ public:
     double epoch = 0.0;
     std::uint64_t epoch_frames = 0;
     bool animating = true;
+    bool draw_every_frame = true;
     bool stats = false;
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.

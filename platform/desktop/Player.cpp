@@ -65,8 +65,10 @@ public:
     void quit() override { quit_requested = true; }
 
     static bool save_frame(const std::string& file) {
-        engine::View* view = engine::Director::instance().view();
+        engine::Director& director = engine::Director::instance();
+        engine::View* view = director.view();
         if (view == nullptr) return false;
+        if (!director.draws_every_frame()) director.draw_frame();
         const engine::Image img = view->read_frame();
         return !img.empty() && img.save_png(file);
     }
@@ -195,6 +197,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         if (recorder.is_open()) recorder.push(ev, input, *director.view());
         else input.handle(ev, *director.view());
     };
+    // A headless run draws only the frames it reads back (shots, the last
+    // screenshot); captures inside the game draw on their own.
+    if (opt.headless) director.set_draw_every_frame(false);
     const bool scripted = !opt.script.empty();
     std::optional<double> seconds = opt.seconds;
     if (opt.headless && !scripted && !seconds) seconds = 10.0;

@@ -230,3 +230,33 @@ TEST(Harness, RendersThroughTheHeadlessView) {
 }
 
 }  // namespace
+
+namespace {
+
+/// Counts how often the director draws it.
+class DrawCounter : public engine::Node {
+public:
+    int* draws = nullptr;
+    void draw(engine::Renderer&, const engine::Affine&) override { ++*draws; }
+};
+
+TEST(Drawing, FramesDrawOnlyWhenAskedOnceEveryFrameDrawingIsOff) {
+    testing_support::EngineHarness h{testing_support::HarnessOptions{true, false, false}};
+    int draws = 0;
+    auto scene = engine::Scene::create();
+    auto counter = std::make_unique<DrawCounter>();
+    counter->draws = &draws;
+    scene->add(std::move(counter));
+    h.run(std::move(scene));
+    auto& director = engine::Director::instance();
+    ASSERT_NE(director.view(), nullptr);
+    h.advance(0.5);
+    EXPECT_EQ(draws, 30);
+    director.set_draw_every_frame(false);
+    h.advance(0.5);
+    EXPECT_EQ(draws, 30);
+    director.draw_frame();
+    EXPECT_EQ(draws, 31);
+}
+
+}  // namespace
