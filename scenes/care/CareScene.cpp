@@ -260,6 +260,24 @@ void CareScene::shrink(engine::Node* target, float seconds) {
 
 void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
 
+void CareScene::grow_touched(const engine::Node* by, Targets targets, float seconds) {
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        if (touches(by, targets[i])) grow(targets[i], seconds);
+}
+
+void CareScene::shrink_touched(const engine::Node* by, Targets targets, float seconds) {
+    for (std::size_t i = 1; i < targets.size(); ++i)
+        if (touches(by, targets[i])) shrink(targets[i], seconds);
+}
+
+void CareScene::wash_foam_off(const engine::Node* by, Targets foam, Targets drops, float seconds) {
+    for (std::size_t i = 1; i < foam.size(); ++i) {
+        if (!touches(by, foam[i])) continue;
+        shrink(foam[i], seconds);
+        if (i < drops.size()) grow(drops[i], seconds);
+    }
+}
+
 bool CareScene::at_scale(const engine::Node* node, float value) {
     return node->scale_x() == value && node->scale_y() == value;
 }

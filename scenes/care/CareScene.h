@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,16 @@ protected:
     static void pluck(engine::Node* target);
     /// Both scales exactly `value`.
     static bool at_scale(const engine::Node* node, float value);
+    /// A scene's array of targets on the character, indexed from 1 (index 0
+    /// unused).
+    using Targets = std::span<engine::Sprite* const>;
+    /// Grows (shrinks) over `seconds` every target whose box touches `by`'s.
+    void grow_touched(const engine::Node* by, Targets targets, float seconds);
+    void shrink_touched(const engine::Node* by, Targets targets, float seconds);
+    /// The shower's rinse: every foam `by` touches shrinks over `seconds`
+    /// and the drop of the same number, where there is one, grows.
+    void wash_foam_off(const engine::Node* by, Targets foam, Targets drops, float seconds);
+
     /// Every node of nodes[first..last] at scale exactly `value`.
     template <class Array>
     static bool all_at_scale(const Array& nodes, std::size_t first, std::size_t last, float value) {

@@ -246,16 +246,11 @@ void Hair_Spa_Screen_Playarea::shampoo_move() {
 
 void Hair_Spa_Screen_Playarea::scrub_move() {
     if (touches(scrub_tip, lather)) shrink(lather, kScrubSeconds);
-    for (int i = 1; i <= kFoamCount; ++i)
-        if (touches(scrub, soap_mask[i])) grow(soap_mask[i], kScrubSeconds);
+    grow_touched(scrub, soap_mask, kScrubSeconds);
 }
 
 void Hair_Spa_Screen_Playarea::shower_move() {
-    for (int i = 1; i <= kFoamCount; ++i) {
-        if (!touches(shower_tip, soap_mask[i])) continue;
-        shrink(soap_mask[i], kShowerSeconds);
-        if (i <= kDropCount) grow(water_drop[i], kShowerSeconds);
-    }
+    wash_foam_off(shower_tip, soap_mask, water_drop, kShowerSeconds);
     // Washing the dust away also silences the shower until it is picked up
     // again (the loop is armed only at a pick-up).
     if (touches(shower_tip, hair_dust) && fade_out(hair_dust, kDustStep, kDustFloor, true))
@@ -263,8 +258,7 @@ void Hair_Spa_Screen_Playarea::shower_move() {
 }
 
 void Hair_Spa_Screen_Playarea::towel_move() {
-    for (int j = 1; j <= kDropCount; ++j)
-        if (touches(towel, water_drop[j])) shrink(water_drop[j], kTowelSeconds);
+    shrink_touched(towel, water_drop, kTowelSeconds);
 }
 
 bool Hair_Spa_Screen_Playarea::stage_done(int stage) const {

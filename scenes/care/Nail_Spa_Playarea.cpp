@@ -304,8 +304,7 @@ void Nail_Spa_Playarea::shampoo_move() {
 void Nail_Spa_Playarea::scrub_move() {
     if (touches(scrub_tip, left_lather)) shrink(left_lather, kScrubSeconds);
     if (touches(scrub_tip, right_lather)) shrink(right_lather, kScrubSeconds);
-    for (int i = 1; i <= kFoamCount; ++i)
-        if (touches(scrub, soap_mask[i])) grow(soap_mask[i], kScrubSeconds);
+    grow_touched(scrub, soap_mask, kScrubSeconds);
 }
 
 void Nail_Spa_Playarea::shower_move() {
@@ -313,11 +312,7 @@ void Nail_Spa_Playarea::shower_move() {
     for (engine::Sprite* dirt : {left_hand_dirt, right_hand_dirt})
         if (touches(shower_tip, dirt) && fade_out(dirt, kDirtStep, kDirtFloor, true)) dirt->set_visible(false);
     start_loop_sound();
-    for (int i = 1; i <= kFoamCount; ++i) {
-        if (!touches(shower_tip, soap_mask[i])) continue;
-        shrink(soap_mask[i], kShowerSeconds);
-        if (i <= kDropCount) grow(water_drop[i], kShowerSeconds);
-    }
+    wash_foam_off(shower_tip, soap_mask, water_drop, kShowerSeconds);
     if (all_at_scale(water_drop, 1, kDropCount, 1.0f)) {
         // The foam without a drop (26..40) goes with the rest, at once: a
         // shrink still running would otherwise bring it back for a moment.
@@ -330,8 +325,7 @@ void Nail_Spa_Playarea::shower_move() {
 }
 
 void Nail_Spa_Playarea::towel_move() {
-    for (int j = 1; j <= kDropCount; ++j)
-        if (touches(towel, water_drop[j])) shrink(water_drop[j], kTowelSeconds);
+    shrink_touched(towel, water_drop, kTowelSeconds);
 }
 
 // Each fingertip touched starts its dust shrinking and asks for a sparkle

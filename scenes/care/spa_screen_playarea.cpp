@@ -347,8 +347,7 @@ void spa_screen_playarea::on_stage_move(int stage) {
             }
             break;
         case 2:  // face mask off under the shower
-            for (int j = 1; j <= 5; ++j)
-                if (tool_touches(water_drop[j])) grow(water_drop[j], 0.2f);
+            grow_touched(shower_tip, water_drop, 0.2f);
             if (tool_touches(face_mask) && fade_out(face_mask, 3, 49, true)) {
                 for (int j = 1; j <= 5; ++j) water_drop[j]->set_scale(mean_scale());
                 dirt_mask->set_visible(false);
