@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,25 +162,74 @@ Image Image::load_file(const std::string& path) {
     return decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
+namespace {
+
+// Writes into a FILE and remembers a failed write. SDL_image does not check
+// its writes and SDL's own stdio stream reports errors through SDL's error
+// state (per-thread storage that leaks off the main thread), so a full disk
+// would otherwise pass for a saved picture.
+struct PngSink {
+    std::FILE* fp = nullptr;
+    bool failed = false;
+};
+
+PngSink* sink_of(SDL_RWops* rw) { return static_cast<PngSink*>(rw->hidden.unknown.data1); }
+
+size_t SDLCALL sink_write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
+    PngSink* sink = sink_of(rw);
+    if (sink->failed || size == 0) return 0;
+    const size_t written = std::fwrite(data, size, count, sink->fp);
+    if (written != count) sink->failed = true;
+    return written;
+}
+
+size_t SDLCALL sink_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+
+Sint64 SDLCALL sink_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    PngSink* sink = sink_of(rw);
+    const int how = whence == RW_SEEK_SET ? SEEK_SET : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_END;
+    if (std::fseek(sink->fp, static_cast<long>(offset), how) != 0) return -1;
+    return std::ftell(sink->fp);
+}
+
+Sint64 SDLCALL sink_size(SDL_RWops*) { return -1; }
+
+int SDLCALL sink_close(SDL_RWops* rw) {
+    SDL_FreeRW(rw);  // the FILE is closed (and checked) by its owner
+    return 0;
+}
+
+}  // namespace
+
 bool Image::save_png(const std::string& path) const {
     if (empty() || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
     // Open the file ourselves: a failure then never reaches SDL's error state,
     // which leaks per-thread storage when saving off the main thread.
-    std::FILE* fp = std::fopen(path.c_str(), "wb");
-    if (fp == nullptr) return false;
-    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
-    if (rw == nullptr) {
-        std::fclose(fp);
-        return false;
-    }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width, height, 32,
-                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+    PngSink sink;
+    sink.fp = std::fopen(path.c_str(), "wb");
+    if (sink.fp == nullptr) return false;
+    SDL_RWops* rw = SDL_AllocRW();
+    SDL_Surface* s = rw == nullptr ? nullptr
+                                   : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width,
+                                                                        height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (s == nullptr) {
-        SDL_RWclose(rw);
+        if (rw != nullptr) SDL_FreeRW(rw);
+        std::fclose(sink.fp);
         return false;
     }
-    const bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = &sink;
+    rw->size = sink_size;
+    rw->seek = sink_seek;
+    rw->read = sink_read;
+    rw->write = sink_write;
+    rw->close = sink_close;
+    bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
+    // Every byte must have reached the file (a full disk fails here at the
+    // latest) and be on disk before the caller moves it into place.
+    ok = ok && !sink.failed && std::fflush(sink.fp) == 0 && ::fsync(::fileno(sink.fp)) == 0;
+    ok = std::fclose(sink.fp) == 0 && ok;
     return ok;
 }
 
