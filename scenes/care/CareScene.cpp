@@ -237,13 +237,14 @@ bool CareScene::fade_in(engine::Node* target) {
     return false;
 }
 
-bool CareScene::fade_out(engine::Node* target, int step, int floor, bool stop_sounds) {
+bool CareScene::fade_out(engine::Node* target, int step, int floor, OnFadedOut at_zero) {
     int opacity = target->opacity();
     if (opacity == 0) return false;
     opacity -= step;
     if (opacity <= floor) {
         target->set_opacity(0);
-        if (stop_sounds) stop_all_sounds();
+        if (at_zero != OnFadedOut::Nothing) stop_all_sounds();
+        if (at_zero == OnFadedOut::StopSoundsAndHide) target->set_visible(false);
         return true;
     }
     target->set_opacity(static_cast<std::uint8_t>(opacity));

@@ -196,9 +196,12 @@ protected:
     /// Fade in by 3; at 240 or more: 255 and all sounds stopped. True when
     /// this call reached 255.
     static bool fade_in(engine::Node* target);
-    /// Fade out by `step` if not 0; at `floor` or below: 0 (and all sounds
-    /// stopped when `stop_sounds`). True when this call reached 0.
-    static bool fade_out(engine::Node* target, int step, int floor, bool stop_sounds);
+    /// What a fade-out does besides setting 0 when it reaches its floor.
+    enum class OnFadedOut : std::uint8_t { Nothing, StopSounds, StopSoundsAndHide };
+    /// Fade out by `step` if not 0; at `floor` or below: 0, then `at_zero`
+    /// (all sounds stopped; the target hidden too). True when this call
+    /// reached 0.
+    static bool fade_out(engine::Node* target, int step, int floor, OnFadedOut at_zero);
     /// Scale-to the mean design scale / to 0 over `seconds`; instant: 0 now.
     void grow(engine::Node* target, float seconds);
     static void shrink(engine::Node* target, float seconds);

@@ -253,8 +253,8 @@ void Hair_Spa_Screen_Playarea::shower_move() {
     wash_foam_off(shower_tip, soap_mask, water_drop, kShowerSeconds);
     // Washing the dust away also silences the shower until it is picked up
     // again (the loop is armed only at a pick-up).
-    if (touches(shower_tip, hair_dust) && fade_out(hair_dust, kDustStep, kDustFloor, true))
-        hair_dust->set_visible(false);
+    if (touches(shower_tip, hair_dust))
+        fade_out(hair_dust, kDustStep, kDustFloor, OnFadedOut::StopSoundsAndHide);
 }
 
 void Hair_Spa_Screen_Playarea::towel_move() {

@@ -310,7 +310,8 @@ void Nail_Spa_Playarea::scrub_move() {
 void Nail_Spa_Playarea::shower_move() {
     // Washing a hand's dirt away stops every sound, the shower's loop too.
     for (engine::Sprite* dirt : {left_hand_dirt, right_hand_dirt})
-        if (touches(shower_tip, dirt) && fade_out(dirt, kDirtStep, kDirtFloor, true)) dirt->set_visible(false);
+        if (touches(shower_tip, dirt))
+            fade_out(dirt, kDirtStep, kDirtFloor, OnFadedOut::StopSoundsAndHide);
     start_loop_sound();
     wash_foam_off(shower_tip, soap_mask, water_drop, kShowerSeconds);
     if (all_at_scale(water_drop, 1, kDropCount, 1.0f)) {

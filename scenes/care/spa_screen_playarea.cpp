@@ -348,16 +348,16 @@ void spa_screen_playarea::on_stage_move(int stage) {
             break;
         case 2:  // face mask off under the shower
             grow_touched(shower_tip, water_drop, 0.2f);
-            if (tool_touches(face_mask) && fade_out(face_mask, 3, 49, true)) {
+            if (tool_touches(face_mask) && fade_out(face_mask, 3, 49, OnFadedOut::StopSounds)) {
                 for (int j = 1; j <= 5; ++j) water_drop[j]->set_scale(mean_scale());
                 dirt_mask->set_visible(false);
             }
             break;
         case 3:  // the left shadow's box takes precedence
             if (tool_touches(left_dark_part))
-                fade_out(left_dark_part, 2, 50, true);
+                fade_out(left_dark_part, 2, 50, OnFadedOut::StopSounds);
             else if (tool_touches(right_dark_part))
-                fade_out(right_dark_part, 2, 50, true);
+                fade_out(right_dark_part, 2, 50, OnFadedOut::StopSounds);
             break;
         case 4:  // stray brow hairs
             for (int i = 1; i <= 6; ++i) {
@@ -395,7 +395,7 @@ void spa_screen_playarea::on_stage_move(int stage) {
             for (int j = 1; j <= 5; ++j) {
                 if (!tool_touches(cream_mask)) continue;
                 water_drop[j]->set_scale(mean_scale());
-                if (fade_out(cream_mask, 2, 20, false)) {
+                if (fade_out(cream_mask, 2, 20, OnFadedOut::Nothing)) {
                     complete_stage();
                     return;
                 }
