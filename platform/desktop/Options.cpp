@@ -59,6 +59,16 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!take(o.dump_scene)) return false;
         } else if (arg == "--record") {
             if (!take(o.record)) return false;
+        } else if (arg == "--seed") {
+            std::string s;
+            if (!take(s)) return false;
+            char* end = nullptr;
+            const unsigned long long v = std::strtoull(s.c_str(), &end, 10);
+            if (end == s.c_str() || *end != '\0' || s[0] == '-' || v > 4294967295ULL) {
+                error = "--seed needs a whole number from 0 to 4294967295, not '" + s + "'";
+                return false;
+            }
+            o.seed = static_cast<std::uint32_t>(v);
         } else if (arg == "--data-dir") {
             if (!take(o.data_dir)) return false;
         } else if (arg == "--assets") {
@@ -91,8 +101,8 @@ std::string usage(const std::string& program) {
            "  --screenshot FILE   write the last frame as a PNG on quit\n"
            "  --script FILE       play input from FILE, one command a line (# comments):\n"
            "                      tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 N,\n"
-           "                      back, wait S, shot FILE, quit (design points, origin\n"
-           "                      bottom-left)\n"
+           "                      back, wait S, shot FILE, seed N, quit (design points,\n"
+           "                      origin bottom-left)\n"
            "  --trace FILE        write what the game does as JSON lines\n"
            "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
            "  --record FILE       write the input played in the window as a script that\n"
@@ -101,6 +111,8 @@ std::string usage(const std::string& program) {
            "                      (default: the per-user data folder, or $LUMETTA_DATA_DIR)\n"
            "  --assets DIR        art pack folder (default: the build's generated pack)\n"
            "  --lang xx           two-letter language code instead of the locale's\n"
+           "  --seed N            seed of the game's random choices (scripted and headless\n"
+           "                      runs use a fixed seed unless given one)\n"
            "  --help              this text\n";
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options of the desktop player.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct Options {
     std::string data_dir;           // writable folder
     std::string assets;             // art pack folder
     std::string lang;               // two-letter language code
+    std::optional<std::uint32_t> seed;  // the game's random source
     bool help = false;
 };
 

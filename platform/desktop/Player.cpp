@@ -15,6 +15,7 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
@@ -63,6 +64,7 @@ public:
         }
     }
     void quit() override { quit_requested = true; }
+    void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
 
     static bool save_frame(const std::string& file) {
         engine::Director& director = engine::Director::instance();
@@ -156,6 +158,13 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
 
     engine::Audio::instance().set_backend(engine::SdlMixerBackend::open_or_recording());
+    // Scripted and headless runs keep the fixed seed so that they repeat;
+    // a player at the window gets fresh choices each run.
+    if (opt.seed) {
+        engine::random::seed(*opt.seed);
+    } else if (!opt.headless && opt.script.empty()) {
+        engine::random::seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
+    }
 
     auto& director = engine::Director::instance();
 #if LUMETTA_HAVE_GAME
@@ -187,7 +196,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     DirectorScriptHost host;
     ScriptRunner runner(std::move(script), director.animation_interval());
     Recorder recorder;
-    if (!opt.record.empty() && exit_code == 0 && !recorder.open(opt.record, director.animation_interval())) {
+    if (!opt.record.empty() && exit_code == 0 &&
+        !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
         std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
         exit_code = 2;
         quit = true;

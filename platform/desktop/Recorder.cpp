@@ -25,7 +25,7 @@ Recorder::~Recorder() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-bool Recorder::open(const std::string& path, double frame_interval) {
+bool Recorder::open(const std::string& path, double frame_interval, std::optional<std::uint32_t> seed) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "wb");
     if (file_ == nullptr) return false;
@@ -35,7 +35,8 @@ bool Recorder::open(const std::string& path, double frame_interval) {
     any_written_ = false;
     last_frame_ = 0;
     finger_ = false;
-    const std::string head = "# Recorded with lumetta-glowup --record; play it back with --script.\n";
+    std::string head = "# Recorded with lumetta-glowup --record; play it back with --script.\n";
+    if (seed) head += "seed " + std::to_string(*seed) + "\n";
     text_ += head;
     std::fputs(head.c_str(), file_);
     std::fflush(file_);

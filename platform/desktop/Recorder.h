@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <deque>
+#include <optional>
 #include <string>
 
 #include <SDL.h>
@@ -34,7 +35,10 @@ public:
     Recorder& operator=(const Recorder&) = delete;
 
     /// Starts the script at `path` (truncated). False when it cannot be written.
-    bool open(const std::string& path, double frame_interval);
+    /// `seed`, when given, is written first so that the replay draws the
+    /// same random choices.
+    bool open(const std::string& path, double frame_interval,
+              std::optional<std::uint32_t> seed = std::nullopt);
     /// Ends the script with the wait up to `frames_run` and closes it.
     void close(std::uint64_t frames_run);
     bool is_open() const { return file_ != nullptr; }

@@ -77,6 +77,13 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
             if (!want(1)) return fail("'shot' takes one file name");
             c.kind = ScriptCommand::Shot;
             c.file = tok[1];
+        } else if (name == "seed") {
+            double n = 0;
+            if (!want(1) || !read_number(tok[1], n) || n != std::floor(n) || n < 0 || n > 4294967295.0) {
+                return fail("'seed' takes a whole number from 0 to 4294967295");
+            }
+            c.kind = ScriptCommand::Seed;
+            c.seed = static_cast<std::uint32_t>(n);
         } else if (name == "quit") {
             if (!want(0)) return fail("'quit' takes nothing");
             c.kind = ScriptCommand::Quit;
@@ -130,6 +137,7 @@ bool ScriptRunner::run_until_frame(ScriptHost& host) {
             case ScriptCommand::Back: host.back_key(); return true;
             case ScriptCommand::Wait: frames_left_ = std::llround(c.seconds / interval_); break;
             case ScriptCommand::Shot: host.screenshot(c.file, c.line); break;
+            case ScriptCommand::Seed: host.seed_random(c.seed); break;
             case ScriptCommand::Quit:
                 host.quit();
                 finished_ = true;

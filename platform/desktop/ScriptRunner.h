@@ -1,9 +1,10 @@
 #pragma once
 // Scripted input: one command a line, run frame by frame on the fixed clock.
 //   tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 N | back |
-//   wait S | shot FILE | quit          (# starts a comment)
+//   wait S | shot FILE | seed N | quit          (# starts a comment)
 // Coordinates are design points with the origin at the bottom-left.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,13 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum Kind { Tap, Down, Move, Up, Drag, Back, Wait, Shot, Quit };
+    enum Kind { Tap, Down, Move, Up, Drag, Back, Wait, Shot, Seed, Quit };
     Kind kind = Quit;
     engine::Vec2 from, to;
     int steps = 0;        // drag
     double seconds = 0;   // wait
     std::string file;     // shot
+    std::uint32_t seed = 0;  // seed
     int line = 0;
 };
 
@@ -35,6 +37,8 @@ public:
     virtual void back_key() = 0;
     virtual void screenshot(const std::string& file, int line) = 0;
     virtual void quit() = 0;
+    /// Restarts the game's random source (recorded sessions begin with it).
+    virtual void seed_random(std::uint32_t) {}
 };
 
 /// Plays commands between frames. Each call to run_until_frame() delivers

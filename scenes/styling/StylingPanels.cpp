@@ -7,6 +7,7 @@
 #include "engine/Action.h"
 #include "engine/Events.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 
@@ -14,11 +15,8 @@ namespace lumetta::styling {
 
 namespace {
 
-/// Draws 0, 1 or 2, each equally likely (the compliment's random source).
-std::size_t draw_compliment() {
-    static std::mt19937 source{std::random_device{}()};
-    return source() % 3u;
-}
+/// Draws 0, 1 or 2, each equally likely, from the game's seedable source.
+std::size_t draw_compliment() { return static_cast<std::size_t>(engine::random::uniform_int(0, 2)); }
 
 }  // namespace
 

@@ -32,11 +32,12 @@ TEST(DesktopScript, ReadsEveryCommand) {
         "back\n"
         "wait 1.5\n"
         "shot /tmp/x.png\n"
+        "seed 4294967295\n"
         "quit\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(desktop::parse_script(text, cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 9u);
+    ASSERT_EQ(cmds.size(), 10u);
     EXPECT_EQ(cmds[0].kind, ScriptCommand::Tap);
     EXPECT_EQ(cmds[0].from, (engine::Vec2{651, 495}));
     EXPECT_EQ(cmds[0].line, 2);
@@ -49,7 +50,9 @@ TEST(DesktopScript, ReadsEveryCommand) {
     EXPECT_EQ(cmds[5].kind, ScriptCommand::Back);
     EXPECT_DOUBLE_EQ(cmds[6].seconds, 1.5);
     EXPECT_EQ(cmds[7].file, "/tmp/x.png");
-    EXPECT_EQ(cmds[8].kind, ScriptCommand::Quit);
+    EXPECT_EQ(cmds[8].kind, ScriptCommand::Seed);
+    EXPECT_EQ(cmds[8].seed, 4294967295u);
+    EXPECT_EQ(cmds[9].kind, ScriptCommand::Quit);
 }
 
 TEST(DesktopScript, AMalformedLineIsNamed) {
@@ -67,6 +70,10 @@ TEST(DesktopScript, AMalformedLineIsNamed) {
         {"shot\n", "line 1:"},
         {"back now\n", "line 1:"},
         {"quit 1\n", "line 1:"},
+        {"seed\n", "line 1:"},
+        {"seed -1\n", "line 1:"},
+        {"seed 1.5\n", "line 1:"},
+        {"seed 4294967296\n", "line 1:"},
     };
     for (const auto& [text, want] : cases) {
         SCOPED_TRACE(text);

@@ -454,6 +454,7 @@ std::string format_command(const ScriptCommand& c) {
         case ScriptCommand::Back: return "back";
         case ScriptCommand::Wait: std::snprintf(text, sizeof text, "wait %.6f", c.seconds); break;
         case ScriptCommand::Shot: return "shot " + c.file;
+        case ScriptCommand::Seed: return "seed " + std::to_string(c.seed);
         case ScriptCommand::Quit: return "quit";
     }
     return text;
