@@ -1,5 +1,6 @@
 #include "scenes/care/CareScene.h"
 
+#include "app/AdmobHelper.h"
 #include "engine/Action.h"
 #include "engine/Audio.h"
 #include "engine/Events.h"
@@ -146,7 +147,14 @@ void CareScene::complete_stage() {
     if (done.star_burst) complition_particle();
     if (done.slide) slide_panel();
     if (done.lock) lock_touch(touch_lock_time);
+    if (done.full_screen_ad) AdmobHelper::AppLovin_FullAd();
+    if (done.taps_settings) tap_settings_button();
     on_stage_completed(stage);
+}
+
+void CareScene::tap_settings_button() {
+    ::Setting_Playarea* overlay = overlay_slot_ != nullptr ? *overlay_slot_ : nullptr;
+    if (overlay != nullptr) overlay->panel_clicked(overlay->settings_button);
 }
 
 void CareScene::tool_7_complitions(float) {

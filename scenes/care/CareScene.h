@@ -72,6 +72,9 @@ public:
         bool slide = false;           // panel slides one page left
         bool lock = true;             // input off for touch_lock_time
         int next_stage = 0;           // 0: the stage after this one
+        bool full_screen_ad = false;  // the host's full-screen advertisement
+        bool taps_settings = false;   // the overlay's settings button, as a tap would
+                                      // (its menu opens, or closes if it was open)
     };
 
     /// Putting the tool down (touch ended while its stage is current).
@@ -246,6 +249,9 @@ protected:
     std::vector<Tool> tools_;
 
 private:
+    /// The overlay in this scene's global slot: its settings button, tapped.
+    void tap_settings_button();
+
     ::Setting_Playarea** overlay_slot_ = nullptr;
     struct CachedEffect;
     std::vector<std::unique_ptr<CachedEffect>> effect_cache_;

@@ -1,12 +1,10 @@
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 
-#include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
-#include "scenes/front/SettingsPanel.h"
 
 namespace {
 
@@ -199,6 +197,7 @@ void Hair_Spa_Screen_Playarea::build_tools() {
     dry.done.park = {at(kShowerPark), Place::keep(), Place::keep(), towel_icon->position()};
     dry.done.sound = kCool;
     dry.done.slide = true;
+    dry.done.full_screen_ad = true;
     dry.down.park = dry.done.park;
     dry.down.sound = kCool;
 
@@ -216,6 +215,9 @@ void Hair_Spa_Screen_Playarea::build_tools() {
     blow.done.sound = kOhWow;
     blow.done.star_burst = false;
     blow.done.lock = false;
+    // The dryer has run: the overlay's menu opens (or closes, if the player
+    // had opened it).
+    blow.done.taps_settings = true;
     blow.down.park = blow.done.park;
     blow.down.stays_selected = true;
 }
@@ -273,15 +275,4 @@ bool Hair_Spa_Screen_Playarea::stage_done(int stage) const {
 bool Hair_Spa_Screen_Playarea::put_down_sound_due(int stage) const {
     if (stage == 1) return at_scale(lather, 1.0f);
     return stage_done(stage);
-}
-
-void Hair_Spa_Screen_Playarea::on_stage_completed(int stage) {
-    if (stage == 4) {
-        AdmobHelper::AppLovin_FullAd();
-    } else if (stage == 5) {
-        // The dryer has run: open the overlay's menu as a tap on its settings
-        // button would (which closes it, if the player had opened it).
-        ::Setting_Playarea* overlay = lumetta::Setting_Playareahair;
-        if (overlay != nullptr) overlay->panel_clicked(overlay->settings_button);
-    }
 }

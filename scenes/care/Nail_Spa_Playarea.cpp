@@ -1,12 +1,10 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 
-#include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
-#include "scenes/front/SettingsPanel.h"
 
 namespace {
 
@@ -247,6 +245,7 @@ void Nail_Spa_Playarea::build_tools() {
     dry.done.park = {at(kShowerPark), Place::keep(), Place::keep(), towel_icon->position()};
     dry.done.sound = kCool;
     dry.done.slide = true;
+    dry.done.full_screen_ad = true;
     dry.down.park = dry.done.park;
     dry.down.sound = kCool;
 
@@ -269,6 +268,9 @@ void Nail_Spa_Playarea::build_tools() {
     cutter.tip_on_move = Place::offset(-20.0f, -100.0f);
     cutter.done.park = {at(kShowerPark), at(kShowerPark), Place::keep(), nail_cutter_icon->position()};
     cutter.done.sound = kCool;
+    // The last nail is cut: the overlay's menu opens (or closes, if the
+    // player had opened it).
+    cutter.done.taps_settings = true;
     cutter.down.park = {at(kSelectedPark), at(kSelectedPark), Place::keep(), nail_cutter_icon->position()};
     cutter.down.stays_selected = true;
 }
@@ -377,16 +379,6 @@ bool Nail_Spa_Playarea::put_down_sound_due(int stage) const {
     }
 }
 
-void Nail_Spa_Playarea::on_stage_completed(int stage) {
-    if (stage == 4) {
-        AdmobHelper::AppLovin_FullAd();
-    } else if (stage == 6) {
-        // The last nail is cut: toggle the overlay's menu as a tap on its
-        // settings button would (it opens, unless the player had opened it).
-        ::Setting_Playarea* overlay = lumetta::Setting_Playareanail;
-        if (overlay != nullptr) overlay->panel_clicked(overlay->settings_button);
-    }
-}
 
 void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
     lock_touch(kSparkleLock);

@@ -85,7 +85,6 @@ protected:
     void on_stage_move(int stage) override;
     bool stage_done(int stage) const override;
     bool put_down_sound_due(int stage) const override;
-    void on_stage_completed(int stage) override;
 
 private:
     void build_layout();
