@@ -44,6 +44,11 @@ engine::LayerColor* CareScene::make_tool_panel(int z) {
     return tool_panel;
 }
 
+void CareScene::add_panel_backdrops(float lower_y) {
+    add_sprite("Bottom-Penall.png", 384.0f, lower_y, sx, sy)->set_anchor_point({0.5f, 0.0f});
+    add_sprite("Bottom-Penall.png", 384.0f, 140.637901f, sx, sy);
+}
+
 engine::Sprite* CareScene::add_icon(const std::string& file, float x, float y) {
     auto icon = engine::Sprite::create(file);
     icon->set_position(x, y);

@@ -149,6 +149,10 @@ protected:
     /// Creates the transparent `tool_panel` (6 x SX wide, height / 300) at
     /// the raw point (0, 10), added at z.
     engine::LayerColor* make_tool_panel(int z);
+    /// The two "Bottom-Penall.png" strips behind the panel, scale (sx, sy),
+    /// z 0: the lower one anchored at its bottom edge at design (384,
+    /// `lower_y`), the upper one centred at design (384, 140.637901).
+    void add_panel_backdrops(float lower_y);
     /// A panel icon: child of tool_panel at (x, y) in its own coordinates,
     /// scale (sx, sy).
     engine::Sprite* add_icon(const std::string& file, float x, float y);

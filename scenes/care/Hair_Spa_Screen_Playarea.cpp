@@ -98,9 +98,7 @@ void Hair_Spa_Screen_Playarea::build_layout() {
     add_sprite("hair_view_Hair 1_Use.png", 396.978241f, 466.075439f, sx, sy);
     add_sprite("Lips 1_Use.png", 385.996307f, 479.054138f, sx, sy);
     hair_dust = add_sprite("Hair-Dust.png", 382.002869f, 597.859009f, sx, sy);
-    auto* backdrop = add_sprite("Bottom-Penall.png", 384.0f, 0.0f, sx, sy);
-    backdrop->set_anchor_point({0.5f, 0.0f});
-    add_sprite("Bottom-Penall.png", 384.0f, 140.637901f, sx, sy);
+    add_panel_backdrops(0.0f);
 
     lather = add_sprite("Shampoo-on-Hand.png", 358.0f, 880.0f, 0.0f, 0.0f, 500);
     shampoo_target = add_sprite(kTipImage, 358.0f, 900.0f, sx, sy, 500);

@@ -141,9 +141,7 @@ void Nail_Spa_Playarea::build_layout() {
     for (int f = 1; f <= kFingerCount; ++f)
         finger_dust[f] = add_sprite(kFingers[f].dust, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
 
-    auto* backdrop = add_sprite("Bottom-Penall.png", 384.0f, 0.0f, sx, sy);
-    backdrop->set_anchor_point({0.5f, 0.0f});
-    add_sprite("Bottom-Penall.png", 384.0f, 140.637901f, sx, sy);
+    add_panel_backdrops(0.0f);
 
     left_lather = add_sprite("Shampoo-on-Hand.png", kLeftHand.x, kLeftHand.y, 0.0f, 0.0f, 500);
     right_lather = add_sprite("Shampoo-on-Hand.png", kRightHand.x, kRightHand.y, 0.0f, 0.0f, 500);

@@ -91,8 +91,7 @@ void spa_screen_playarea::build_layout() {
     add_sprite("spa_character.png", 385.0f, 483.0f, sx, sy);
     add_sprite("Towel.png", 376.012695f, 785.563843f, sx, sy);
     add_sprite("Lips 1_Use.png", 385.996307f, 479.054138f, sx, sy);
-    add_sprite("Bottom-Penall.png", 384.0f, -10.0f, sx, sy)->set_anchor_point({0.5f, 0.0f});
-    add_sprite("Bottom-Penall.png", 384.0f, 140.637901f, sx, sy);
+    add_panel_backdrops(-10.0f);
     dirt_mask = add_sprite("Face-Dirty-Mask.png", 384.997955f, 608.841003f, sx, sy);
 
     for (int i = 1; i <= 6; ++i) {
