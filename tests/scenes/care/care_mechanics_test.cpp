@@ -1,13 +1,18 @@
 // The care mechanics every care scene shares, seen through the face spa:
 // picking up only the current tool, putting down, the input lock, the panel
-// slide, the star burst and the back key.
+// slide, the star burst and the back key; and the strips behind the panel in
+// all three spas.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/GameState.h"
 #include "engine/Action.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Sprite.h"
+#include "scenes/care/Hair_Spa_Screen_Playarea.h"
+#include "scenes/care/Nail_Spa_Playarea.h"
 #include "tests/scenes/care/face_spa_support.h"
 
 namespace care_test {
@@ -186,6 +191,56 @@ TEST_F(FaceSpaTest, ToolsOfLaterPagesStartOffScreenAndJumpUnderTheFinger) {
     drive->move_to({300.0f, 500.0f});
     EXPECT_EQ(spa->dark_remover->position(), engine::Vec2(300.0f, 500.0f));
 }
+
+// The two "Bottom-Penall.png" strips: the lower one standing on the bottom
+// edge (the face spa's 10 lower), the upper one centred at 140.64, both at
+// z 0 over the row built just before them.
+struct BackdropCase {
+    const char* spa;
+    std::function<std::unique_ptr<engine::Scene>()> make;
+    float lower_y;
+    const char* built_before;
+};
+
+class PanelBackdrops : public ::testing::TestWithParam<BackdropCase> {};
+
+TEST_P(PanelBackdrops, TwoStripsBehindThePanel) {
+    testing_support::GameHarness h;
+    h.run(GetParam().make());
+    const auto* spa = h.layer<CareScene>();
+    ASSERT_NE(spa, nullptr);
+    std::vector<const engine::Sprite*> strips;
+    const engine::Sprite* before = nullptr;
+    for (const auto& child : spa->children()) {
+        const auto* sprite = dynamic_cast<const engine::Sprite*>(child.get());
+        if (sprite == nullptr) continue;
+        if (sprite->texture_file() == "Bottom-Penall.png") strips.push_back(sprite);
+        if (sprite->texture_file() == GetParam().built_before) before = sprite;
+    }
+    ASSERT_EQ(strips.size(), 2u);
+    ASSERT_NE(before, nullptr);
+    if (strips[0]->id() > strips[1]->id()) std::swap(strips[0], strips[1]);
+    EXPECT_EQ(strips[0]->position(), engine::Vec2(384.0f, GetParam().lower_y));
+    EXPECT_EQ(strips[0]->anchor_point(), engine::Vec2(0.5f, 0.0f));
+    EXPECT_EQ(strips[1]->position(), engine::Vec2(384.0f, 140.637901f));
+    EXPECT_EQ(strips[1]->anchor_point(), engine::Vec2(0.5f, 0.5f));
+    for (const engine::Sprite* strip : strips) {
+        EXPECT_EQ(strip->local_z_order(), 0);
+        EXPECT_EQ(strip->scale_x(), 1.0f);
+        EXPECT_EQ(strip->scale_y(), 1.0f);
+        EXPECT_GT(strip->id(), before->id()) << "drawn over " << GetParam().built_before;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CareScenes, PanelBackdrops,
+    ::testing::Values(BackdropCase{"Face", [] { return spa_screen_playarea::createScene(); }, -10.0f,
+                                   "Lips 1_Use.png"},
+                      BackdropCase{"Hair", [] { return Hair_Spa_Screen_Playarea::createScene(); }, 0.0f,
+                                   "Hair-Dust.png"},
+                      BackdropCase{"Nail", [] { return Nail_Spa_Playarea::createScene(); }, 0.0f,
+                                   "RIght-Hand-Dust.png"}),
+    [](const ::testing::TestParamInfo<BackdropCase>& p) { return std::string(p.param.spa); });
 
 }  // namespace
 }  // namespace care_test
