@@ -14,7 +14,7 @@ targets=("$@")
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLUMETTA_FUZZ=ON -DLUMETTA_BUILD_TESTS=OFF -DLUMETTA_BUILD_ART=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target lumetta_fuzzers
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta_fuzzers
 mkdir -p "$build/findings"
 failed=0
 for t in "${targets[@]}"; do

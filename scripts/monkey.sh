@@ -11,6 +11,6 @@ events="${2:-10000}"
 build=build/rel
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "$(nproc)" --target lumetta-monkey lumetta_art_pack
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta-monkey lumetta_art_pack
 mkdir -p "$build/monkey-failures"
 exec "$build/tests/reliability_extra/lumetta-monkey" --seeds "$seeds" --events "$events" --out "$build/monkey-failures"

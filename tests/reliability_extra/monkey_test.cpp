@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "app/GameLayer.h"
@@ -65,6 +66,8 @@ struct PlantedFault {
     const char* kind;  // expected failure kind; "" = must pass
     std::function<void(const desktop::ScriptCommand&, const std::string&)> hook;
 };
+
+void PrintTo(const PlantedFault& f, std::ostream* os) { *os << f.name; }
 
 engine::Node* running_scene() { return engine::Director::instance().running_scene(); }
 
