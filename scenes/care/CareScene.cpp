@@ -14,7 +14,8 @@ namespace lumetta {
 
 struct CareScene::CachedEffect {
     std::string file;
-    engine::ParticleConfig config;
+    engine::ParticleConfig config;  // empty when the file failed: emits nothing
+    bool found = false;             // the description loaded
 };
 
 CareScene::CareScene() = default;
@@ -184,19 +185,36 @@ void CareScene::complition_particle() {
 
 engine::ParticleSystem* CareScene::spawn_particle(const std::string& file, engine::Vec2 at, int z,
                                                   bool remove_when_done) {
-    const CachedEffect* cached = nullptr;
-    for (const auto& e : effect_cache_)
-        if (e->file == file) cached = e.get();
-    std::unique_ptr<engine::ParticleSystem> effect;
-    if (cached != nullptr) {
-        effect = engine::ParticleSystem::create_with_config(cached->config, file);
-    } else {
-        effect = engine::ParticleSystem::create(file);
-        auto entry = std::make_unique<CachedEffect>();
-        entry->file = file;
-        entry->config = effect->config();  // empty when the file failed: emits nothing
-        effect_cache_.push_back(std::move(entry));
+    return place_effect(make_effect(file, false), at, z, remove_when_done);
+}
+
+engine::ParticleSystem* CareScene::spawn_particle_if_found(const std::string& file, engine::Vec2 at,
+                                                           int z) {
+    auto effect = make_effect(file, true);
+    if (effect == nullptr) return nullptr;
+    return place_effect(std::move(effect), at, z, false);
+}
+
+std::unique_ptr<engine::ParticleSystem> CareScene::make_effect(const std::string& file,
+                                                               bool skip_if_missing) {
+    for (const auto& e : effect_cache_) {
+        if (e->file != file) continue;
+        if (!e->found && skip_if_missing) return nullptr;
+        return engine::ParticleSystem::create_with_config(e->config, file);
     }
+    auto effect = skip_if_missing ? engine::ParticleSystem::create_or_null(file)
+                                  : engine::ParticleSystem::create(file);
+    auto entry = std::make_unique<CachedEffect>();
+    entry->file = file;
+    // A failed create() gives an effect that is inactive from the start.
+    entry->found = effect != nullptr && effect->is_active();
+    if (effect != nullptr) entry->config = effect->config();
+    effect_cache_.push_back(std::move(entry));
+    return effect;
+}
+
+engine::ParticleSystem* CareScene::place_effect(std::unique_ptr<engine::ParticleSystem> effect,
+                                                engine::Vec2 at, int z, bool remove_when_done) {
     effect->set_position(at);
     effect->set_scale(sx, sy);
     effect->set_auto_remove_on_finish(remove_when_done);

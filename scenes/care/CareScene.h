@@ -239,6 +239,10 @@ protected:
     /// a finite effect leaves the scene once its last particle is gone.
     engine::ParticleSystem* spawn_particle(const std::string& file, engine::Vec2 at, int z = 0,
                                            bool remove_when_done = false);
+    /// The same, but nothing is made (null) when the description cannot be
+    /// loaded; a file that failed once is not tried again in this scene.
+    engine::ParticleSystem* spawn_particle_if_found(const std::string& file, engine::Vec2 at,
+                                                    int z = 0);
 
     /// Puts `node` at `place` (relative places from `tool_pos`).
     static void put(engine::Node* node, const Place& place, engine::Vec2 tool_pos);
@@ -255,6 +259,14 @@ protected:
 private:
     /// The overlay in this scene's global slot: its settings button, tapped.
     void tap_settings_button();
+
+    /// A new effect from `file`, its description read once per scene (null
+    /// for a file that cannot be loaded when `skip_if_missing`, else an
+    /// empty effect that emits nothing).
+    std::unique_ptr<engine::ParticleSystem> make_effect(const std::string& file,
+                                                        bool skip_if_missing);
+    engine::ParticleSystem* place_effect(std::unique_ptr<engine::ParticleSystem> effect,
+                                         engine::Vec2 at, int z, bool remove_when_done);
 
     ::Setting_Playarea** overlay_slot_ = nullptr;
     struct CachedEffect;

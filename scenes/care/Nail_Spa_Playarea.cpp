@@ -381,11 +381,7 @@ bool Nail_Spa_Playarea::put_down_sound_due(int stage) const {
 void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
     lock_touch(kSparkleLock);
     play_effect("pretty.mp3");
-    auto effect = engine::ParticleSystem::create_or_null(effect_file);
-    if (effect == nullptr) return;
-    effect->set_position(static_cast<float>(x), static_cast<float>(y));
-    effect->set_scale(sx, sy);
-    add(std::move(effect), 500);
+    spawn_particle_if_found(effect_file, {static_cast<float>(x), static_cast<float>(y)}, 500);
 }
 
 void Nail_Spa_Playarea::naildurt_particle(float) { sparkle("buffparticles.plist", dust_spark_x, dust_spark_y); }
