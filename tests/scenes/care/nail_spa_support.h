@@ -10,7 +10,6 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/front/SettingsPanel.h"
 #include "tests/scenes/care/care_test_support.h"
-#include "tests/scenes/care/hair_and_nail_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace care_test {
