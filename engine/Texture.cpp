@@ -132,7 +132,16 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     if (!sniff(data, size, header)) return out;
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
     if (rw == nullptr) return out;
-    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, header.type);
+    // The format's own loader: asked by type, SDL_image would still try
+    // every format whose signature test passes (SVG among them).
+    SDL_Surface* loaded = nullptr;
+    switch (header.type[0]) {
+        case 'P': loaded = IMG_LoadPNG_RW(rw); break;
+        case 'J': loaded = IMG_LoadJPG_RW(rw); break;
+        case 'T': loaded = IMG_LoadTIF_RW(rw); break;
+        default: loaded = IMG_LoadWEBP_RW(rw); break;
+    }
+    SDL_RWclose(rw);
     if (loaded == nullptr) return out;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
