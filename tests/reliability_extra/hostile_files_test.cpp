@@ -53,6 +53,16 @@ TEST_F(HostileImages, ABmpHeaderAskingForGigabytesIsRefusedWithoutDecoding) {
     EXPECT_NE(errors[0].find("could not be decoded"), std::string::npos) << errors[0];
 }
 
+TEST_F(HostileImages, AJpegSignatureOverAnSvgBodyNeverReachesTheSvgLoader) {
+    // Found by fuzz_image: asked for "JPG", SDL_image still tried every
+    // format whose signature test passed, and its SVG loader leaked. Now
+    // the file goes to the JPEG loader alone, which refuses it (and the leak
+    // checker of the sanitizer run watches for the leak).
+    const auto bytes = read_bytes(dir + "/jpeg-signature-svg-body.jpg");
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_TRUE(engine::Image::decode(bytes.data(), bytes.size()).empty());
+}
+
 TEST_F(HostileImages, HeadersClaimingHugeSizesAreRefusedAndTheArtStillLoads) {
     for (auto [w, h] : {std::pair{100000u, 1u}, {1u, 100000u}, {16385u, 16u}, {10000u, 10000u}, {0u, 5u}}) {
         const auto bytes = png_header(w, h);
