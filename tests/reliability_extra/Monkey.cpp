@@ -146,7 +146,12 @@ public:
 
         // Weights: tap a target, tap anywhere, drag, guided care drag, long
         // press, back, time jump, a lone touch phase.
-        double w[8] = {40, 8, 14, care != nullptr ? 18.0 : 0.0, 5, 3, 9, 3};
+        double w[8] = {40, 8, 14, 0, 5, 3, 9, 3};
+        if (care != nullptr) {  // mostly the tools, so that the stages move on
+            w[0] = 15;
+            w[1] = 4;
+            w[3] = 45;
+        }
         // Stay a while, then move on: the longer on one screen, the likelier back.
         // Care screens are played longer: their stages take many rubs.
         if (care != nullptr) w[5] = events_here_ > 300 ? 60 : 0.3;
@@ -264,13 +269,19 @@ private:
                 rub_scene_ = scene_id_;
                 rub_next_ = static_cast<std::size_t>(uniform(0, static_cast<int>(targets_.size()) - 1));
             }
-            const engine::Rect& target = targets_[rub_next_++ % targets_.size()];
-            const engine::Vec2 finger = centre(target) - tip_offset;
-            const int moves = uniform(30, 160);
-            for (int i = 0; i < moves; ++i) {
-                const engine::Vec2 jitter{static_cast<float>(uniform_real(-4, 4)), static_cast<float>(uniform_real(-4, 4))};
-                at = finger + jitter;
-                out.push_back(point_command(ScriptCommand::Move, at));
+            // Several targets in one stroke: some stages want every foam or
+            // drop touched before they end.
+            const int legs = uniform(0, 2) == 0 ? 1 : uniform(2, 10);
+            for (int leg = 0; leg < legs; ++leg) {
+                const engine::Rect& target = targets_[rub_next_++ % targets_.size()];
+                const engine::Vec2 finger = centre(target) - tip_offset;
+                const int moves = legs == 1 ? uniform(30, 160) : uniform(6, 30);
+                for (int i = 0; i < moves; ++i) {
+                    const engine::Vec2 jitter{static_cast<float>(uniform_real(-4, 4)),
+                                              static_cast<float>(uniform_real(-4, 4))};
+                    at = finger + jitter;
+                    out.push_back(point_command(ScriptCommand::Move, at));
+                }
             }
         } else {
             const int legs = uniform(1, 6);
