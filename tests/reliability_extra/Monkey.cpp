@@ -120,8 +120,9 @@ public:
 
     MonkeyFailure failure;
 
-    // Runs one command to its end (or to the first failure).
-    void execute(const ScriptCommand& c, long index) {
+    // Runs one command to its end (or to the first failure); the scene is
+    // checked after it when `check` (after the last command of an event).
+    void execute(const ScriptCommand& c, long index, bool check = true) {
         index_ = index;
         if (options_.before_command) options_.before_command(c, screen_);
         desktop::ScriptRunner runner({c}, engine::Director::instance().animation_interval());
@@ -131,7 +132,7 @@ public:
             check_frame();
         }
         ++stats_.commands;
-        if (!failure.failed()) check_event();
+        if (check && !failure.failed()) check_event();
     }
 
     // The next random event, as one or more commands.
@@ -503,9 +504,10 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
                 while (stats.events < options.events && !session.failure.failed()) {
                     batch.clear();
                     session.generate(batch);
-                    for (const auto& c : batch) {
+                    for (std::size_t k = 0; k < batch.size(); ++k) {
+                        const ScriptCommand& c = batch[k];
                         if (on_command) on_command(c);
-                        session.execute(c, index++);
+                        session.execute(c, index++, k + 1 == batch.size());
                         if (session.failure.failed()) break;
                     }
                 }
