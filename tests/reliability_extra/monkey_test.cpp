@@ -74,7 +74,8 @@ engine::Node* running_scene() { return engine::Director::instance().running_scen
 const PlantedFault kFaults[] = {
     {"InputOffForGood", "input",
      [](const desktop::ScriptCommand& c, const std::string& screen) {
-         if (c.kind == desktop::ScriptCommand::Back && screen == "level_screen") lumetta::set_input_enabled(false);
+         if (c.kind == desktop::ScriptCommand::Back && (screen == "level_screen" || screen == "HelloWorld"))
+             lumetta::set_input_enabled(false);
      }},
     {"LongLockWithItsReenablePending", "",
      [](const desktop::ScriptCommand& c, const std::string& screen) {
