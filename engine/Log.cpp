@@ -44,7 +44,7 @@ const char* level_name(LogLevel l) {
     return "?";
 }
 
-void emit(LogLevel l, const char* fmt, va_list ap) {
+__attribute__((format(printf, 2, 0))) void emit(LogLevel l, const char* fmt, va_list ap) {
     State& s = state();
     if (static_cast<int>(l) < static_cast<int>(s.level.load())) return;
     char small[512];

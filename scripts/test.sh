@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite headless.
 # Under CI=true warnings are errors and the suite runs a second time under
-# AddressSanitizer + UndefinedBehaviorSanitizer.
+# AddressSanitizer + UndefinedBehaviorSanitizer (the random player included), then
+# each fuzz target runs for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -19,5 +20,12 @@ for preset in "${presets[@]}"; do
   cmake --build --preset "$preset" -j "$jobs"
   echo "== $preset: tests"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    ctest --preset "$preset" -j "$jobs" --timeout 300
+    ctest --preset "$preset" -j "$jobs" --timeout 900
 done
+
+if [ "${CI:-}" = "true" ]; then
+  # Each parser fuzzed for a minute (clang's libFuzzer); scripts/fuzz.sh runs
+  # them longer.
+  echo "== fuzzers: 60 s each"
+  JOBS="$jobs" bash scripts/fuzz.sh 60
+fi
