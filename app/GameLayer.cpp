@@ -50,9 +50,10 @@ void GameLayer::on_touch_began(engine::Vec2) {}
 void GameLayer::on_touch_moved(engine::Vec2) {}
 void GameLayer::on_touch_ended(engine::Vec2) {}
 
-void GameLayer::lock_input(float seconds, std::string_view callback) {
+void GameLayer::lock_input(float seconds, std::string_view callback, TimerCallback unlock) {
     set_input_enabled(false);
-    schedule_once(callback, seconds, [](float) { set_input_enabled(true); });
+    if (!unlock) unlock = [](float) { set_input_enabled(true); };
+    schedule_once(callback, seconds, std::move(unlock));
 }
 
 engine::Sprite* GameLayer::add_sprite(const std::string& file, float x, float y, float scale_x,

@@ -72,7 +72,9 @@ protected:
 
     /// Input lock: dispatch off now, back on when the scene's one-shot timer
     /// `callback` fires after `seconds` (a pending timer keeps its due time).
-    void lock_input(float seconds, std::string_view callback);
+    /// `unlock` is what the timer runs (by default: input back on); scenes
+    /// pass their own named callback through LG_LOCK_INPUT.
+    void lock_input(float seconds, std::string_view callback, TimerCallback unlock = nullptr);
 
     /// Layout helpers: a sprite at design (x, y) * (sx, sy) with scale
     /// (scale_x, scale_y), added at z. Returns the (owned-by-graph) sprite.
@@ -100,3 +102,8 @@ std::string numbered(const char* pattern, int n);
 /// its name (a pending request keeps its first due time).
 #define LG_SCHEDULE_ONCE(fn, delay) \
     this->schedule_once(#fn, (delay), [this](float elapsed__) { this->fn(elapsed__); })
+
+/// The input lock, lifted by the scene's member callback `fn(float)` (which
+/// switches input back on) after `seconds`.
+#define LG_LOCK_INPUT(fn, seconds) \
+    this->lock_input((seconds), #fn, [this](float elapsed__) { this->fn(elapsed__); })

@@ -171,8 +171,7 @@ void CareScene::tool_7_complitions(float) {
 void CareScene::settouchenable_true(float) { set_input_enabled(true); }
 
 void CareScene::lock_touch(float seconds) {
-    set_input_enabled(false);
-    LG_SCHEDULE_ONCE(settouchenable_true, seconds);
+    LG_LOCK_INPUT(settouchenable_true, seconds);
 }
 
 void CareScene::complition_particle() {

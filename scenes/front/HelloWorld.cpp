@@ -99,8 +99,7 @@ void HelloWorld::on_touch_began(engine::Vec2 point) {
     if (hit(video_button_, point)) {
         play_effect("click.mp3");
         AdmobHelper::showVideo();
-        lumetta::set_input_enabled(false);
-        LG_SCHEDULE_ONCE(set_touch_enable, 0.8f);
+        LG_LOCK_INPUT(set_touch_enable, 0.8f);
     }
 }
 

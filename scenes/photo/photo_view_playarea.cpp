@@ -122,8 +122,7 @@ void photo_view_playarea::on_key_released(engine::KeyCode key) {
 void photo_view_playarea::set_touch_enable(float) { lumetta::set_input_enabled(true); }
 
 void photo_view_playarea::lock_touches() {
-    lumetta::set_input_enabled(false);
-    LG_SCHEDULE_ONCE(set_touch_enable, kInputLock);
+    LG_LOCK_INPUT(set_touch_enable, kInputLock);
 }
 
 void photo_view_playarea::change_background() {

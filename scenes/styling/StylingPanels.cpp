@@ -63,8 +63,7 @@ void StylingLayer::touch_panels(engine::Vec2 point) {
 }
 
 void StylingLayer::lock_touches(float seconds) {
-    set_input_enabled(false);
-    LG_SCHEDULE_ONCE(set_touch_enable, seconds);
+    LG_LOCK_INPUT(set_touch_enable, seconds);
 }
 
 void StylingLayer::slide_to(engine::Node* node, float seconds, engine::Vec2 target) {
