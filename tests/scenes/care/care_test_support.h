@@ -6,8 +6,11 @@
 // the checks the spa tests share: a point on screen, a sprite at scale 0, a
 // sound looping now, and whether a sprite's picture is drawn at a point.
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/Node.h"
@@ -117,6 +120,41 @@ private:
     lumetta::CareScene* scene_;
     engine::Vec2 finger_;
     bool wiggle_ = false;
+};
+
+/// A care scene under test: opens it as the running screen, with a driver.
+template <class Spa>
+class SpaTest : public ::testing::Test {
+protected:
+    void SetUp() override { open_spa(); }
+
+    void open_spa() {
+        h.run(Spa::createScene());
+        attach();
+    }
+    /// Takes the running screen as the spa under test.
+    void attach() {
+        spa = h.layer<Spa>();
+        ASSERT_NE(spa, nullptr);
+        drive = std::make_unique<CareDriver>(h, spa);
+    }
+
+    /// Waits out an input lock (a completion's, a sparkle's) and the slide.
+    void settle() { h.advance(1.2); }
+
+    /// Picks up the current stage's tool from its icon, which must be on
+    /// screen, and makes the first move on the spot.
+    void take_tool() {
+        const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
+        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
+        drive->press(p);
+        ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
+        drive->move_to(p);
+    }
+
+    testing_support::GameHarness h;
+    Spa* spa = nullptr;
+    std::unique_ptr<CareDriver> drive;
 };
 
 }  // namespace care_test

@@ -15,17 +15,8 @@ inline int face_page_of_stage(int stage) {
     return kPages[stage];
 }
 
-class FaceSpaTest : public ::testing::Test {
+class FaceSpaTest : public SpaTest<spa_screen_playarea> {
 protected:
-    void SetUp() override { open_spa(); }
-
-    void open_spa() {
-        h.run(spa_screen_playarea::createScene());
-        spa = h.layer<spa_screen_playarea>();
-        ASSERT_NE(spa, nullptr);
-        drive = std::make_unique<CareDriver>(h, spa);
-    }
-
     /// Plays the current stage to its end through input, the way a player
     /// does, and waits until the next tool can be taken (input back on and
     /// the panel at rest). The finger is lifted during the input lock.
@@ -75,9 +66,6 @@ protected:
         }
     }
 
-    testing_support::GameHarness h;
-    spa_screen_playarea* spa = nullptr;
-    std::unique_ptr<CareDriver> drive;
 };
 
 }  // namespace care_test

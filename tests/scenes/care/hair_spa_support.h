@@ -14,34 +14,8 @@
 
 namespace care_test {
 
-class HairSpaTest : public ::testing::Test {
+class HairSpaTest : public SpaTest<Hair_Spa_Screen_Playarea> {
 protected:
-    void SetUp() override { open_spa(); }
-
-    void open_spa() {
-        h.run(Hair_Spa_Screen_Playarea::createScene());
-        attach();
-    }
-    /// Takes the running screen as the hair spa under test.
-    void attach() {
-        spa = h.layer<Hair_Spa_Screen_Playarea>();
-        ASSERT_NE(spa, nullptr);
-        drive = std::make_unique<CareDriver>(h, spa);
-    }
-
-    /// Waits out a completion's input lock and the panel's slide.
-    void settle() { h.advance(1.2); }
-
-    /// Picks up the current stage's tool from its icon, which must be on
-    /// screen, and makes the first move on the spot.
-    void take_tool() {
-        const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
-        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
-        drive->press(p);
-        ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
-        drive->move_to(p);
-    }
-
     /// With the tool of stage 2, 3 or 4 in hand: one move over each of its
     /// targets (the lather and every foam, every foam, every drop), which
     /// starts every change the stage needs without completing it.
@@ -96,9 +70,6 @@ protected:
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareahair; }
 
-    testing_support::GameHarness h;
-    Hair_Spa_Screen_Playarea* spa = nullptr;
-    std::unique_ptr<CareDriver> drive;
 };
 
 }  // namespace care_test

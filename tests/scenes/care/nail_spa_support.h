@@ -14,34 +14,9 @@
 
 namespace care_test {
 
-class NailSpaTest : public ::testing::Test {
+class NailSpaTest : public SpaTest<Nail_Spa_Playarea> {
 protected:
     using Spa = Nail_Spa_Playarea;
-
-    void SetUp() override { open_spa(); }
-
-    void open_spa() {
-        h.run(Spa::createScene());
-        attach();
-    }
-    void attach() {
-        spa = h.layer<Spa>();
-        ASSERT_NE(spa, nullptr);
-        drive = std::make_unique<CareDriver>(h, spa);
-    }
-
-    /// Waits out an input lock (a completion's, a sparkle's) and the slide.
-    void settle() { h.advance(1.2); }
-
-    /// Picks up the current stage's tool from its icon, which must be on
-    /// screen, and makes the first move on the spot.
-    void take_tool() {
-        const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
-        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
-        drive->press(p);
-        ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
-        drive->move_to(p);
-    }
 
     /// Moves the dust remover so that the box that cleans finger f covers
     /// its dust: the tip, or for finger 9 the remover itself.
@@ -120,9 +95,6 @@ protected:
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareanail; }
 
-    testing_support::GameHarness h;
-    Spa* spa = nullptr;
-    std::unique_ptr<CareDriver> drive;
 };
 
 }  // namespace care_test
