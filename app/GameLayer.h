@@ -11,6 +11,7 @@
 #include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
+#include "engine/Texture.h"
 
 namespace engine {
 class ParticleSystem;
@@ -39,6 +40,14 @@ std::unique_ptr<engine::Scene> create_scene_with() {
 /// Replaces the running screen with a fresh one (no transition). Input is
 /// on once the switch is done, whatever the old screen did after asking.
 void switch_to(std::unique_ptr<engine::Scene> scene);
+
+/// Starts decoding, on the worker thread, the images a screen T showed when
+/// it was last built, for the switch to it at the end of the current wait
+/// (the switch finds them ready, or waits for the one under way).
+template <class T>
+void preload_screen() {
+    engine::TextureCache::instance().preload_scene(engine::Node::class_name_of(typeid(T)));
+}
 
 /// The process-wide input switch.
 void set_input_enabled(bool on);

@@ -7,6 +7,7 @@
 #include "engine/Log.h"
 #include "engine/Renderer.h"
 #include "engine/Scheduler.h"
+#include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 
@@ -14,6 +15,9 @@ namespace engine {
 
 namespace {
 Director::Impl* g_impl = nullptr;
+// Decoded pixels uploaded ahead of a switch in one frame: about a millisecond
+// of copying on the software renderer.
+constexpr std::size_t kUploadBytesPerFrame = std::size_t(4) << 20;
 }  // namespace
 
 namespace detail {
@@ -55,6 +59,7 @@ void Director::Impl::set_scene_now(std::unique_ptr<Scene> scene) {
     else cls = running->class_name();
     log::debug("scene: %s", cls.c_str());
     Trace::instance().event("scene", {{"class", cls}});
+    switched_to = cls;
     if (observer) {
         auto fn = observer;  // the observer may replace itself
         fn(*running);
@@ -86,6 +91,13 @@ void Director::Impl::flush() {
         }
     }
     actions.flush_dead();
+    // The old scene and whatever it buried are gone: the images the new one
+    // holds are all that stays.
+    if (!switched_to.empty() && !busy() && graveyard.empty()) {
+        const std::string cls = std::move(switched_to);
+        switched_to.clear();
+        TextureCache::instance().scene_switched(cls);
+    }
 }
 
 void Director::Impl::shutdown() {
@@ -95,6 +107,7 @@ void Director::Impl::shutdown() {
     --depth;
     graveyard.clear();
     deferred.clear();
+    switched_to.clear();
     scheduler.clear();
     actions.clear();
     actions.flush_dead();
@@ -185,6 +198,8 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
+    // Images decoded ahead for the next scene go up a few at a frame.
+    TextureCache::instance().upload_ahead(d.draw_every_frame ? renderer() : nullptr, kUploadBytesPerFrame);
     if (d.draw_every_frame) draw_frame();
 }
 

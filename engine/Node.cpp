@@ -282,8 +282,10 @@ void Node::visit(Renderer& renderer, const Affine& parent_to_world) {
 
 void Node::draw(Renderer&, const Affine&) {}
 
-std::string Node::class_name() const {
-    const char* mangled = typeid(*this).name();
+std::string Node::class_name() const { return class_name_of(typeid(*this)); }
+
+std::string Node::class_name_of(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     char* dem = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string full = (status == 0 && dem != nullptr) ? std::string(dem) : std::string(mangled);

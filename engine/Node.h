@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,8 @@ public:
     virtual std::string_view kind() const { return "Node"; }
     /// The dynamic class name (demangled), e.g. "level_screen".
     std::string class_name() const;
+    /// The same name for a class known at compile time.
+    static std::string class_name_of(const std::type_info& type);
 
     /// Monotonic id, unique over the process's lifetime (never reused).
     std::uint64_t id() const { return id_; }

@@ -256,10 +256,9 @@ BlendMode blend_for(int src, int dst) {
 
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
-// Embedded textures decoded once per distinct image, shared by the systems
-// that show them.
-std::map<std::vector<std::uint8_t>, std::unique_ptr<Texture>>& embedded_textures() {
-    static std::map<std::vector<std::uint8_t>, std::unique_ptr<Texture>> cache;
+// Embedded textures decoded once per distinct image while systems show them.
+std::map<std::vector<std::uint8_t>, std::weak_ptr<Texture>>& embedded_textures() {
+    static std::map<std::vector<std::uint8_t>, std::weak_ptr<Texture>> cache;
     return cache;
 }
 
@@ -448,18 +447,23 @@ void ParticleSystem::load_texture() {
     texture_ = nullptr;
     if (!config_.texture_image.empty()) {
         auto& cache = embedded_textures();
-        auto it = cache.find(config_.texture_image);
-        if (it == cache.end()) {
+        std::weak_ptr<Texture>& slot = cache[config_.texture_image];
+        texture_ = slot.lock();
+        if (texture_ == nullptr) {
             Image img = Image::decode(config_.texture_image.data(), config_.texture_image.size());
             if (img.empty()) {
                 log::error("particle file '%s': the embedded image cannot be decoded", file_.c_str());
+                cache.erase(config_.texture_image);
             } else {
-                it = cache.emplace(config_.texture_image,
-                                   std::make_unique<Texture>(file_ + "#embedded", std::move(img)))
-                         .first;
+                texture_ = std::make_shared<Texture>(file_ + "#embedded", std::move(img));
+                slot = texture_;
             }
         }
-        if (it != cache.end()) texture_ = it->second.get();
+        // Images no system shows any more leave the map.
+        for (auto e = cache.begin(); e != cache.end();) {
+            if (e->second.expired()) e = cache.erase(e);
+            else ++e;
+        }
     }
     if (texture_ == nullptr && !config_.texture_file.empty()) {
         texture_ = TextureCache::instance().add_image(config_.texture_file);
@@ -612,7 +616,7 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& to_world) {
         for (int k : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + k);
     }
     if (s.indices.empty()) return;
-    renderer.draw_triangles(texture_, s.vertices.data(), int(s.vertices.size()), s.indices.data(),
+    renderer.draw_triangles(texture_.get(), s.vertices.data(), int(s.vertices.size()), s.indices.data(),
                             int(s.indices.size()),
                             blend_for(config_.blend_source, config_.blend_destination));
 }

@@ -70,7 +70,7 @@ public:
     const ParticleConfig& config() const { return config_; }
     bool loaded() const { return loaded_; }
     /// The particles' texture (null: plain coloured squares).
-    Texture* texture() const { return texture_; }
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
 
     /// Emitting and alive particles advance here (update is enabled on creation).
     void update(float dt) override;
@@ -96,7 +96,7 @@ private:
     float elapsed_ = 0.0f;
     float emit_counter_ = 0.0f;
     bool removed_ = false;
-    Texture* texture_ = nullptr;
+    std::shared_ptr<Texture> texture_;
     struct State;
     std::unique_ptr<State> state_;
     void emit_one();

@@ -19,7 +19,8 @@
 
 namespace engine {
 
-// The off-screen surface and the software renderer that draws into it.
+// An off-screen surface and a software renderer of the target's own, for
+// when no view renderer can draw into a texture.
 struct RenderTexture::Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -140,9 +141,7 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
         log::error("render texture: bad size %dx%d", width, height);
         return nullptr;
     }
-    auto rt = std::make_unique<RenderTexture>(width, height);
-    if (!rt->target_) return nullptr;
-    return rt;
+    return std::make_unique<RenderTexture>(width, height);
 }
 
 RenderTexture::RenderTexture(int width, int height)
@@ -154,16 +153,6 @@ RenderTexture::RenderTexture(int width, int height)
     image_.height = height_;
     image_.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
 
-    auto target = std::make_unique<Target>();
-    target->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-    if (target->surface != nullptr) target->sdl = SDL_CreateSoftwareRenderer(target->surface);
-    if (target->sdl == nullptr) {
-        log::error("render texture: cannot create a %dx%d target: %s", width_, height_, SDL_GetError());
-    } else {
-        target->renderer = std::make_unique<SdlRenderer>(
-            target->sdl, Size{float(width_), float(height_)});
-        target_ = std::move(target);
-    }
     texture_ = TextureCache::instance().add_texture(key_, image_);
     if (texture_ != nullptr) {
         auto sprite = Sprite::create_with_texture(texture_);
@@ -183,17 +172,62 @@ RenderTexture::~RenderTexture() {
     if (texture_ != nullptr) TextureCache::instance().remove(key_);
 }
 
+namespace {
+
+// Draws `root` into a fresh target texture of the view's renderer and reads
+// it back: the textures the view already uploaded serve as they are.
+bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out) {
+    SDL_Renderer* sdl = r.sdl();
+    if (sdl == nullptr || SDL_RenderTargetSupported(sdl) != SDL_TRUE) return false;
+    SDL_Texture* target =
+        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, out.width, out.height);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
+    bool ok = SDL_SetRenderTarget(sdl, target) == 0;
+    if (ok) {
+        const Size design = r.design_size();
+        r.set_mapping({float(out.width), float(out.height)}, out.width, out.height);
+        r.begin_frame({0, 0, 0, 0});
+        root.visit(r, parent);
+        r.flush();
+        ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) == 0;
+        SDL_SetRenderTarget(sdl, previous);
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(sdl, &w, &h);
+        r.set_mapping(design, w, h);
+    }
+    SDL_DestroyTexture(target);
+    return ok;
+}
+
+}  // namespace
+
 void RenderTexture::render(Node& root) {
-    if (!target_) return;
-    SdlRenderer& r = *target_->renderer;
-    r.set_mapping({float(width_), float(height_)}, width_, height_);
-    r.begin_frame({0, 0, 0, 0});
     const Affine parent = root.parent() != nullptr ? root.parent()->node_to_world_transform()
                                                    : Affine::identity();
-    root.visit(r, parent);
-    r.flush();
-    if (SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image_.pixels.data(),
-                             width_ * 4) != 0) {
+    auto* view_renderer = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
+    bool drawn = view_renderer != nullptr && render_through(*view_renderer, root, parent, image_);
+    if (!drawn) {
+        if (!target_) {
+            auto target = std::make_unique<Target>();
+            target->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+            if (target->surface != nullptr) target->sdl = SDL_CreateSoftwareRenderer(target->surface);
+            if (target->sdl == nullptr) {
+                log::error("render texture: cannot create a %dx%d target: %s", width_, height_, SDL_GetError());
+                return;
+            }
+            target->renderer = std::make_unique<SdlRenderer>(target->sdl, Size{float(width_), float(height_)});
+            target_ = std::move(target);
+        }
+        SdlRenderer& r = *target_->renderer;
+        r.set_mapping({float(width_), float(height_)}, width_, height_);
+        r.begin_frame({0, 0, 0, 0});
+        root.visit(r, parent);
+        r.flush();
+        drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image_.pixels.data(),
+                                     width_ * 4) == 0;
+    }
+    if (!drawn) {
         log::error("render texture: cannot read the pixels back: %s", SDL_GetError());
         return;
     }

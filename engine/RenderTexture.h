@@ -15,19 +15,22 @@ class Sprite;
 
 class RenderTexture : public Node {
 public:
-    /// A target of width x height design units (pixels). Null when no
-    /// renderer is available.
+    /// A target of width x height design units (pixels); null for a size
+    /// outside 1..8192.
     static std::unique_ptr<RenderTexture> create(int width, int height);
     RenderTexture(int width, int height);
     ~RenderTexture() override;
 
     /// Clears to transparent and draws `root` (and its subtree) as it would
-    /// appear on screen, in design space. Hidden nodes are skipped.
+    /// appear on screen, in design space. Hidden nodes are skipped. Drawn
+    /// through the view's renderer when it has one (its textures are
+    /// uploaded there already), else through a software renderer of its own.
     void render(Node& root);
     /// The pixels drawn so far, upright (top row first).
     const Image& image() const;
-    /// A texture showing the pixels (registered in the texture cache).
-    Texture* texture() const { return texture_; }
+    /// A texture showing the pixels (registered in the texture cache); a
+    /// sprite given it keeps showing the last picture after the target goes.
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
     /// The child sprite that shows the target upright (the node draws it).
     Sprite* sprite() const { return sprite_; }
 
@@ -47,7 +50,7 @@ public:
 private:
     struct Target;
     int width_, height_;
-    Texture* texture_ = nullptr;
+    std::shared_ptr<Texture> texture_;
     Sprite* sprite_ = nullptr;
     std::string key_;
     Image image_;

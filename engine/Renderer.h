@@ -35,6 +35,9 @@ public:
                                 const int* indices, int index_count, BlendMode blend) = 0;
     /// Draw calls issued since the frame began (for batching checks).
     virtual int draw_calls() const = 0;
+    /// Uploads `texture` now, ahead of its first draw (images decoded ahead
+    /// of a scene switch). Renderers without uploads ignore it.
+    virtual void prepare(const Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

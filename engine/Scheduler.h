@@ -145,6 +145,10 @@ public:
     std::vector<std::unique_ptr<Node>> graveyard;
     std::vector<std::function<void()>> deferred;
 
+    /// Class of the scene switched to, until the texture cache has settled
+    /// the switch (empty when none is pending).
+    std::string switched_to;
+
     bool busy() const { return depth > 0 || in_frame; }
     /// Takes ownership of a node removed from the graph; destroys it at once
     /// when no callback or frame is under way, else at the end of it.

@@ -119,7 +119,8 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
     if (entry != nullptr && entry->version == texture.version() && entry->texture != nullptr) {
         return entry->texture;
     }
-    const Image& img = texture.image();
+    Texture& source = const_cast<Texture&>(texture);
+    const Image& img = source.pixels_for_upload();
     if (img.empty() || img.pixels.size() < std::size_t(img.width) * std::size_t(img.height) * 4) {
         return nullptr;
     }
@@ -147,6 +148,7 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
     }
     SDL_UpdateTexture(entry->texture, nullptr, img.pixels.data(), img.width * 4);
     entry->version = texture.version();
+    source.uploaded();
     return entry->texture;
 }
 

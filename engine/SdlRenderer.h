@@ -33,6 +33,7 @@ public:
                         const int* indices, int index_count, BlendMode blend) override;
     /// Batches (runs of one texture and blend mode) since the frame began.
     int draw_calls() const override { return draw_calls_; }
+    void prepare(const Texture& texture) override { sdl_texture_for(texture); }
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});
@@ -45,7 +46,8 @@ public:
     SDL_Renderer* sdl() const { return renderer_; }
 
     /// The SDL texture for `texture` on this renderer, uploaded on first use
-    /// and again whenever the texture's version changes. Null on failure.
+    /// and again whenever the texture's version changes (the texture may
+    /// then drop its decoded pixels). Null on failure.
     void* sdl_texture_for(const Texture& texture);
 
     /// Internal: what uploaded textures refer back to.

@@ -12,21 +12,21 @@ std::unique_ptr<Sprite> Sprite::create(const std::string& file) {
 }
 
 std::unique_ptr<Sprite> Sprite::create_or_null(const std::string& file) {
-    Texture* t = TextureCache::instance().add_image(file);
+    std::shared_ptr<Texture> t = TextureCache::instance().add_image(file);
     if (t == nullptr) return nullptr;
     auto s = std::make_unique<Sprite>();
     s->file_ = file;
-    s->texture_ = t;
     s->set_texture_rect(Rect{0.0f, 0.0f, t->size().width, t->size().height});
+    s->texture_ = std::move(t);
     return s;
 }
 
-std::unique_ptr<Sprite> Sprite::create_with_texture(Texture* texture) {
+std::unique_ptr<Sprite> Sprite::create_with_texture(std::shared_ptr<Texture> texture) {
     auto s = std::make_unique<Sprite>();
     if (texture != nullptr) {
-        s->texture_ = texture;
         s->file_ = texture->file();
         s->set_texture_rect(Rect{0.0f, 0.0f, texture->size().width, texture->size().height});
+        s->texture_ = std::move(texture);
     }
     return s;
 }
@@ -34,19 +34,19 @@ std::unique_ptr<Sprite> Sprite::create_with_texture(Texture* texture) {
 Sprite::Sprite() { set_anchor_point({0.5f, 0.5f}); }
 Sprite::~Sprite() = default;
 
-void Sprite::set_texture(Texture* texture) {
+void Sprite::set_texture(std::shared_ptr<Texture> texture) {
     const bool had_none = texture_ == nullptr;
-    texture_ = texture;
     file_ = texture != nullptr ? texture->file() : std::string();
     if (had_none && texture != nullptr)
         set_texture_rect(Rect{0.0f, 0.0f, texture->size().width, texture->size().height});
+    texture_ = std::move(texture);
 }
 
 void Sprite::set_texture(const std::string& file) {
-    Texture* t = TextureCache::instance().add_image_or_placeholder(file);
-    texture_ = t;
+    std::shared_ptr<Texture> t = TextureCache::instance().add_image_or_placeholder(file);
     file_ = file;
     if (t != nullptr) set_texture_rect(Rect{0.0f, 0.0f, t->size().width, t->size().height});
+    texture_ = std::move(t);
 }
 
 const std::string& Sprite::texture_file() const { return file_; }

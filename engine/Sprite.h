@@ -20,16 +20,18 @@ public:
     /// Like create, but returns null when the image cannot be loaded.
     static std::unique_ptr<Sprite> create_or_null(const std::string& file);
     /// Sprite showing an existing texture (e.g. a render target's).
-    static std::unique_ptr<Sprite> create_with_texture(Texture* texture);
+    static std::unique_ptr<Sprite> create_with_texture(std::shared_ptr<Texture> texture);
 
     Sprite();
     ~Sprite() override;
 
     /// Hands over a cached texture: the sprite keeps its texture rectangle.
-    void set_texture(Texture* texture);
+    /// The sprite shares the texture: it stays alive while the sprite shows
+    /// it, whatever the cache does.
+    void set_texture(std::shared_ptr<Texture> texture);
     /// Replaces the image by file name: the rectangle follows the new image.
     void set_texture(const std::string& file);
-    Texture* texture() const { return texture_; }
+    const std::shared_ptr<Texture>& texture() const { return texture_; }
     /// File name of the current image ("" for textures without a file).
     const std::string& texture_file() const;
 
@@ -46,7 +48,7 @@ public:
     std::string_view kind() const override { return "Sprite"; }
 
 private:
-    Texture* texture_ = nullptr;
+    std::shared_ptr<Texture> texture_;
     std::string file_;  // the name asked for (kept when the placeholder shows)
     Rect texture_rect_;
     bool flipped_x_ = false;

@@ -9,7 +9,9 @@
 #include <cstring>
 
 #include "engine/FileUtils.h"
+#include "engine/ImageLoader.h"
 #include "engine/Log.h"
+#include "engine/Renderer.h"
 
 namespace engine {
 
@@ -125,6 +127,22 @@ bool sniff(const std::uint8_t* d, std::size_t n, Header& h) {
 
 }  // namespace
 
+bool Image::read_size(const std::uint8_t* data, std::size_t size, int& width, int& height) {
+    Header header;
+    if (data == nullptr || size == 0 || !sniff(data, size, header)) return false;
+    width = static_cast<int>(header.width);
+    height = static_cast<int>(header.height);
+    return true;
+}
+
+bool Image::fully_opaque() const {
+    if (empty() || pixels.size() < byte_size()) return false;
+    for (std::size_t i = 3; i < pixels.size(); i += 4) {
+        if (pixels[i] != 255) return false;
+    }
+    return true;
+}
+
 Image Image::decode(const std::uint8_t* data, std::size_t size) {
     Image out;
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return out;
@@ -143,25 +161,30 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     }
     SDL_RWclose(rw);
     if (loaded == nullptr) return out;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (rgba == nullptr) return out;
-    if (rgba->w > 0 && rgba->h > 0 && rgba->w <= 16384 && rgba->h <= 16384) {
-        out.width = rgba->w;
-        out.height = rgba->h;
-        const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
-        out.pixels.resize(row * static_cast<std::size_t>(rgba->h));
-        if (SDL_LockSurface(rgba) == 0) {
-            const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-            for (int y = 0; y < rgba->h; ++y)
-                std::memcpy(out.pixels.data() + row * static_cast<std::size_t>(y),
-                            src + static_cast<std::size_t>(rgba->pitch) * static_cast<std::size_t>(y), row);
-            SDL_UnlockSurface(rgba);
-        } else {
-            out = Image{};
-        }
+    if (loaded->w <= 0 || loaded->h <= 0 || loaded->w > 16384 || loaded->h > 16384) {
+        SDL_FreeSurface(loaded);
+        return out;
     }
-    SDL_FreeSurface(rgba);
+    const std::size_t row = static_cast<std::size_t>(loaded->w) * 4;
+    out.width = loaded->w;
+    out.height = loaded->h;
+    out.pixels.resize(row * static_cast<std::size_t>(loaded->h));
+    // Straight into our buffer, so that a picture is held at most twice
+    // while it is decoded; palettes need SDL's surface conversion.
+    bool ok = false;
+    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+        if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
+            ok = SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
+                                   SDL_PIXELFORMAT_RGBA32, out.pixels.data(), static_cast<int>(row)) == 0;
+            SDL_FreeSurface(rgba);
+        }
+    } else if (SDL_LockSurface(loaded) == 0) {
+        ok = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+                               SDL_PIXELFORMAT_RGBA32, out.pixels.data(), static_cast<int>(row)) == 0;
+        SDL_UnlockSurface(loaded);
+    }
+    SDL_FreeSurface(loaded);
+    if (!ok) out = Image{};
     return out;
 }
 
@@ -244,12 +267,41 @@ bool Image::save_png(const std::string& path) const {
 
 // ---- Texture --------------------------------------------------------------
 
-Texture::Texture(std::string file, Image image) : file_(std::move(file)), image_(std::move(image)) {}
+Texture::Texture(std::string file, Image image) : file_(std::move(file)), image_(std::move(image)) {
+    opaque_ = image_.fully_opaque();
+}
 Texture::~Texture() = default;
 
 void Texture::set_image(Image image) {
     image_ = std::move(image);
+    opaque_ = image_.fully_opaque();
     ++version_;
+}
+
+void Texture::reload() const {
+    if (has_pixels() || !from_file_) return;
+    Image back = TextureCache::instance().reload_pixels(file_);
+    if (back.width != image_.width || back.height != image_.height) {
+        log::error("image \"%s\" cannot be read back: it changed or went since it was first shown", file_.c_str());
+        return;
+    }
+    image_.pixels = std::move(back.pixels);
+}
+
+const Image& Texture::image() const {
+    keep_pixels_ = true;
+    reload();
+    return image_;
+}
+
+const Image& Texture::pixels_for_upload() {
+    reload();
+    return image_;
+}
+
+void Texture::uploaded() {
+    if (!from_file_ || keep_pixels_) return;
+    std::vector<std::uint8_t>().swap(image_.pixels);
 }
 
 // ---- TextureCache ---------------------------------------------------------
@@ -285,6 +337,11 @@ std::string folders_text() {
 bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
+
+constexpr std::size_t kDefaultDecodeBudget = std::size_t(32) << 20;
+// What the art pack says each screen shows (written at build time by
+// lumetta-image-use): "[class]" lines, then one file name a line.
+constexpr const char* kUseRecordFile = "image-use.txt";
 }  // namespace
 
 TextureCache& TextureCache::instance() {
@@ -292,9 +349,27 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-Texture* TextureCache::add_image(const std::string& file) {
+TextureCache::TextureCache() : loader_(std::make_unique<ImageLoader>(kDefaultDecodeBudget)) {}
+
+TextureCache::~TextureCache() {
+    // The worker goes first: nothing it finishes may outlive the cache.
+    loader_.reset();
+}
+
+ImageLoader& TextureCache::loader() { return *loader_; }
+
+std::shared_ptr<Texture> TextureCache::adopt(const std::string& file, Image image, bool opaque) {
+    auto tex = std::make_shared<Texture>(file, Image{});
+    tex->image_ = std::move(image);
+    tex->opaque_ = opaque;
+    tex->from_file_ = true;
+    textures_[file] = tex;
+    return tex;
+}
+
+std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     if (!contains(requested_, file)) requested_.push_back(file);
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second.get();
+    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     if (contains(reported_, file)) return nullptr;  // failed before: logged once
 
     const bool safe = FileUtils::is_safe_asset_name(file);
@@ -303,54 +378,214 @@ Texture* TextureCache::add_image(const std::string& file) {
         reported_.push_back(file);
         if (!safe) log::error("image \"%s\" refused: not a plain asset name", file.c_str());
         else log::error("image \"%s\" not found in %s", file.c_str(), folders_text().c_str());
+        loader().cancel(file);
         return nullptr;
     }
-    Image img = Image::load_file(*path);
-    if (img.empty()) {
+    // Decoded ahead (or under way, or still queued: the same decode either
+    // way), else here and now.
+    std::optional<ImageLoader::Result> r = loader().take(file);
+    if (!r) {
+        const bool asked = std::any_of(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
+        if (!asked) {
+            ++unasked_decodes_;
+            log::debug("image \"%s\" decoded on the spot", file.c_str());
+        }
+        r = loader().load_now(*path);
+    }
+    if (r->image.empty()) {
         reported_.push_back(file);
-        log::error("image \"%s\" could not be decoded (%s; folders: %s)", file.c_str(), path->c_str(),
+        log::error("image \"%s\" %s (%s; folders: %s)", file.c_str(), r->error.c_str(), path->c_str(),
                    folders_text().c_str());
         return nullptr;
     }
-    auto tex = std::make_unique<Texture>(file, std::move(img));
-    Texture* raw = tex.get();
-    textures_[file] = std::move(tex);
-    return raw;
+    return adopt(file, std::move(r->image), r->opaque);
 }
 
-Texture* TextureCache::add_image_or_placeholder(const std::string& file) {
-    if (Texture* t = add_image(file)) return t;
+Image TextureCache::reload_pixels(const std::string& file) {
+    std::optional<std::string> path = FileUtils::instance().resolve_asset(file);
+    if (!path) return {};
+    return loader().load_now(*path).image;
+}
+
+std::shared_ptr<Texture> TextureCache::add_image_or_placeholder(const std::string& file) {
+    if (auto t = add_image(file)) return t;
     if (strict_ && !contains(missing_, file)) {
         missing_.push_back(file);
         log::error("missing art: \"%s\" (strict mode)", file.c_str());
     }
     if (!placeholder_) {
-        placeholder_ = std::make_unique<Texture>(std::string(), checker_image());
+        placeholder_ = std::make_shared<Texture>(std::string(), checker_image());
         placeholder_->set_placeholder(true);
     }
-    return placeholder_.get();
+    return placeholder_;
 }
 
-Texture* TextureCache::add_texture(const std::string& key, Image image) {
+std::shared_ptr<Texture> TextureCache::add_texture(const std::string& key, Image image) {
     auto it = textures_.find(key);
     if (it != textures_.end()) {
         it->second->set_image(std::move(image));
-        return it->second.get();
+        return it->second;
     }
-    auto tex = std::make_unique<Texture>(key, std::move(image));
-    Texture* raw = tex.get();
-    textures_[key] = std::move(tex);
-    return raw;
+    auto tex = std::make_shared<Texture>(key, std::move(image));
+    textures_[key] = tex;
+    return tex;
 }
 
 void TextureCache::remove(const std::string& key) { textures_.erase(key); }
 
 void TextureCache::clear() {
+    loader().cancel_all();
+    preloads_.clear();
+    unasked_decodes_ = 0;
     textures_.clear();
     missing_.clear();
     requested_.clear();
     reported_.clear();
+    use_.clear();
+    use_loaded_ = false;
     // The placeholder stays: sprites anywhere may still show it.
 }
+
+std::size_t TextureCache::resident_bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, tex] : textures_) total += tex->image_.pixels.size();
+    return total;
+}
+
+// ---- residency and preloading ---------------------------------------------
+
+void TextureCache::scene_switched(const std::string& scene_class) {
+    // Preloads end at the switch they were made for, or at the second
+    // switch from when they were asked (a wait cut short by another switch).
+    for (Preload& p : preloads_) {
+        ++p.switches_seen;
+        if (p.scene_class == scene_class || p.switches_seen >= 2) {
+            if (!p.texture) loader().cancel(p.file);
+            p.file.clear();
+        }
+    }
+    preloads_.erase(std::remove_if(preloads_.begin(), preloads_.end(), [](const Preload& p) { return p.file.empty(); }),
+                    preloads_.end());
+    // What only the cache holds belongs to nothing on screen any more.
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second.use_count() == 1) it = textures_.erase(it);
+        else ++it;
+    }
+    std::vector<std::string> shown;
+    for (const auto& [key, tex] : textures_) {
+        if (!tex->from_file_) continue;
+        const bool pinned = std::any_of(preloads_.begin(), preloads_.end(),
+                                        [&](const Preload& p) { return p.texture == tex; });
+        if (tex.use_count() > (pinned ? 2 : 1)) shown.push_back(key);
+    }
+    std::sort(shown.begin(), shown.end());
+    Use& use = use_[scene_class];
+    use.files = std::move(shown);
+    use.seen = true;
+}
+
+void TextureCache::preload_scene(const std::string& scene_class) {
+    if (const std::vector<std::string>* files = scene_images(scene_class)) {
+        const std::vector<std::string> copy = *files;
+        preload(copy, scene_class);
+    }
+}
+
+void TextureCache::preload(const std::vector<std::string>& files, const std::string& scene_class) {
+    for (const std::string& file : files) {
+        if (textures_.count(file) != 0 || contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
+        auto known = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
+        if (known != preloads_.end()) {
+            known->scene_class = scene_class;
+            known->switches_seen = 0;
+            continue;
+        }
+        // Resolved here: the worker only reads and decodes.
+        std::optional<std::string> path = FileUtils::instance().resolve_asset(file);
+        if (!path) continue;  // reported if the scene asks for it
+        loader().request(file, *path);
+        preloads_.push_back({file, scene_class, 0, nullptr});
+    }
+}
+
+void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
+    if (preloads_.empty()) return;
+    for (auto& [file, result] : loader().take_finished()) {
+        auto p = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& q) { return q.file == file; });
+        if (p == preloads_.end() || textures_.count(file) != 0) continue;
+        if (result.image.empty()) continue;  // the scene's own request reports it
+        p->texture = adopt(file, std::move(result.image), result.opaque);
+    }
+    if (renderer == nullptr) return;
+    std::size_t sent = 0;
+    for (Preload& p : preloads_) {
+        if (!p.texture || p.uploaded) continue;
+        const std::size_t bytes = p.texture->image_.byte_size();
+        if (sent > 0 && sent + bytes > max_bytes) break;
+        renderer->prepare(*p.texture);
+        p.uploaded = true;
+        sent += bytes;
+    }
+}
+
+void TextureCache::finish_preloads() {
+    loader().wait_idle();
+    upload_ahead(nullptr, 0);
+}
+
+const std::vector<std::string>* TextureCache::scene_images(const std::string& scene_class) {
+    if (!use_loaded_) load_use_record();
+    auto it = use_.find(scene_class);
+    return it == use_.end() ? nullptr : &it->second.files;
+}
+
+void TextureCache::load_use_record() {
+    use_loaded_ = true;
+    const std::optional<std::string> path = FileUtils::instance().resolve_asset(kUseRecordFile);
+    std::string text;
+    if (!path || !FileUtils::read_file(*path, text)) return;
+    Use* section = nullptr;
+    std::vector<std::string> fresh;
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
+            Use& use = use_[line.substr(1, line.size() - 2)];
+            // What this run saw wins over the record.
+            section = use.seen ? nullptr : &use;
+            if (section != nullptr) section->files.clear();
+        } else if (section != nullptr && FileUtils::is_safe_asset_name(line) && !contains(section->files, line)) {
+            section->files.push_back(line);
+        }
+    }
+}
+
+std::string TextureCache::use_record_text() const {
+    std::vector<std::string> classes;
+    for (const auto& [cls, use] : use_) {
+        if (use.seen) classes.push_back(cls);
+    }
+    std::sort(classes.begin(), classes.end());
+    std::string text;
+    for (const std::string& cls : classes) {
+        text += "[" + cls + "]\n";
+        for (const std::string& f : use_.at(cls).files) text += f + "\n";
+    }
+    return text;
+}
+
+void TextureCache::forget_use_record() {
+    use_.clear();
+    use_loaded_ = false;
+}
+
+void TextureCache::set_decode_budget(std::size_t bytes) { loader().set_budget(bytes); }
+
+std::size_t TextureCache::decode_budget() const { return loader_->budget(); }
 
 }  // namespace engine

@@ -24,10 +24,19 @@ struct Image {
     static Image load_file(const std::string& path);
     /// Writes a PNG with alpha; false on failure.
     bool save_png(const std::string& path) const;
+    /// The pixel size a file's header gives, for the four formats decode
+    /// takes and within its size limits; false otherwise.
+    static bool read_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
+    /// Bytes the pixels take decoded (width * height * 4).
+    std::size_t byte_size() const { return empty() ? 0 : std::size_t(width) * std::size_t(height) * 4; }
+    /// Every pixel's alpha is 255 (false for an empty image).
+    bool fully_opaque() const;
 };
 
-/// An image ready for drawing. Backend handles (GPU/SDL textures) are created
-/// lazily by the renderer and released with the texture.
+/// An image ready for drawing, shared by everything that shows it: a sprite
+/// holds its texture, so removing it from the cache never frees it under the
+/// sprite. Backend handles (GPU/SDL textures) are created lazily by the
+/// renderer and released with the texture.
 class Texture {
 public:
     Texture(std::string file, Image image);
@@ -39,12 +48,27 @@ public:
     int width() const { return image_.width; }
     int height() const { return image_.height; }
     Size size() const { return {float(image_.width), float(image_.height)}; }
-    const Image& image() const { return image_; }
+    /// The pixels. Pixels dropped after an upload are read back from the file
+    /// first, and a texture read this way keeps them from then on.
+    const Image& image() const;
     /// Replaces the pixels (render targets); bumps the version.
     void set_image(Image image);
     std::uint64_t version() const { return version_; }
     bool is_placeholder() const { return placeholder_; }
     void set_placeholder(bool p) { placeholder_ = p; }
+    /// Every pixel fully opaque (found when the pixels were set): the image
+    /// may be drawn without blending.
+    bool opaque() const { return opaque_; }
+    /// Whether the decoded pixels are held in memory now.
+    bool has_pixels() const { return !image_.pixels.empty(); }
+
+    // ---- for renderers ---------------------------------------------------
+    /// The pixels to upload, read back from the file when they were dropped
+    /// (an empty image when that fails).
+    const Image& pixels_for_upload();
+    /// The pixels now live on a renderer's side: an image that can be read
+    /// back from its file, and that nothing else has read, drops them.
+    void uploaded();
 
     /// Opaque slot for the renderer's own handle.
     struct BackendHandle {
@@ -53,28 +77,56 @@ public:
     std::unique_ptr<BackendHandle>& backend_handle() { return backend_; }
 
 private:
+    friend class TextureCache;
+    void reload() const;
+
     std::string file_;
-    Image image_;
+    mutable Image image_;
     std::uint64_t version_ = 1;
     bool placeholder_ = false;
+    bool opaque_ = false;
+    bool from_file_ = false;           // decoded from file_ in the art pack
+    mutable bool keep_pixels_ = false;  // read through image(): never dropped
     std::unique_ptr<BackendHandle> backend_;
 };
 
+class ImageLoader;
+class Renderer;
+
+/// The art pack's images, each decoded once while something uses it.
+///
+/// Residency: at a scene switch the Director calls scene_switched(), which
+/// releases every image nothing outside the cache holds any more, so that
+/// what the new scene shows stays and the rest goes. Which images a scene of
+/// a class holds right after it was built is remembered (and read from
+/// "image-use.txt" in the art pack for classes not seen yet), so that the
+/// wait before a switch can decode the next scene's images ahead on a worker
+/// thread (preload_scene) and upload them a few at a frame.
+///
+/// Bad input: at most decode_budget() bytes of decoded pixels are in flight
+/// on the worker (the main thread adds at most one image), and an image whose
+/// pixels alone would need more than the budget is refused with an error
+/// naming the file.
 class TextureCache {
 public:
     static TextureCache& instance();
+    ~TextureCache();
 
     /// Texture for an art-pack file, decoded on first use; null when the file
-    /// is missing, refused (absolute, or climbing out with ..) or undecodable
-    /// (logged once per name, naming the file and the folders searched).
-    Texture* add_image(const std::string& file);
+    /// is missing, refused (absolute, or climbing out with .., or too large)
+    /// or undecodable (logged once per name, naming the file and the folders
+    /// searched).
+    std::shared_ptr<Texture> add_image(const std::string& file);
     /// Like add_image, but a failure gives the shared "missing art"
     /// placeholder instead of null. In strict mode a failure is also recorded
     /// in missing_files() and reported as an error (tests fail on it).
-    Texture* add_image_or_placeholder(const std::string& file);
+    std::shared_ptr<Texture> add_image_or_placeholder(const std::string& file);
     /// A texture registered under a key that is not a file (render targets).
-    Texture* add_texture(const std::string& key, Image image);
+    std::shared_ptr<Texture> add_texture(const std::string& key, Image image);
+    /// Forgets the entry; whatever still shows it keeps it alive.
     void remove(const std::string& key);
+    /// Forgets every entry, every failure and every preload (not what the
+    /// scenes were seen to use).
     void clear();
 
     void set_strict(bool strict) { strict_ = strict; }
@@ -83,15 +135,72 @@ public:
     /// Every file name requested since the last clear (for manifest checks).
     const std::vector<std::string>& requested_files() const { return requested_; }
     std::size_t size() const { return textures_.size(); }
+    /// Bytes of decoded pixels the cached textures hold in memory now.
+    std::size_t resident_bytes() const;
+
+    // ---- residency and preloading -----------------------------------------
+    /// After a switch to a scene of `scene_class` (the old scene gone):
+    /// releases what nothing holds, ends the preloads made for this switch
+    /// and remembers the file images the new scene holds.
+    void scene_switched(const std::string& scene_class);
+    /// Decodes ahead, on the worker thread, the images a scene of
+    /// `scene_class` held when last built. They stay until that scene is
+    /// switched to, or until the second switch from now.
+    void preload_scene(const std::string& scene_class);
+    /// Decodes `files` ahead for the next switch to `scene_class`.
+    void preload(const std::vector<std::string>& files, const std::string& scene_class = {});
+    /// Takes the images the worker has finished and, with a renderer,
+    /// uploads them through it, at least one and up to `max_bytes` a call
+    /// (the Director calls it once a frame).
+    void upload_ahead(Renderer* renderer, std::size_t max_bytes);
+    /// Waits for the worker and takes what it finished (tests, benchmarks).
+    void finish_preloads();
+    /// Images decoded when first asked for that no preload had asked for
+    /// (since the last clear): what a switch still decodes on the spot.
+    std::size_t unasked_decodes() const { return unasked_decodes_; }
+    /// The file images a scene of `scene_class` held when last built (or as
+    /// read from the art pack's record); null when unknown.
+    const std::vector<std::string>* scene_images(const std::string& scene_class);
+    /// Every remembered scene class with its images, in the record's text
+    /// form ("[class]" then one file a line).
+    std::string use_record_text() const;
+    /// Forgets what the scenes were seen to use (the record is read again).
+    void forget_use_record();
+
+    /// Limit on decoded bytes in flight (default 32 MiB).
+    void set_decode_budget(std::size_t bytes);
+    std::size_t decode_budget() const;
 
 private:
-    TextureCache() = default;
-    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;
-    std::unique_ptr<Texture> placeholder_;
+    friend class Texture;
+    TextureCache();
+    struct Preload {
+        std::string file;
+        std::string scene_class;
+        int switches_seen = 0;
+        std::shared_ptr<Texture> texture;  // once taken from the worker
+        bool uploaded = false;
+    };
+    struct Use {
+        std::vector<std::string> files;
+        bool seen = false;  // recorded in this run (not only read from the pack)
+    };
+    std::shared_ptr<Texture> adopt(const std::string& file, Image image, bool opaque);
+    Image reload_pixels(const std::string& file);
+    void load_use_record();
+    ImageLoader& loader();
+
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::shared_ptr<Texture> placeholder_;
     std::vector<std::string> missing_;
     std::vector<std::string> requested_;
     std::vector<std::string> reported_;
     bool strict_ = false;
+    std::unique_ptr<ImageLoader> loader_;
+    std::vector<Preload> preloads_;
+    std::unordered_map<std::string, Use> use_;
+    bool use_loaded_ = false;
+    std::size_t unasked_decodes_ = 0;
 };
 
 }  // namespace engine

@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(f);
     engine::TextureCache& cache = engine::TextureCache::instance();
     cache.clear();
-    if (const engine::Texture* t = cache.add_image("fuzz.png")) {
+    if (const std::shared_ptr<engine::Texture> t = cache.add_image("fuzz.png")) {
         const engine::Image& img = t->image();
         if (img.empty() || img.pixels.size() != std::size_t(img.width) * std::size_t(img.height) * 4) __builtin_trap();
         (void)img.pixel(img.width - 1, img.height - 1);

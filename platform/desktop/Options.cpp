@@ -39,6 +39,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--draw-every-frame") {
+            o.draw_every_frame = true;
         } else if (arg == "--seconds") {
             std::string s;
             if (!take(s)) return false;
@@ -95,6 +97,7 @@ std::string usage(const std::string& program) {
            "Plays Lumetta Glow-Up.\n"
            "\n"
            "  --headless          no window: frames render off-screen with the software renderer\n"
+           "  --draw-every-frame  headless: draw every frame, as a window does\n"
            "  --seconds S         run S seconds of game time, then quit (headless runs go as\n"
            "                      fast as the machine allows; headless without a script or\n"
            "                      --seconds runs 10 s)\n"

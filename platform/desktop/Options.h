@@ -10,6 +10,7 @@ namespace desktop {
 
 struct Options {
     bool headless = false;
+    bool draw_every_frame = false;  // headless: draw every frame as a window does
     std::optional<double> seconds;  // game time to run, then quit
     std::string screenshot;         // PNG of the last frame, written on quit
     std::string script;             // input script

@@ -209,7 +209,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     };
     // A headless run draws only the frames it reads back (shots, the last
     // screenshot); captures inside the game draw on their own.
-    if (opt.headless) director.set_draw_every_frame(false);
+    if (opt.headless && !opt.draw_every_frame) director.set_draw_every_frame(false);
     const bool scripted = !opt.script.empty();
     std::optional<double> seconds = opt.seconds;
     if (opt.headless && !scripted && !seconds) seconds = 10.0;

@@ -39,8 +39,8 @@ std::unique_ptr<engine::Scene> create_test_scene() {
     layer->init();
     layer->add(engine::LayerColor::create({250, 214, 228, 255}), -1);
     auto* cache = &engine::TextureCache::instance();
-    engine::Texture* pink = cache->add_texture("test-scene:pink", disc(160, {236, 72, 153, 255}));
-    engine::Texture* gold = cache->add_texture("test-scene:gold", disc(90, {250, 204, 21, 255}));
+    std::shared_ptr<engine::Texture> pink = cache->add_texture("test-scene:pink", disc(160, {236, 72, 153, 255}));
+    std::shared_ptr<engine::Texture> gold = cache->add_texture("test-scene:gold", disc(90, {250, 204, 21, 255}));
     for (int i = 0; i < 3; ++i) {
         auto s = engine::Sprite::create_with_texture(i == 1 ? gold : pink);
         s->set_position(200.0f + 184.0f * float(i), 620.0f);

@@ -95,6 +95,7 @@ bool Loading_Screen::init() {
     girl_->run_action(loop_frames("girl%d.png", 10, 0.5f));
 
     LG_SCHEDULE_ONCE(Replace_scene, kDuration);
+    lumetta::preload_screen<HelloWorld>();
 
     register_touch_listener();
     register_key_listeners();

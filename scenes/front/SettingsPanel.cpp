@@ -220,6 +220,7 @@ void Setting_Playarea::on_second_button(engine::MenuItem* button) {
     button->run_action(lumetta::pulse({{0.2f, m * 0.9f}, {0.2f, m}}));
     // A timer, so it fires even while the scene has input locked.
     LG_SCHEDULE_ONCE(goto_levelScreen, 0.5f);
+    lumetta::preload_screen<level_screen>();
 }
 
 void Setting_Playarea::on_slide(bool opening) {

@@ -57,22 +57,25 @@ void level_screen::on_touch_began(engine::Vec2 point) {
 
     // The tiles in the order they are tested. Each: its burst, its pass-on,
     // the tap sound, then the burst after 0.1 s and the activity after 1 s
-    // (a pending timer is not asked for twice).
+    // (a pending timer is not asked for twice); the activity's images are
+    // decoded during that second.
     struct Tile {
         engine::Sprite* sprite;
         int particle_kind;
         void (*pass_on)();
         const char* replace_name;
         void (level_screen::*replace)(float);
+        void (*preload)();
     };
-#define LG_TILE(sprite, kind, pass_on, fn) Tile{sprite, kind, pass_on, #fn, &level_screen::fn}
+#define LG_TILE(sprite, kind, pass_on, fn, screen) \
+    Tile{sprite, kind, pass_on, #fn, &level_screen::fn, &lumetta::preload_screen<screen>}
     const Tile tiles[] = {
-        LG_TILE(spa_tile_, 1, nullptr, spa_replace),
-        LG_TILE(hair_tile_, 3, nullptr, hair_replace),
-        LG_TILE(nail_tile_, 1, nullptr, nail_replace),
-        LG_TILE(makeup_tile_, 2, nullptr, makeup_replace),
-        LG_TILE(dress_tile_, 3, &lumetta::pass_on_makeup, dress_replace),
-        LG_TILE(photo_tile_, 4, &lumetta::pass_on_clothing, photoview_replace),
+        LG_TILE(spa_tile_, 1, nullptr, spa_replace, spa_screen_playarea),
+        LG_TILE(hair_tile_, 3, nullptr, hair_replace, Hair_Spa_Screen_Playarea),
+        LG_TILE(nail_tile_, 1, nullptr, nail_replace, Nail_Spa_Playarea),
+        LG_TILE(makeup_tile_, 2, nullptr, makeup_replace, Makeup_screen_playarea),
+        LG_TILE(dress_tile_, 3, &lumetta::pass_on_makeup, dress_replace, Dressup_playarea),
+        LG_TILE(photo_tile_, 4, &lumetta::pass_on_clothing, photoview_replace, photo_view_playarea),
     };
 #undef LG_TILE
     for (const Tile& tile : tiles) {
@@ -81,6 +84,7 @@ void level_screen::on_touch_began(engine::Vec2 point) {
         if (tile.pass_on != nullptr) tile.pass_on();
         play_effect("level_viewtap.mp3");
         LG_SCHEDULE_ONCE(particle, 0.1f);
+        tile.preload();
         schedule_once(tile.replace_name, 1.0f,
                       [this, replace = tile.replace](float elapsed) { (this->*replace)(elapsed); });
     }

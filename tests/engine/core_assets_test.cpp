@@ -80,7 +80,7 @@ TEST_F(Assets, ImagesRoundTripThroughPng) {
 
 TEST_F(Assets, CacheDecodesOnceAndReportsFailuresOnceWithTheFolders) {
     TextureCache& cache = TextureCache::instance();
-    Texture* a = cache.add_image("red.png");
+    std::shared_ptr<Texture> a = cache.add_image("red.png");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->size(), (Size{40, 20}));
     EXPECT_EQ(cache.add_image("red.png"), a);
@@ -100,7 +100,7 @@ TEST_F(Assets, CacheDecodesOnceAndReportsFailuresOnceWithTheFolders) {
                                         "a/../../red.png", ""}));
     EXPECT_TRUE(cache.missing_files().empty());  // not strict
 
-    Texture* p = cache.add_image_or_placeholder("nothing.png");
+    std::shared_ptr<Texture> p = cache.add_image_or_placeholder("nothing.png");
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->is_placeholder());
     EXPECT_EQ(p->size(), (Size{64, 64}));
@@ -116,7 +116,7 @@ TEST_F(Assets, CacheDecodesOnceAndReportsFailuresOnceWithTheFolders) {
     cache.clear();
     EXPECT_TRUE(cache.missing_files().empty());
 
-    Texture* rt = cache.add_texture("rt:1", solid(2, 2, {}));
+    std::shared_ptr<Texture> rt = cache.add_texture("rt:1", solid(2, 2, {}));
     const auto v = rt->version();
     EXPECT_EQ(cache.add_texture("rt:1", solid(3, 3, {})), rt);
     EXPECT_GT(rt->version(), v);

@@ -41,10 +41,10 @@ protected:
         harness.run(std::move(s));
         layer->add(engine::LayerColor::create(kBlack), -10);
     }
-    engine::Texture* texture(const std::string& key, int w, int h, Color4B c) {
+    std::shared_ptr<engine::Texture> texture(const std::string& key, int w, int h, Color4B c) {
         return engine::TextureCache::instance().add_texture(key, solid(w, h, c));
     }
-    engine::Sprite* sprite(engine::Texture* t, float x, float y, int z = 0) {
+    engine::Sprite* sprite(std::shared_ptr<engine::Texture> t, float x, float y, int z = 0) {
         auto s = engine::Sprite::create_with_texture(t);
         s->set_position(x, y);
         return layer->add(std::move(s), z);
@@ -72,8 +72,8 @@ TEST_F(MediaRender, HeadlessViewIsTheDesignSizeAndOpaque) {
 }
 
 TEST_F(MediaRender, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
-    engine::Texture* red = texture("red", 100, 100, kRed);
-    engine::Texture* blue = texture("blue", 100, 100, kBlue);
+    auto red = texture("red", 100, 100, kRed);
+    auto blue = texture("blue", 100, 100, kBlue);
     sprite(red, 200, 200, 1);   // added first but higher z: on top
     sprite(blue, 200, 200, 0);
     sprite(blue, 500, 500, 0);  // equal z: the later one is on top
@@ -148,7 +148,7 @@ TEST_F(MediaRender, ColourLayerFillsItsRectangle) {
 }
 
 TEST_F(MediaRender, ReplacedPixelsAreUploadedAgain) {
-    engine::Texture* t = texture("changing", 64, 64, kRed);
+    auto t = texture("changing", 64, 64, kRed);
     sprite(t, 384, 512);
     expect_color(at_design(frame(), 384, 512), kRed);
     t->set_image(solid(64, 64, kBlue));
@@ -156,13 +156,13 @@ TEST_F(MediaRender, ReplacedPixelsAreUploadedAgain) {
 }
 
 TEST_F(MediaRender, SpritesSharingATextureTakeOneDrawCall) {
-    engine::Texture* t = texture("shared", 16, 16, kRed);
+    auto t = texture("shared", 16, 16, kRed);
     for (int i = 0; i < 100; ++i) sprite(t, float(20 + (i % 10) * 70), float(20 + (i / 10) * 90));
     frame();
     // The black background and the hundred sprites.
     EXPECT_EQ(engine::Director::instance().renderer()->draw_calls(), 2);
     // Alternating textures break the batch.
-    engine::Texture* other = texture("other", 16, 16, kBlue);
+    auto other = texture("other", 16, 16, kBlue);
     sprite(other, 700, 1000, 1);
     sprite(t, 700, 1000, 2);
     frame();

@@ -68,7 +68,7 @@ TEST_F(HostileImages, HeadersClaimingHugeSizesAreRefusedAndTheArtStillLoads) {
         const auto bytes = png_header(w, h);
         EXPECT_TRUE(engine::Image::decode(bytes.data(), bytes.size()).empty()) << w << "x" << h;
     }
-    const engine::Texture* png = engine::TextureCache::instance().add_image("tiny.png");
+    const std::shared_ptr<engine::Texture> png = engine::TextureCache::instance().add_image("tiny.png");
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->width(), 4);
     EXPECT_EQ(png->height(), 3);

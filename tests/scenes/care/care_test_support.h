@@ -48,7 +48,7 @@ inline bool looping(testing_support::EngineHarness& h, const std::string& file) 
 /// Whether the picture of `sprite` is drawn (not transparent) at the design
 /// point `p`.
 inline bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
-    const engine::Texture* texture = sprite->texture();
+    const engine::Texture* texture = sprite->texture().get();
     if (texture == nullptr || texture->image().empty()) return false;
     const engine::Vec2 local = sprite->convert_to_node_space(p);
     const int x = static_cast<int>(local.x);

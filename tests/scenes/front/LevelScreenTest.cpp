@@ -5,6 +5,7 @@
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 #include "tests/scenes/front/FrontTestSupport.h"
 #include "tests/support/GameHarness.h"
@@ -83,6 +84,18 @@ TEST_P(HubTile, TheOpenedActivityTakesTouchesAfterTheVideoLock) {
     game.advance(2.0);
     game.tap(384.0f, 20.0f);
     EXPECT_GE(probe.began, 2);
+}
+
+// The activity's images are decoded on the worker during that second: the
+// switch finds every image it shows asked for ahead.
+TEST_P(HubTile, TheActivityFindsItsImagesDecodedAhead) {
+    const TileCase& c = GetParam();
+    game.tap(c.at.x, c.at.y);
+    game.advance(0.9);
+    const std::size_t before = engine::TextureCache::instance().unasked_decodes();
+    game.advance(0.1);
+    ASSERT_EQ(game.screen_name(), c.opens);
+    EXPECT_EQ(engine::TextureCache::instance().unasked_decodes(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/GameLayer.h"
+#include "engine/Device.h"
+#include "engine/Texture.h"
 #include "scenes/front/Loading_Screen.h"
 #include "tests/support/GameHarness.h"
 
@@ -27,6 +29,18 @@ TEST_F(LoadingScreenTest, BecomesTheMainMenuTenSecondsAfterItWasBuiltWhateverIsT
     EXPECT_EQ(game.screen_name(), "Loading_Screen");
     game.advance(0.2);
     EXPECT_EQ(game.screen_name(), "HelloWorld");
+}
+
+// The menu's images are decoded on the worker while the loading screen plays:
+// the switch finds every image the menu shows asked for ahead.
+TEST_F(LoadingScreenTest, TheMenuFindsItsImagesDecodedAhead) {
+    engine::device::set_language_code("en");  // the title the record holds
+    game.advance(9.9);
+    const std::size_t before = engine::TextureCache::instance().unasked_decodes();
+    game.advance(0.2);
+    engine::device::set_language_code("");
+    ASSERT_EQ(game.screen_name(), "HelloWorld");
+    EXPECT_EQ(engine::TextureCache::instance().unasked_decodes(), before);
 }
 
 TEST_F(LoadingScreenTest, BackAsksForTheExitDialogAndTheSwitchStillHappens) {

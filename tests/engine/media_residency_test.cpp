@@ -1,0 +1,297 @@
+// Which images stay in memory: shared texture handles, release at a scene
+// switch, pixels dropped once uploaded, decoding ahead on the worker, the
+// budget on decoded bytes and the record of what each scene shows.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageLoader.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/RenderTexture.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/View.h"
+#include "tests/engine/media_support.h"
+#include "tests/support/EngineHarness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color4B;
+using engine::TextureCache;
+
+// Screens told apart by their class, as the Director names them.
+struct ScreenA : engine::Layer {};
+struct ScreenB : engine::Layer {};
+struct ScreenC : engine::Layer {};
+
+constexpr Color4B kRed{255, 0, 0, 255};
+
+class Residency : public ::testing::Test {
+protected:
+    testing_support::EngineHarness h{{.render = true, .strict_assets = false, .use_art_pack = false}};
+    TextureCache& cache = TextureCache::instance();
+    std::string dir;
+    std::vector<std::string> errors;
+
+    void SetUp() override {
+        dir = (fs::temp_directory_path() / "lumetta-residency-XXXXXX").string();
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        engine::FileUtils::instance().set_asset_dirs({dir});
+        ASSERT_TRUE(media_test::solid(40, 20, kRed).save_png(dir + "/a.png"));
+        ASSERT_TRUE(media_test::solid(10, 30, {0, 0, 255, 128}).save_png(dir + "/b.png"));
+        ASSERT_TRUE(media_test::solid(16, 16, {0, 255, 0, 255}).save_png(dir + "/c.png"));
+        ASSERT_TRUE(media_test::solid(64, 64, {9, 9, 9, 255}).save_png(dir + "/d.png"));
+        std::ofstream(dir + "/junk.png") << "not an image";
+        engine::log::set_sink([this](engine::LogLevel l, std::string_view m) {
+            if (l == engine::LogLevel::Error) errors.emplace_back(m);
+        });
+    }
+    void TearDown() override {
+        engine::log::set_sink(nullptr);
+        cache.clear();
+        fs::remove_all(dir);
+    }
+
+    // Runs a scene whose screen layer of class T shows `files` side by side.
+    template <class T>
+    void show(const std::vector<std::string>& files) {
+        auto scene = engine::Scene::create();
+        auto layer = std::make_unique<T>();
+        float x = 100;
+        for (const std::string& f : files) {
+            auto s = engine::Sprite::create(f);
+            s->set_position(x, 500);
+            x += 100;
+            layer->add(std::move(s));
+        }
+        scene->add(std::move(layer));
+        h.run(std::move(scene));
+    }
+    int errors_mentioning(const std::string& s) const {
+        int n = 0;
+        for (const auto& e : errors) n += e.find(s) != std::string::npos;
+        return n;
+    }
+    static Color4B pixel_at(float x, float y) {
+        return media_test::at_design(engine::Director::instance().view()->read_frame(), x, y);
+    }
+};
+
+TEST_F(Residency, ASwitchKeepsWhatTheNewSceneShowsAndReleasesTheRest) {
+    show<ScreenA>({"a.png", "b.png"});
+    std::weak_ptr<engine::Texture> a = cache.add_image("a.png");
+    std::weak_ptr<engine::Texture> b = cache.add_image("b.png");
+    // Asked for while the scene runs (an animation frame), shown by nothing.
+    std::weak_ptr<engine::Texture> c = cache.add_image("c.png");
+    ASSERT_FALSE(c.expired());
+
+    show<ScreenB>({"b.png", "d.png"});
+    EXPECT_TRUE(a.expired());
+    EXPECT_TRUE(c.expired());
+    ASSERT_FALSE(b.expired());
+    EXPECT_EQ(cache.add_image("b.png"), b.lock());  // the same texture, not decoded again
+    EXPECT_EQ(cache.size(), 2u);
+    ASSERT_NE(cache.scene_images("ScreenB"), nullptr);
+    EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"b.png", "d.png"}));
+    EXPECT_EQ(*cache.scene_images("ScreenA"), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+TEST_F(Residency, RemovingAnImageWhileASpriteShowsItIsSafe) {
+    show<ScreenA>({"a.png"});
+    h.frame();
+    cache.remove("a.png");
+    cache.clear();
+    h.frame();
+    EXPECT_EQ(pixel_at(100, 500), kRed);
+
+    // A captured picture outlives its render target.
+    auto rt = engine::RenderTexture::create(768, 1024);
+    ASSERT_NE(rt, nullptr);
+    rt->render(*h.scene());
+    auto picture = engine::Sprite::create_with_texture(rt->texture());
+    picture->set_anchor_point({0, 0});
+    picture->set_position(0, 0);
+    rt.reset();
+    auto shown = h.scene()->children().front()->add(std::move(picture), 5);
+    h.frame();
+    EXPECT_EQ(shown->texture()->width(), 768);
+    EXPECT_EQ(pixel_at(100, 500), kRed);
+}
+
+TEST_F(Residency, PixelsAreDroppedOnceUploadedAndReadBackWhenAsked) {
+    show<ScreenA>({"a.png"});
+    std::shared_ptr<engine::Texture> a = cache.add_image("a.png");
+    ASSERT_TRUE(a->has_pixels());
+    h.frame();
+    EXPECT_FALSE(a->has_pixels());
+    EXPECT_EQ(cache.resident_bytes(), 0u);
+    EXPECT_EQ(a->size(), (engine::Size{40, 20}));
+
+    // A capture through the view's renderer needs no pixels on our side.
+    auto rt = engine::RenderTexture::create(768, 1024);
+    rt->render(*h.scene());
+    EXPECT_EQ(media_test::at_design(rt->image(), 100, 500), kRed);
+    EXPECT_FALSE(a->has_pixels());
+
+    // Read back from the file when something reads them, and kept from then on.
+    EXPECT_EQ(a->image().pixel(0, 0), kRed);
+    h.frame();
+    EXPECT_TRUE(a->has_pixels());
+
+    // Pixels that exist nowhere else stay.
+    auto target = cache.add_texture("target", media_test::solid(8, 8, kRed));
+    auto s = engine::Sprite::create_with_texture(target);
+    h.scene()->children().front()->add(std::move(s));
+    h.frame();
+    EXPECT_TRUE(target->has_pixels());
+}
+
+TEST_F(Residency, OpacityIsFoundWhenThePixelsAreSet) {
+    engine::Image almost = media_test::solid(4, 4, kRed);
+    almost.pixels[4 * 7 + 3] = 254;
+    struct Case {
+        const char* what;
+        engine::Image image;
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque", media_test::solid(4, 4, kRed), true},
+        {"one pixel 254", almost, false},
+        {"half transparent", media_test::solid(4, 4, {0, 0, 255, 128}), false},
+        {"empty", engine::Image{}, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(engine::Texture("t", c.image).opaque(), c.opaque) << c.what;
+    }
+    EXPECT_TRUE(cache.add_image("a.png")->opaque());
+    EXPECT_FALSE(cache.add_image("b.png")->opaque());
+    auto changing = cache.add_texture("changing", media_test::solid(2, 2, kRed));
+    EXPECT_TRUE(changing->opaque());
+    changing->set_image(media_test::solid(2, 2, {1, 2, 3, 0}));
+    EXPECT_FALSE(changing->opaque());
+}
+
+TEST_F(Residency, PreloadsWaitForTheirSwitchThenBelongToTheScene) {
+    // Seen once: ScreenB shows b and c.
+    show<ScreenB>({"b.png", "c.png"});
+    show<ScreenA>({"a.png"});
+    ASSERT_EQ(cache.size(), 1u);
+    const auto asked_before = cache.requested_files();
+
+    cache.preload_scene("ScreenB");
+    cache.finish_preloads();
+    EXPECT_EQ(cache.size(), 3u);
+    EXPECT_EQ(cache.requested_files(), asked_before);  // decoding ahead is no request
+
+    // Another switch first (a wait the player cut short): still there.
+    show<ScreenC>({"a.png"});
+    EXPECT_EQ(cache.size(), 3u);
+    // ScreenB itself: what it shows came from the worker, the rest goes.
+    const std::size_t unasked = cache.unasked_decodes();
+    show<ScreenB>({"b.png", "d.png"});
+    EXPECT_EQ(cache.unasked_decodes(), unasked + 1);  // d only
+    EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"b.png", "d.png"}));
+    EXPECT_EQ(cache.size(), 2u);
+
+    // Asked for a switch that never comes: gone at the second switch.
+    cache.preload({"a.png", "c.png"}, "ScreenC");
+    cache.finish_preloads();
+    show<ScreenA>({"b.png"});
+    EXPECT_EQ(cache.size(), 3u);
+    show<ScreenB>({"b.png"});
+    EXPECT_EQ(cache.size(), 1u);
+}
+
+TEST_F(Residency, AFailedPreloadIsReportedOnlyWhenAScreenAsksForIt) {
+    cache.set_strict(true);
+    cache.preload({"junk.png", "gone.png", "a.png"}, "ScreenA");
+    cache.finish_preloads();
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(cache.missing_files().empty());
+
+    show<ScreenA>({"junk.png", "gone.png", "a.png"});
+    EXPECT_EQ(errors_mentioning("\"junk.png\" could not be decoded"), 1);
+    EXPECT_EQ(errors_mentioning("\"gone.png\" not found"), 1);
+    EXPECT_EQ(cache.missing_files(), (std::vector<std::string>{"junk.png", "gone.png"}));
+    cache.set_strict(false);
+}
+
+TEST_F(Residency, AnImageOverTheBudgetIsRefusedNamingTheFileAndThePlaceholderShows) {
+    // A PNG header asking for 8192 x 8192 (256 MiB decoded): refused from the
+    // header alone, before any pixel is allocated.
+    {
+        std::ofstream huge(dir + "/huge.png", std::ios::binary);
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                      0, 0, 0x20, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0};
+        huge.write(reinterpret_cast<const char*>(head), sizeof head);
+    }
+    struct Case {
+        std::size_t budget;
+        const char* file;
+        bool refused;
+    };
+    const Case cases[] = {
+        {32u << 20, "huge.png", true},
+        {16 * 1024, "d.png", false},     // 64 x 64: exactly the budget
+        {16 * 1024 - 1, "d.png", true},  // one byte short
+    };
+    for (const Case& c : cases) {
+        cache.clear();
+        errors.clear();
+        cache.set_decode_budget(c.budget);
+        show<ScreenA>({c.file});
+        engine::Sprite* s = h.sprite_with_image(c.file);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->texture()->is_placeholder(), c.refused) << c.file << " " << c.budget;
+        EXPECT_EQ(errors_mentioning(std::string("\"") + c.file + "\" refused"), c.refused ? 1 : 0) << c.file;
+        EXPECT_EQ(errors_mentioning("limit"), c.refused ? 1 : 0) << c.file;
+    }
+    cache.set_decode_budget(32u << 20);
+}
+
+TEST_F(Residency, TheWorkerStaysWithinTheBudgetAndNeverHoldsUpTheMainThread) {
+    for (const char* name : {"p.png", "q.png", "r.png"}) {
+        ASSERT_TRUE(media_test::solid(40, 40, kRed).save_png(dir + "/" + name));
+    }
+    // Room for two 40 x 40 images (6400 bytes each), not three.
+    engine::ImageLoader loader(16000);
+    for (const char* name : {"p.png", "q.png", "r.png"}) loader.request(name, dir + "/" + name);
+    // The third waits for room only the main thread can make: asked for, it
+    // is decoded here rather than waited for.
+    std::optional<engine::ImageLoader::Result> r = loader.take("r.png");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->image.pixel(39, 39), kRed);
+    loader.wait_idle();
+    EXPECT_EQ(loader.in_flight(), 12800u);
+    EXPECT_EQ(loader.take_finished().size(), 2u);
+    EXPECT_EQ(loader.in_flight(), 0u);
+    EXPECT_FALSE(loader.take("p.png").has_value());  // taken already
+}
+
+TEST_F(Residency, TheArtPacksRecordSeedsScenesNotSeenYet) {
+    std::ofstream(dir + "/image-use.txt") << "# what each screen shows\n"
+                                             "[ScreenA]\na.png\n../escape.png\n\n"
+                                             "[ScreenB]\r\nb.png\r\nc.png\r\n";
+    ASSERT_NE(cache.scene_images("ScreenA"), nullptr);
+    EXPECT_EQ(*cache.scene_images("ScreenA"), (std::vector<std::string>{"a.png"}));
+    EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"b.png", "c.png"}));
+    EXPECT_EQ(cache.scene_images("ScreenC"), nullptr);
+    EXPECT_EQ(cache.use_record_text(), "");  // nothing seen in this run yet
+
+    // What the run sees wins, and is what gets written.
+    show<ScreenB>({"c.png"});
+    EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"c.png"}));
+    EXPECT_EQ(cache.use_record_text(), "[ScreenB]\nc.png\n");
+}
+
+}  // namespace
