@@ -472,11 +472,12 @@ void TextureCache::scene_switched(const std::string& scene_class) {
         else ++it;
     }
     std::vector<std::string> shown;
-    for (const auto& [key, tex] : textures_) {
+    for (const auto& entry : textures_) {
+        const std::shared_ptr<Texture>& tex = entry.second;
         if (!tex->from_file_) continue;
         const bool pinned = std::any_of(preloads_.begin(), preloads_.end(),
                                         [&](const Preload& p) { return p.texture == tex; });
-        if (tex.use_count() > (pinned ? 2 : 1)) shown.push_back(key);
+        if (tex.use_count() > (pinned ? 2 : 1)) shown.push_back(entry.first);
     }
     std::sort(shown.begin(), shown.end());
     Use& use = use_[scene_class];
@@ -510,11 +511,12 @@ void TextureCache::preload(const std::vector<std::string>& files, const std::str
 
 void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
     if (preloads_.empty()) return;
-    for (auto& [file, result] : loader().take_finished()) {
+    for (auto& done : loader().take_finished()) {
+        const std::string& file = done.first;
         auto p = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& q) { return q.file == file; });
         if (p == preloads_.end() || textures_.count(file) != 0) continue;
-        if (result.image.empty()) continue;  // the scene's own request reports it
-        p->texture = adopt(file, std::move(result.image), result.opaque);
+        if (done.second.image.empty()) continue;  // the scene's own request reports it
+        p->texture = adopt(file, std::move(done.second.image), done.second.opaque);
     }
     if (renderer == nullptr) return;
     std::size_t sent = 0;
