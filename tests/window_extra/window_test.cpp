@@ -22,6 +22,9 @@
 #include "platform/desktop/WindowView.h"
 #include "tests/support/EngineHarness.h"
 
+// SDL keeps a D-Bus connection it never frees (SDL 2.26).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 namespace fs = std::filesystem;
 using desktop::WindowState;
 using desktop::WindowView;
@@ -29,6 +32,15 @@ using desktop::WindowView;
 namespace {
 
 constexpr int kScreenW = 1280, kScreenH = 1024;
+
+// Mesa's GL driver, unloaded when SDL quits, leaves allocations that
+// LeakSanitizer can no longer name, so under the sanitizers the windows draw
+// through SDL's software path (no GL at all); the other runs use GL.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 struct Rgba {
     unsigned r, g, b, a;
@@ -47,7 +59,13 @@ protected:
     testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = true}};
     bool video = false;
 
-    static void SetUpTestSuite() { server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH); }
+    static void SetUpTestSuite() {
+        server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH);
+        if (kSanitized) {
+            ::setenv("SDL_RENDER_DRIVER", "software", 1);
+            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        }
+    }
     static void TearDownTestSuite() {
         delete server;
         server = nullptr;
@@ -226,6 +244,7 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "lumetta-window-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
     }
     void TearDown() override {
         if (!dir.empty()) fs::remove_all(dir);
@@ -234,7 +253,7 @@ protected:
     int play(const std::string& shot, const std::string& env = "") {
         // SDL chooses its video driver itself, as for a player.
         const std::string cmd = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + server->display() + " " + env +
-                                " SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" +
+                                " LSAN_OPTIONS=suppressions='" + dir + "/lsan.supp' SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" +
                                 testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' --screenshot '" +
                                 dir + "/" + shot + "' 2> '" + dir + "/err.txt'";
         const int status = std::system(cmd.c_str());
