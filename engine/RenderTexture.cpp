@@ -185,16 +185,13 @@ bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out
     SDL_Texture* previous = SDL_GetRenderTarget(sdl);
     bool ok = SDL_SetRenderTarget(sdl, target) == 0;
     if (ok) {
-        const Size design = r.design_size();
+        // The view maps its design space again when its next frame begins.
         r.set_mapping({float(out.width), float(out.height)}, out.width, out.height);
         r.begin_frame({0, 0, 0, 0});
         root.visit(r, parent);
         r.flush();
         ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) == 0;
         SDL_SetRenderTarget(sdl, previous);
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(sdl, &w, &h);
-        r.set_mapping(design, w, h);
     }
     SDL_DestroyTexture(target);
     return ok;
