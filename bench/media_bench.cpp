@@ -43,8 +43,8 @@ void BM_Frame100Sprites(benchmark::State& state) {
     d.reset();
     engine::TextureCache::instance().clear();
     d.set_view(engine::HeadlessView::create("bench"));
-    auto* bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
-    auto* item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
+    auto bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
+    auto item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
     auto scene = engine::Scene::create();
     auto layer = engine::Layer::create();
     auto back = engine::Sprite::create_with_texture(bg);
@@ -129,7 +129,7 @@ BENCHMARK(BM_Particles500Update)->Unit(benchmark::kMicrosecond);
 
 void BM_Particles500Render(benchmark::State& state) {
     auto view = engine::HeadlessView::create("bench");
-    auto* tex = engine::TextureCache::instance().add_texture("bench-spark", gradient(16, 16, 255));
+    auto tex = engine::TextureCache::instance().add_texture("bench-spark", gradient(16, 16, 255));
     engine::ParticleConfig c = five_hundred();
     auto ps = engine::ParticleSystem::create_with_config(c);
     ps->set_position(384, 512);
