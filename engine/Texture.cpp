@@ -170,9 +170,10 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     out.height = loaded->h;
     out.pixels.resize(row * static_cast<std::size_t>(loaded->h));
     // Straight into our buffer, so that a picture is held at most twice
-    // while it is decoded; palettes need SDL's surface conversion.
+    // while it is decoded; palettes and colour keys (a PNG's transparent
+    // colour) need SDL's surface conversion.
     bool ok = false;
-    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format)) {
+    if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded) == SDL_TRUE) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
             ok = SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
                                    SDL_PIXELFORMAT_RGBA32, out.pixels.data(), static_cast<int>(row)) == 0;
