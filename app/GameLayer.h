@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/Events.h"
@@ -41,12 +42,20 @@ std::unique_ptr<engine::Scene> create_scene_with() {
 /// on once the switch is done, whatever the old screen did after asking.
 void switch_to(std::unique_ptr<engine::Scene> scene);
 
-/// Starts decoding, on the worker thread, the images a screen T showed when
-/// it was last built, for the switch to it at the end of the current wait
-/// (the switch finds them ready, or waits for the one under way).
+/// Starts decoding, on the worker thread, the images a screen (or overlay) T
+/// showed when it was last built, for the switch to it at the end of the
+/// current wait or a tap away; images already in memory are kept for it
+/// through the next switch. The switch finds them ready, or waits for the one
+/// under way.
 template <class T>
 void preload_screen() {
     engine::TextureCache::instance().preload_scene(engine::Node::class_name_of(typeid(T)));
+}
+
+/// Starts decoding `files` on the worker thread for the running screen's own
+/// later use (a tap away); they stay until the second switch from now.
+inline void preload_images(const std::vector<std::string>& files) {
+    engine::TextureCache::instance().preload(files);
 }
 
 /// The process-wide input switch.

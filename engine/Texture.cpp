@@ -495,11 +495,17 @@ void TextureCache::preload_scene(const std::string& scene_class) {
 
 void TextureCache::preload(const std::vector<std::string>& files, const std::string& scene_class) {
     for (const std::string& file : files) {
-        if (textures_.count(file) != 0 || contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
+        if (contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
         auto known = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
         if (known != preloads_.end()) {
             known->scene_class = scene_class;
             known->switches_seen = 0;
+            continue;
+        }
+        // In memory already (the running scene shows it): kept through the
+        // switch that lets go of the running scene.
+        if (auto cached = textures_.find(file); cached != textures_.end()) {
+            preloads_.push_back({file, scene_class, 0, cached->second, !cached->second->has_pixels()});
             continue;
         }
         // Resolved here: the worker only reads and decodes.

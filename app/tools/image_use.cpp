@@ -28,6 +28,7 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/care/spa_screen_playarea.h"
 #include "scenes/front/HelloWorld.h"
+#include "scenes/front/LanguageSelection.h"
 #include "scenes/front/Loading_Screen.h"
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     const std::vector<std::function<std::unique_ptr<engine::Scene>()>> screens = {
         [] { return Loading_Screen::createScene(); },
         [] { return HelloWorld::createScene(); },
+        [] { return LanguageSelection::scene(); },
         [] { return level_screen::createScene(); },
         [] { return spa_screen_playarea::createScene(); },
         [] { return Hair_Spa_Screen_Playarea::createScene(); },

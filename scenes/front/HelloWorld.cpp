@@ -79,6 +79,10 @@ bool HelloWorld::init() {
     AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN();
 
     add(Baby_setting_panel::create(), 5);
+    // The play button opens the hub at once, the language button its popup:
+    // their images are decoded while the menu shows.
+    lumetta::preload_screen<level_screen>();
+    lumetta::preload_screen<LanguageSelection>();
 
     register_touch_listener();
     // The back key reaches the menu only from 1 s on.

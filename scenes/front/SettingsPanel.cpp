@@ -211,7 +211,12 @@ std::unique_ptr<engine::Scene> Setting_Playarea::scene() {
     return lumetta::create_scene_with<Setting_Playarea>();
 }
 
-bool Setting_Playarea::init() { return build({"Menu-Button.png", 60.0f, 960.0f, 3}); }
+bool Setting_Playarea::init() {
+    // The row's menu button and the activity's back key both lead to the
+    // hub: its images are decoded while the activity plays.
+    lumetta::preload_screen<level_screen>();
+    return build({"Menu-Button.png", 60.0f, 960.0f, 3});
+}
 
 void Setting_Playarea::goto_levelScreen(float) { lumetta::switch_to(level_screen::createScene()); }
 
@@ -220,7 +225,6 @@ void Setting_Playarea::on_second_button(engine::MenuItem* button) {
     button->run_action(lumetta::pulse({{0.2f, m * 0.9f}, {0.2f, m}}));
     // A timer, so it fires even while the scene has input locked.
     LG_SCHEDULE_ONCE(goto_levelScreen, 0.5f);
-    lumetta::preload_screen<level_screen>();
 }
 
 void Setting_Playarea::on_slide(bool opening) {

@@ -39,6 +39,10 @@ bool level_screen::init() {
     home_button_->run_action(engine::RepeatForever::create(engine::Sequence::make(
         engine::ScaleTo::create(0.8f, 0.9f), engine::ScaleTo::create(0.8f, 1.0f))));
 
+    // The home button and the back key open the menu at once: its images are
+    // decoded while the hub shows.
+    lumetta::preload_screen<HelloWorld>();
+
     register_touch_listener();
     register_key_listeners();
     return true;

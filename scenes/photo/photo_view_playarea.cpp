@@ -24,6 +24,15 @@ constexpr float kInputLock = 0.8f;
 constexpr int kPictureWidth = 768;
 constexpr int kPictureHeight = 1024;
 
+// The completion popup's pictures.
+constexpr const char* kPhoneFrame = "IPhone_6S_Rose_Gold.png";
+constexpr const char* kPopupBackdrop = "black_bg.png";
+constexpr const char* kPopupMenu = "Menu-Button.png";
+constexpr const char* kShareFacebook = "FaceBook_sharing.png";
+constexpr const char* kPopupVideo = "video_ads_button.png";
+constexpr const char* kShareTwitter = "Twitter_sharing.png";
+constexpr const char* kPopupClose = "Setting_close.png";
+
 /// The worn image of a category: item v for a passed value, else the default.
 std::string worn(const char* pattern, const char* default_file, int pass_value) {
     return lumetta::is_passed_item(pass_value) ? lumetta::numbered(pattern, pass_value)
@@ -94,6 +103,10 @@ bool photo_view_playarea::init() {
     popup->set_position(0, 0);
     popup->set_scale(0.0f);
     popup_layer = add(std::move(popup), 10);
+    // Neither the camera's popup nor the next backdrop waits for its images.
+    lumetta::preload_images({kPhoneFrame, kPopupBackdrop, kPopupMenu, kShareFacebook, kPopupVideo,
+                             kShareTwitter, kPopupClose,
+                             lumetta::numbered("Main-BG-%d.png", background_number + 1)});
 
     register_touch_listener();
     register_key_listeners();
@@ -139,6 +152,7 @@ void photo_view_playarea::change_background() {
     burst->set_auto_remove_on_finish(true);
 
     if (background_number > 5) background_number = 0;
+    lumetta::preload_images({lumetta::numbered("Main-BG-%d.png", background_number + 1)});
 }
 
 void photo_view_playarea::take_picture() {
@@ -200,22 +214,22 @@ void photo_view_playarea::fill_popup() {
         captured_picture = popup_layer->add(std::move(picture), 500);
     }
 
-    auto frame = engine::Sprite::create("IPhone_6S_Rose_Gold.png");
+    auto frame = engine::Sprite::create(kPhoneFrame);
     frame->set_position(384 * sx, 550 * sy);
     frame->set_scale(sx * 0.55f, sy * 0.55f);
     phone_frame = popup_layer->add(std::move(frame), 500);
 
-    backdrop_button = add_popup_button("black_bg.png", 384, 512, 10.0f, 0,
+    backdrop_button = add_popup_button(kPopupBackdrop, 384, 512, 10.0f, 0,
                                        &photo_view_playarea::complete_bg);
     set_item_opacity(backdrop_button, 150);
-    menu_button = add_popup_button("Menu-Button.png", 100, 900, 0.8f, 0, &photo_view_playarea::level);
-    facebook_button = add_popup_button("FaceBook_sharing.png", 260, 280, 0.8f, 500,
+    menu_button = add_popup_button(kPopupMenu, 100, 900, 0.8f, 0, &photo_view_playarea::level);
+    facebook_button = add_popup_button(kShareFacebook, 260, 280, 0.8f, 500,
                                        &photo_view_playarea::facebook);
-    popup_video_button = add_popup_button("video_ads_button.png", 390, 280, 0.8f, 500,
+    popup_video_button = add_popup_button(kPopupVideo, 390, 280, 0.8f, 500,
                                           &photo_view_playarea::VideoAd);
-    twitter_button = add_popup_button("Twitter_sharing.png", 510, 280, 0.8f, 500,
+    twitter_button = add_popup_button(kShareTwitter, 510, 280, 0.8f, 500,
                                       &photo_view_playarea::Twitter);
-    close_button = add_popup_button("Setting_close.png", 610, 950, 0.5f, 0,
+    close_button = add_popup_button(kPopupClose, 610, 950, 0.5f, 0,
                                     &photo_view_playarea::Cancle_popup);
 }
 

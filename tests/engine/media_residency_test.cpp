@@ -210,6 +210,15 @@ TEST_F(Residency, PreloadsWaitForTheirSwitchThenBelongToTheScene) {
     EXPECT_EQ(cache.size(), 3u);
     show<ScreenB>({"b.png"});
     EXPECT_EQ(cache.size(), 1u);
+
+    // Asked for while the running scene shows it: kept through the switch
+    // that lets go of that scene, for the one after it.
+    std::weak_ptr<engine::Texture> b = cache.add_image("b.png");
+    cache.preload({"b.png"}, "ScreenB");
+    show<ScreenC>({"a.png"});
+    ASSERT_FALSE(b.expired());
+    show<ScreenB>({"b.png"});
+    EXPECT_EQ(h.sprite_with_image("b.png")->texture(), b.lock());
 }
 
 TEST_F(Residency, AFailedPreloadIsReportedOnlyWhenAScreenAsksForIt) {
