@@ -17,6 +17,7 @@
 namespace engine {
 
 class Action;
+class FrameStats;
 class Scene;
 class View;
 
@@ -138,6 +139,8 @@ public:
     bool animating = true;
     bool draw_every_frame = true;
     bool stats = false;
+    FrameStats* frame_stats = nullptr;
+    double input_ms = 0.0;  // input handled since the last frame step (while timing)
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
     int depth = 0;
@@ -154,6 +157,8 @@ public:
     void after_callback();
     void flush();
     void shutdown();
+    /// Draws the running scene into the view; false when nothing could be drawn.
+    bool draw();
 };
 
 namespace detail {

@@ -51,6 +51,8 @@ void append_double(std::string& out, double v) {
 }
 }  // namespace
 
+void Trace::append_json_string(std::string& out, std::string_view s) { append_escaped(out, s); }
+
 Trace& Trace::instance() {
     static Trace t;
     return t;

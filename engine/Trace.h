@@ -37,6 +37,9 @@ public:
     /// "picture" (file, ok).
     void event(std::string_view type, std::initializer_list<Field> fields);
 
+    /// Appends `s` as a quoted JSON string (for the other JSON-lines writers).
+    static void append_json_string(std::string& out, std::string_view s);
+
 private:
     Trace() = default;
     struct FileHandle;
