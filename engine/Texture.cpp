@@ -244,11 +244,23 @@ bool Image::save_png(const std::string& path) const {
 
 // ---- Texture --------------------------------------------------------------
 
-Texture::Texture(std::string file, Image image) : file_(std::move(file)), image_(std::move(image)) {}
+namespace {
+bool all_opaque(const Image& img) {
+    if (img.empty() || img.pixels.size() < std::size_t(img.width) * std::size_t(img.height) * 4) return false;
+    for (std::size_t i = 3; i < img.pixels.size(); i += 4) {
+        if (img.pixels[i] != 255) return false;
+    }
+    return true;
+}
+}  // namespace
+
+Texture::Texture(std::string file, Image image)
+    : file_(std::move(file)), image_(std::move(image)), opaque_(all_opaque(image_)) {}
 Texture::~Texture() = default;
 
 void Texture::set_image(Image image) {
     image_ = std::move(image);
+    opaque_ = all_opaque(image_);
     ++version_;
 }
 

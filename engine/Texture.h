@@ -44,6 +44,9 @@ public:
     void set_image(Image image);
     std::uint64_t version() const { return version_; }
     bool is_placeholder() const { return placeholder_; }
+    /// Every pixel fully opaque (found when the pixels are set): such an
+    /// image draws without blending.
+    bool opaque() const { return opaque_; }
     void set_placeholder(bool p) { placeholder_ = p; }
 
     /// Opaque slot for the renderer's own handle.
@@ -57,6 +60,7 @@ private:
     Image image_;
     std::uint64_t version_ = 1;
     bool placeholder_ = false;
+    bool opaque_ = false;
     std::unique_ptr<BackendHandle> backend_;
 };
 
