@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -20,7 +21,7 @@ int to_mix_volume(float v) {
     return int(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
 }
 
-bool open_device() {
+bool open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -30,23 +31,69 @@ bool open_device() {
 }
 }  // namespace
 
-std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
-    bool opened = open_device();
+bool SdlMixerBackend::has_sound_device() {
+#ifdef __linux__
+    // A sound card, or a sound server the user's session runs.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    }
+    if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0') return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run != '\0') {
+        const std::filesystem::path dir(run);
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create_unopened() {
+    return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+}
+
+bool SdlMixerBackend::open_device() {
+    if (open_) return true;
+    const char* current = std::getenv("SDL_AUDIODRIVER");
+    const bool driver_chosen = current != nullptr && *current != '\0';
+    // Probing drivers on a machine without sound costs a tenth of a second
+    // (ALSA's device watcher is joined on the way out) for nothing.
+    if (!driver_chosen && !has_sound_device()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    bool opened = open_audio();
     if (!opened) {
         const std::string first_error = SDL_GetError();
-        const char* current = std::getenv("SDL_AUDIODRIVER");
-        if (current == nullptr || std::string(current) != "dummy") {
+        if (!driver_chosen || std::string(current) != "dummy") {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            opened = open_device();
+            opened = open_audio();
             if (opened) log::warning("audio: no sound device (%s); using the silent driver", first_error.c_str());
         }
     }
-    if (!opened) return nullptr;
+    if (!opened) return false;
+    open_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
-    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
     const char* driver = SDL_GetCurrentAudioDriver();
-    backend->driver_ = driver != nullptr ? driver : "";
+    driver_ = driver != nullptr ? driver : "";
+
+    // What was asked while the device was closed.
+    Mix_Volume(-1, effects_volume_);
+    Mix_VolumeMusic(music_volume_);
+    if (music_playing_ && !music_file_.empty()) {
+        play_music(music_file_, music_loop_);
+        if (music_paused_) Mix_PauseMusic();
+    }
+    std::vector<PendingLoop> loops;
+    loops.swap(pending_loops_);
+    for (const PendingLoop& l : loops) start_effect(l.id, l.file, true, l.pan, l.gain);
+    return true;
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
+    auto backend = create_unopened();
+    if (!backend->open_device()) return nullptr;
     return backend;
 }
 
@@ -57,6 +104,7 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::open_or_recording() {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+    if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_ != nullptr) Mix_FreeMusic(music_);
@@ -67,12 +115,16 @@ SdlMixerBackend::~SdlMixerBackend() {
 }
 
 void SdlMixerBackend::play_music(const std::string& file, bool loop) {
+    music_file_ = file;
+    music_loop_ = loop;
+    music_playing_ = true;
+    music_paused_ = false;
+    if (!open_) return;
     Mix_HaltMusic();
     if (music_ != nullptr) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
-    music_file_ = file;
     const auto path = FileUtils::instance().resolve_asset(file);
     if (!path) {
         log::error("audio: music '%s' not found in the art folder", file.c_str());
@@ -88,10 +140,26 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     }
 }
 
-void SdlMixerBackend::stop_music() { Mix_HaltMusic(); }
-void SdlMixerBackend::pause_music() { Mix_PauseMusic(); }
-void SdlMixerBackend::resume_music() { Mix_ResumeMusic(); }
-void SdlMixerBackend::set_music_volume(float v) { Mix_VolumeMusic(to_mix_volume(v)); }
+void SdlMixerBackend::stop_music() {
+    music_playing_ = false;
+    music_paused_ = false;
+    if (open_) Mix_HaltMusic();
+}
+
+void SdlMixerBackend::pause_music() {
+    music_paused_ = music_playing_;
+    if (open_) Mix_PauseMusic();
+}
+
+void SdlMixerBackend::resume_music() {
+    music_paused_ = false;
+    if (open_) Mix_ResumeMusic();
+}
+
+void SdlMixerBackend::set_music_volume(float v) {
+    music_volume_ = to_mix_volume(v);
+    if (open_) Mix_VolumeMusic(music_volume_);
+}
 
 Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
     if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
@@ -107,6 +175,17 @@ Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
 }
 
 unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
+    if (!open_) {
+        // A one-shot sound is gone by the time the device opens; a loop waits.
+        if (!loop) return 0;
+        const unsigned id = next_id_++;
+        pending_loops_.push_back({id, file, pan, gain});
+        return id;
+    }
+    return start_effect(next_id_++, file, loop, pan, gain);
+}
+
+unsigned SdlMixerBackend::start_effect(unsigned id, const std::string& file, bool loop, float pan, float gain) {
     Mix_Chunk* chunk = chunk_for(file);
     if (chunk == nullptr) return 0;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
@@ -118,13 +197,15 @@ unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float,
     if (auto old = channel_ids_.find(channel); old != channel_ids_.end()) {
         channels_.erase(old->second);
     }
-    const unsigned id = next_id_++;
     channels_[id] = channel;
     channel_ids_[channel] = id;
     return id;
 }
 
 void SdlMixerBackend::stop_effect(unsigned id) {
+    pending_loops_.erase(std::remove_if(pending_loops_.begin(), pending_loops_.end(),
+                                        [id](const PendingLoop& l) { return l.id == id; }),
+                         pending_loops_.end());
     const auto it = channels_.find(id);
     if (it == channels_.end()) return;
     Mix_HaltChannel(it->second);
@@ -133,14 +214,15 @@ void SdlMixerBackend::stop_effect(unsigned id) {
 }
 
 void SdlMixerBackend::stop_all_effects() {
-    Mix_HaltChannel(-1);
+    pending_loops_.clear();
+    if (open_) Mix_HaltChannel(-1);
     channels_.clear();
     channel_ids_.clear();
 }
 
 void SdlMixerBackend::set_effects_volume(float v) {
     effects_volume_ = to_mix_volume(v);
-    Mix_Volume(-1, effects_volume_);
+    if (open_) Mix_Volume(-1, effects_volume_);
 }
 
 }  // namespace engine
