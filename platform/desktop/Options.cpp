@@ -39,6 +39,12 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             o.help = true;
         } else if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--draw-every-frame") {
+            o.draw_every_frame = true;
+        } else if (arg == "--frame-stats") {
+            if (!take(o.frame_stats)) return false;
+        } else if (arg == "--renderer") {
+            if (!take(o.renderer)) return false;
         } else if (arg == "--seconds") {
             std::string s;
             if (!take(s)) return false;
@@ -95,6 +101,14 @@ std::string usage(const std::string& program) {
            "Plays Lumetta Glow-Up.\n"
            "\n"
            "  --headless          no window: frames render off-screen with the software renderer\n"
+           "  --draw-every-frame  headless: draw every frame as a window does (headless runs\n"
+           "                      otherwise draw only the frames they save)\n"
+           "  --frame-stats FILE  on quit, write one JSON line per screen: frames, update,\n"
+           "                      render and frame milliseconds (p50, p99, max), the worst\n"
+           "                      frame in which it came up and the peak resident memory\n"
+           "  --renderer NAME     the window's SDL renderer (software, opengl, ...); by\n"
+           "                      default the GPU's, or software when GL would run on a\n"
+           "                      software rasteriser ($SDL_RENDER_DRIVER wins over both)\n"
            "  --seconds S         run S seconds of game time, then quit (headless runs go as\n"
            "                      fast as the machine allows; headless without a script or\n"
            "                      --seconds runs 10 s)\n"

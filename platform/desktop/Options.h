@@ -20,6 +20,9 @@ struct Options {
     std::string assets;             // art pack folder
     std::string lang;               // two-letter language code
     std::optional<std::uint32_t> seed;  // the game's random source
+    std::string frame_stats;        // per-screen frame figures as JSON lines, written on quit
+    bool draw_every_frame = false;  // headless: draw every frame, as a window does
+    std::string renderer;           // window renderer: SDL driver name, or "" to choose
     bool help = false;
 };
 

@@ -12,6 +12,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStats.h"
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -25,6 +26,7 @@
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
+#include "platform/desktop/RendererChoice.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/WindowView.h"
@@ -32,6 +34,7 @@
 #if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
 #include "app/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/ScreenOverlays.h"
 #define LUMETTA_HAVE_GAME 1
 #else
 #include "platform/desktop/TestScene.h"
@@ -46,8 +49,26 @@ namespace desktop {
 
 namespace {
 
+// Writes the frame on screen as a PNG. A window reads back only the frames
+// it saves: it draws the current state once more and keeps that one.
+bool save_frame(const std::string& file, WindowView* window) {
+    engine::Director& director = engine::Director::instance();
+    engine::View* view = director.view();
+    if (view == nullptr) return false;
+    if (window != nullptr) {
+        window->set_keep_frames(true);
+        director.draw_frame();
+        window->set_keep_frames(false);
+    } else if (!director.draws_every_frame()) {
+        director.draw_frame();
+    }
+    const engine::Image img = view->read_frame();
+    return !img.empty() && img.save_png(file);
+}
+
 class DirectorScriptHost : public ScriptHost {
 public:
+    WindowView* window = nullptr;
     bool quit_requested = false;
     bool failed = false;
     void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
@@ -59,21 +80,12 @@ public:
         d.dispatch_key(engine::KeyCode::Back, false);
     }
     void screenshot(const std::string& file, int line) override {
-        if (!save_frame(file)) {
+        if (!save_frame(file, window)) {
             engine::log::error("script line %d: cannot write the screenshot '%s'", line, file.c_str());
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
-
-    static bool save_frame(const std::string& file) {
-        engine::Director& director = engine::Director::instance();
-        engine::View* view = director.view();
-        if (view == nullptr) return false;
-        if (!director.draws_every_frame()) director.draw_frame();
-        const engine::Image img = view->read_frame();
-        return !img.empty() && img.save_png(file);
-    }
 
 private:
     static void touch(engine::TouchPhase phase, engine::Vec2 p) {
@@ -141,23 +153,33 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
         return 1;
     }
-    const bool keep_frames = !opt.screenshot.empty() || !opt.script.empty();
+    set_requested_renderer(opt.renderer);
     WindowView* window = nullptr;
     if (opt.headless) {
         engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
             return engine::HeadlessView::create(name, 768, 1024);
         });
     } else {
-        engine::View::set_factory([&window, keep_frames](const std::string& name) -> std::unique_ptr<engine::View> {
+        engine::View::set_factory([&window](const std::string& name) -> std::unique_ptr<engine::View> {
             auto v = WindowView::create(name, 576, 768);
             if (!v) return nullptr;
-            v->set_keep_frames(keep_frames);
             window = v.get();
             return v;
         });
     }
 
-    engine::Audio::instance().set_backend(engine::SdlMixerBackend::open_or_recording());
+    // The sound device opens once the first frame is on screen; what the
+    // game asks of it before then waits in the backend.
+    auto mixer_backend = engine::SdlMixerBackend::create_unopened();
+    engine::SdlMixerBackend* mixer = mixer_backend.get();
+    engine::Audio::instance().set_backend(std::move(mixer_backend));
+    auto open_audio = [&mixer] {
+        if (mixer == nullptr) return;
+        if (!mixer->open_device()) {
+            engine::log::warning("audio: cannot open any audio device (%s); playing silently", SDL_GetError());
+        }
+        mixer = nullptr;
+    };
     // Scripted and headless runs keep the fixed seed so that they repeat;
     // a player at the window gets fresh choices each run.
     if (opt.seed) {
@@ -194,6 +216,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
     }
     DirectorScriptHost host;
+    host.window = window;
     ScriptRunner runner(std::move(script), director.animation_interval());
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
@@ -208,8 +231,16 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         else input.handle(ev, *director.view());
     };
     // A headless run draws only the frames it reads back (shots, the last
-    // screenshot); captures inside the game draw on their own.
-    if (opt.headless) director.set_draw_every_frame(false);
+    // screenshot) unless told to draw them all; captures inside the game
+    // draw on their own.
+    if (opt.headless) director.set_draw_every_frame(opt.draw_every_frame);
+    engine::FrameStats frame_stats;
+    if (!opt.frame_stats.empty()) {
+#if LUMETTA_HAVE_GAME
+        frame_stats.set_overlay_namer(open_overlays);
+#endif
+        director.set_frame_stats(&frame_stats);
+    }
     const bool scripted = !opt.script.empty();
     std::optional<double> seconds = opt.seconds;
     if (opt.headless && !scripted && !seconds) seconds = 10.0;
@@ -240,6 +271,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         }
         director.step_frame();
         ++frames;
+        open_audio();
         if (!opt.headless) {
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
             const double left = director.animation_interval() - spent;
@@ -247,7 +279,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         }
     }
 
-    if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot)) {
+    if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window)) {
         engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
         exit_code = 1;
     }
@@ -256,6 +288,13 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
         if (!write_text(opt.dump_scene, json)) {
             engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
+            exit_code = 1;
+        }
+    }
+    if (!opt.frame_stats.empty()) {
+        director.set_frame_stats(nullptr);
+        if (!frame_stats.write(opt.frame_stats)) {
+            engine::log::error("cannot write the frame figures '%s'", opt.frame_stats.c_str());
             exit_code = 1;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
+#include "platform/desktop/RendererChoice.h"
 
 namespace desktop {
 
@@ -15,8 +16,7 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, int widt
         engine::log::error("cannot open the window: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = create_window_renderer(window);
     if (renderer == nullptr) {
         engine::log::error("cannot create a renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);
