@@ -85,7 +85,8 @@ void FrameStats::add_frame(const Scene* scene, double update_ms, double render_m
     Samples& s = samples_for(last_scene_class_, overlay);
     last_index_ = std::size_t(&s - screens_.data());
     const double total = update_ms + (drawn ? render_ms : 0.0);
-    if (new_scene || last_index_ != previous) {
+    // A scene built, or an overlay opened (closing one builds nothing).
+    if (new_scene || (last_index_ != previous && !overlay.empty())) {
         ++s.builds;
         s.build_ms = std::max(s.build_ms, total);
     }

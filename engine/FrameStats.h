@@ -38,7 +38,7 @@ public:
     void set_overlay_namer(OverlayNamer namer) { namer_ = std::move(namer); }
 
     /// One frame on `scene` (null: nothing runs, not counted). The first
-    /// frame of a new scene object, or of a new overlay, is a build frame.
+    /// frame of a new scene object, or of an overlay opening, is a build frame.
     void add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn);
     /// Every screen seen, in the order first seen.
     std::vector<Screen> screens() const;

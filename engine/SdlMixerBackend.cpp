@@ -82,8 +82,9 @@ bool SdlMixerBackend::open_device() {
     Mix_Volume(-1, effects_volume_);
     Mix_VolumeMusic(music_volume_);
     if (music_playing_ && !music_file_.empty()) {
+        const bool paused = music_paused_;
         play_music(music_file_, music_loop_);
-        if (music_paused_) Mix_PauseMusic();
+        if (paused) pause_music();
     }
     std::vector<PendingLoop> loops;
     loops.swap(pending_loops_);

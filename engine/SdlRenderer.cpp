@@ -571,8 +571,11 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
                        int(std::lround(std::fabs(dv) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
     flush();
+    // Whole pixels, placed so that SDL's turned picture lies where the
+    // quad's triangles would be (its rotation rounds half a pixel down-right).
     const float cx = (px[0].x + px[2].x) * 0.5f, cy = (px[0].y + px[2].y) * 0.5f;
-    const SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
+    const float rw = std::round(w), rh = std::round(h);
+    const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw, rh};
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(texture, blend, color, false));
     if (tex == nullptr) return true;
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);

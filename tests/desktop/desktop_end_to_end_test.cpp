@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -38,8 +39,11 @@ protected:
         return s;
     }
     // Runs the player with `args`; returns its exit code, stderr in err.txt.
-    int run(const std::string& args) {
-        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' --headless --assets '" +
+    int run(const std::string& args) { return run_in("--headless", args); }
+    // The same in a window on SDL's dummy video driver.
+    int run_windowed(const std::string& args) { return run_in("", args, "SDL_VIDEODRIVER=dummy "); }
+    int run_in(const std::string& mode, const std::string& args, const std::string& env = "") {
+        const std::string cmd = env + "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' " + mode + " --assets '" +
                                 testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args + " > '" +
                                 dir + "/out.txt' 2> '" + dir + "/err.txt'";
         const int status = std::system(cmd.c_str());
@@ -98,6 +102,52 @@ TEST_F(DesktopEndToEnd, HeadlessSecondsWriteAPictureWithoutADisplay) {
         varied = std::memcmp(&img.pixels[i], &img.pixels[0], 4) != 0;
     }
     EXPECT_TRUE(varied);
+}
+
+TEST_F(DesktopEndToEnd, FrameFiguresComeOneLinePerScreen) {
+    // Headless draws only what it saves unless told to draw every frame.
+    for (const bool every : {true, false}) {
+        SCOPED_TRACE(every ? "drawing every frame" : "drawing only shots");
+        ASSERT_EQ(run("--seconds 5 --frame-stats '" + dir + "/loading.jsonl'" + (every ? " --draw-every-frame" : "")),
+                  0)
+            << read("err.txt");
+        const std::string loading = read("loading.jsonl");
+        EXPECT_EQ(loading.rfind("{\"scene\":\"Loading_Screen\",\"overlay\":\"\",\"frames\":300,", 0), 0u)
+            << loading;
+        EXPECT_NE(loading.find(every ? "\"drawn\":300," : "\"drawn\":0,"), std::string::npos) << loading;
+        EXPECT_NE(loading.find("\"peak_rss_mib\":"), std::string::npos);
+        EXPECT_EQ(std::count(loading.begin(), loading.end(), '\n'), 1);
+    }
+    // The loading screen hands over to the menu, where the language popup opens.
+    write("menu.txt", "wait 12\ntap 100 200\nwait 0.5\nquit\n");
+    ASSERT_EQ(run("--draw-every-frame --script '" + dir + "/menu.txt' --frame-stats '" + dir + "/menu.jsonl'"), 0)
+        << read("err.txt");
+    const std::string menu = read("menu.jsonl");
+    EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 3) << menu;
+    for (const char* line : {"{\"scene\":\"Loading_Screen\",\"overlay\":\"\",",
+                             "{\"scene\":\"HelloWorld\",\"overlay\":\"\",",
+                             "{\"scene\":\"HelloWorld\",\"overlay\":\"language popup\","}) {
+        EXPECT_NE(menu.find(line), std::string::npos) << line << "\n" << menu;
+    }
+    // An unwritable file is an error.
+    EXPECT_NE(run("--seconds 0.1 --frame-stats '" + dir + "/no/such/folder/f.jsonl'"), 0);
+}
+
+TEST_F(DesktopEndToEnd, AWindowSavesTheShotsItIsAskedFor) {
+    write("shots.txt", "wait 0.2\nshot " + dir + "/a.png\nwait 0.2\nshot " + dir + "/b.png\nquit\n");
+    ASSERT_EQ(run_windowed("--script '" + dir + "/shots.txt' --screenshot '" + dir + "/last.png'"), 0)
+        << read("err.txt");
+    for (const char* shot : {"a.png", "b.png", "last.png"}) {
+        SCOPED_TRACE(shot);
+        const engine::Image img = engine::Image::load_file(dir + "/" + shot);
+        ASSERT_EQ(img.width, 576);
+        ASSERT_EQ(img.height, 768);
+        bool varied = false;
+        for (std::size_t i = 4; i < img.pixels.size() && !varied; i += 4) {
+            varied = std::memcmp(&img.pixels[i], &img.pixels[0], 4) != 0;
+        }
+        EXPECT_TRUE(varied) << "the loading screen, not a blank frame";
+    }
 }
 
 TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {

@@ -134,7 +134,8 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     std::string error;
     ASSERT_TRUE(desktop::parse_options({"--headless", "--seconds", "2.5", "--screenshot", "out.png", "--script=s.txt",
                                         "--trace", "t.jsonl", "--dump-scene", "d.json", "--data-dir", "/tmp/d",
-                                        "--assets", "/tmp/a", "--lang", "DE"},
+                                        "--assets", "/tmp/a", "--lang", "DE", "--frame-stats", "f.jsonl",
+                                        "--draw-every-frame", "--renderer=software"},
                                        o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -147,13 +148,16 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o.data_dir, "/tmp/d");
     EXPECT_EQ(o.assets, "/tmp/a");
     EXPECT_EQ(o.lang, "de");
+    EXPECT_EQ(o.frame_stats, "f.jsonl");
+    EXPECT_TRUE(o.draw_every_frame);
+    EXPECT_EQ(o.renderer, "software");
     EXPECT_FALSE(o.help);
     ASSERT_TRUE(desktop::parse_options({"--help"}, o, error));
     EXPECT_TRUE(o.help);
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--lang", "english"}, {"--bogus"},
-             {"--trace="}, {"stray"}}) {
+             {"--trace="}, {"stray"}, {"--frame-stats"}, {"--renderer="}}) {
         SCOPED_TRACE(bad[0]);
         EXPECT_FALSE(desktop::parse_options(bad, o, error));
         EXPECT_FALSE(error.empty());
