@@ -1,6 +1,7 @@
 #include "engine/FrameStats.h"
 
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
@@ -74,6 +75,11 @@ FrameStats::Samples& FrameStats::samples_for(const std::string& scene, const std
 }
 
 void FrameStats::add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn) {
+    if (drawn && first_present_ms_ < 0.0) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        first_present_ms_ = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
     if (scene == nullptr) return;
     const bool new_scene = scene->id() != last_scene_id_;
     if (new_scene) {
@@ -137,6 +143,8 @@ std::string FrameStats::json_lines() const {
         append_number(out, s.rss_peak_mib);
         out += ",\"peak_rss_mib\":";
         append_number(out, peak);
+        out += ",\"first_present_clock_ms\":";
+        append_number(out, first_present_ms_);
         out += "}\n";
     }
     return out;
@@ -155,6 +163,7 @@ void FrameStats::clear() {
     last_scene_id_ = 0;
     last_scene_class_.clear();
     last_index_ = SIZE_MAX;
+    first_present_ms_ = -1.0;
 }
 
 }  // namespace engine

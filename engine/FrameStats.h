@@ -42,7 +42,8 @@ public:
     void add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn);
     /// Every screen seen, in the order first seen.
     std::vector<Screen> screens() const;
-    /// One JSON object a line per screen, plus the process's peak resident memory.
+    /// One JSON object a line per screen, with the process's peak resident
+    /// memory and the clock at the first present on each.
     std::string json_lines() const;
     /// Writes json_lines() to `path`; false when it cannot be written.
     bool write(const std::string& path) const;
@@ -50,6 +51,10 @@ public:
 
     /// The process's peak resident memory so far, in MiB (getrusage).
     static double process_peak_rss_mib();
+    /// The monotonic clock (CLOCK_MONOTONIC, in ms) when the first drawn
+    /// frame had been presented, or a negative value before. A launcher
+    /// compares it with its own reading taken at exec.
+    double first_present_clock_ms() const { return first_present_ms_; }
 
 private:
     struct Samples {
@@ -64,6 +69,7 @@ private:
 
     OverlayNamer namer_;
     std::vector<Samples> screens_;
+    double first_present_ms_ = -1.0;
     std::uint64_t last_scene_id_ = 0;
     std::string last_scene_class_;
     std::size_t last_index_ = SIZE_MAX;
