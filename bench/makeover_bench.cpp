@@ -155,6 +155,14 @@ int main(int argc, char** argv) {
     common.push_back("--draw-every-frame");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
+    // The script leaves the player in the hub; a window would stay open.
+    const std::string script = (tmp / "makeover.script").string();
+    {
+        std::ifstream in(LUMETTA_MAKEOVER_SCRIPT);
+        std::ofstream out(script);
+        out << in.rdbuf() << "\nquit\n";
+    }
+
     // Whole makeovers: the per-screen table.
     std::vector<std::string> order;
     std::map<std::string, std::vector<Row>> by_screen;
@@ -162,7 +170,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < opt.rounds; ++round) {
         const std::string stats = (tmp / ("makeover-" + std::to_string(round) + ".jsonl")).string();
         std::vector<std::string> args = common;
-        for (const char* a : {"--script", LUMETTA_MAKEOVER_SCRIPT, "--frame-stats"}) args.push_back(a);
+        for (const std::string& a : {std::string("--script"), script, std::string("--frame-stats")}) args.push_back(a);
         args.push_back(stats);
         double peak = 0, started = 0;
         if (run(args, peak, started) != 0) {
