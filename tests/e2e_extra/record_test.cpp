@@ -125,7 +125,7 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
         EXPECT_EQ(h.screen_name(), "level_screen");
         // The face spa tile by finger.
         s.frame({Session::finger(SDL_FINGERDOWN, {383, 807}), Session::finger(SDL_FINGERUP, {383, 807})});
-        s.idle(1.2);
+        s.idle(1.3);  // the spa opens after 1 s and takes touches 0.25 s later
         auto* spa = h.layer<spa_screen_playarea>();
         ASSERT_NE(spa, nullptr);
 
