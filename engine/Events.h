@@ -76,15 +76,28 @@ public:
     void dispatch_key(Node* root, KeyCode key, bool pressed);
     /// Forgets all claims (called when the running scene changes).
     void reset();
-    /// Drops the claims held by `owner`'s listeners (the node is going away).
+    /// Drops every claim and every pending delivery of `owner`'s listeners.
+    /// A node calls it when it is destroyed and when its listeners are
+    /// removed, so no claim outlives its node or its listener.
     void forget(const Node* owner);
 
 private:
     bool enabled_ = true;
     struct Claimant {
-        Node* owner;
+        Node* owner;  // null once forgotten
         TouchListener* listener;
     };
+    struct KeyTarget {
+        Node* owner;  // null once forgotten
+        KeyListener* listener;
+    };
+    /// The lists a dispatch is walking right now (handlers may dispatch
+    /// again), so that forget() reaches them too.
+    std::vector<std::vector<Claimant>*> touches_in_flight_;
+    std::vector<std::vector<KeyTarget>*> keys_in_flight_;
+    template <class List>
+    class InFlight;
+
     struct Active {
         int id;
         Vec2 start;
