@@ -24,6 +24,9 @@ CareScene::~CareScene() {
     // The overlay dies with this scene; a newer scene may already have put
     // its own overlay in the slot.
     if (overlay_slot_ != nullptr && *overlay_slot_ == settings_overlay) *overlay_slot_ = nullptr;
+    // A tool's loop must not play on into the next screen. Only this scene's
+    // loops: the next screen may already be playing its own sounds.
+    for (unsigned id : loops_playing_) engine::Audio::instance().stop_effect(id);
 }
 
 // ---- building ------------------------------------------------------------
@@ -231,9 +234,13 @@ void CareScene::start_loop_sound() {
     loop_sound_armed = 2;
     if (t->loop_stops_others) stop_all_sounds();
     loop_sound_id = play_effect(t->loop_sound, true);
+    if (loop_sound_id != 0) loops_playing_.push_back(loop_sound_id);
 }
 
-void CareScene::stop_all_sounds() { engine::Audio::instance().stop_all_effects(); }
+void CareScene::stop_all_sounds() {
+    engine::Audio::instance().stop_all_effects();
+    loops_playing_.clear();
+}
 
 // ---- contact and changes ---------------------------------------------------
 
