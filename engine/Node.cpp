@@ -205,6 +205,12 @@ void Node::stop_action(Action* action) { impl().actions.remove(this, action); }
 
 void Node::stop_all_actions() { impl().actions.remove_all(this); }
 
+Action* Node::action_by_tag(int tag) const {
+    for (const RunningAction& r : actions_)
+        if (r.action && r.action->tag() == tag && !r.action->is_done()) return r.action.get();
+    return nullptr;
+}
+
 std::size_t Node::number_of_running_actions() const {
     const Director::Impl* d = detail::director_impl();
     return d == nullptr ? 0 : d->actions.count(this);

@@ -288,13 +288,24 @@ bool CareScene::fade_out(engine::Node* target, int step, int floor, OnFadedOut a
     return false;
 }
 
+namespace {
+// Tags of the two scale changes a tool starts on its targets.
+constexpr int kGrowTag = 0x6c67;
+constexpr int kShrinkTag = 0x6c73;
+
+void scale_towards(engine::Node* target, float seconds, float value, int tag) {
+    if (target->action_by_tag(tag) != nullptr) return;  // already on its way there
+    auto change = engine::ScaleTo::create(seconds, value);
+    change->set_tag(tag);
+    target->run_action(std::move(change));
+}
+}  // namespace
+
 void CareScene::grow(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, mean_scale()));
+    scale_towards(target, seconds, mean_scale(), kGrowTag);
 }
 
-void CareScene::shrink(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, 0.0f));
-}
+void CareScene::shrink(engine::Node* target, float seconds) { scale_towards(target, seconds, 0.0f, kShrinkTag); }
 
 void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
 

@@ -210,6 +210,9 @@ protected:
     /// reached 0.
     bool fade_out(engine::Node* target, int step, int floor, OnFadedOut at_zero);
     /// Scale-to the mean design scale / to 0 over `seconds`; instant: 0 now.
+    /// A grow (shrink) still running on the target is not restarted, so a
+    /// steady rub ends the change in its own time instead of creeping
+    /// towards its end for as long as the rub lasts.
     void grow(engine::Node* target, float seconds);
     static void shrink(engine::Node* target, float seconds);
     static void pluck(engine::Node* target);

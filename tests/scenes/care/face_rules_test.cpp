@@ -191,6 +191,22 @@ TEST_P(ShrinkStages, CompleteOnlyAtAMoveAfterTheLastShrink) {
 
 INSTANTIATE_TEST_SUITE_P(FaceSpa, ShrinkStages, ::testing::Values(5, 6));
 
+// Rubbed without a pause, one move a frame, a pimple is gone in its shrink's
+// own second: the moves do not start the shrink over.
+TEST_F(FaceSpaTest, ASteadyRubShrinksAPimpleAwayInItsOwnSecond) {
+    play_to_stage(5);
+    if (HasFatalFailure()) return;
+    drive->pick_up();
+    int frames = 0;
+    while (spa->pimple[1]->scale() != 0.0f && frames < 400) {
+        drive->move_over(spa->pimple[1]);
+        h.frame();
+        ++frames;
+    }
+    EXPECT_EQ(spa->pimple[1]->scale(), 0.0f);
+    EXPECT_LE(frames, 62);
+}
+
 TEST_F(FaceSpaTest, OnePimplePerMoveTheFirstInIndexOrder) {
     play_to_stage(5);
     if (HasFatalFailure()) return;

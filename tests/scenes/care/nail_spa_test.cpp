@@ -153,6 +153,21 @@ TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(154.376724f, -2000.0f));
 }
 
+// A rub that never pauses: one move a frame, over the left hand and the
+// right in turn. The lathers grow in their own half second and the stage
+// completes at the next move over the right hand, as a paused rub would.
+TEST_F(NailSpaTest, ASteadyRubCompletesTheShampooInTheLathersOwnTime) {
+    take_tool();
+    int frames = 0;
+    while (spa->tool_needto_use == 1 && frames < 400) {
+        drive->move_over(frames % 2 == 0 ? spa->left_hand_target : spa->right_hand_target);
+        h.frame();
+        ++frames;
+    }
+    EXPECT_EQ(spa->tool_needto_use, 2);
+    EXPECT_LE(frames, 34) << "0.5 s of growth, a frame apart, and the move over the right hand";
+}
+
 TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     play_to(3);
     take_tool();
