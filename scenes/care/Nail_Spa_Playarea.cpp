@@ -321,6 +321,12 @@ void Nail_Spa_Playarea::shower_move() {
             soap_mask[i]->stop_all_actions();
             soap_mask[i]->set_scale(0.0f);
         }
+        // So does the dirt: the end counts the drops only, and no later tool
+        // touches it.
+        for (engine::Sprite* dirt : {left_hand_dirt, right_hand_dirt}) {
+            dirt->set_opacity(0);
+            dirt->set_visible(false);
+        }
         complete_stage();
     }
 }

@@ -168,6 +168,22 @@ TEST_F(NailSpaTest, ASteadyRubCompletesTheShampooInTheLathersOwnTime) {
     EXPECT_LE(frames, 34) << "0.5 s of growth, a frame apart, and the move over the right hand";
 }
 
+// The shower's end counts the drops only: a rinse that reaches all 25 before
+// the dirt has faded still leaves clean hands, as it leaves no foam.
+TEST_F(NailSpaTest, TheShowerLeavesCleanHandsWhenItCompletes) {
+    play_to(3);
+    take_tool();
+    rub_targets(Spa::kDropCount);
+    h.advance(0.6);
+    ASSERT_GT(spa->left_hand_dirt->opacity() + spa->right_hand_dirt->opacity(), 0) << "the rinse met the dirt";
+    drive->move_over(spa->soap_mask[1]);
+    ASSERT_EQ(spa->tool_needto_use, 4);
+    for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
+        EXPECT_EQ(dirt->opacity(), 0);
+        EXPECT_FALSE(dirt->is_visible());
+    }
+}
+
 TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     play_to(3);
     take_tool();
