@@ -50,9 +50,14 @@ private:
 
 void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point) {
     detail::CallbackScope scope;  // switches and removals wait for the end of the event
-    if (!enabled_ || root == nullptr) return;
-
     auto active = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    if (!enabled_ || root == nullptr) {
+        // Dropped; but a finger lifted meanwhile is not down any more.
+        if (active != active_.end() && (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled))
+            active_.erase(active);
+        return;
+    }
+
     Touch touch;
     touch.id = id;
     touch.location = design_point;

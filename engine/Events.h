@@ -70,6 +70,10 @@ public:
     /// The process-wide switch. While off, dispatch_* drop every event.
     void set_enabled(bool enabled) { enabled_ = enabled; }
     bool is_enabled() const { return enabled_; }
+    /// Touches down now: begun while dispatch was on and not ended since.
+    /// An end that came while dispatch was off is reached nowhere, but the
+    /// touch no longer counts as down.
+    std::size_t touches_down() const { return active_.size(); }
 
     /// `root` is the running scene; the point is in design coordinates.
     void dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point);

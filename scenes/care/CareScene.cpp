@@ -171,7 +171,18 @@ void CareScene::tool_7_complitions(float) {
     if (t != nullptr && t->timed_end) complete_stage();
 }
 
-void CareScene::settouchenable_true(float) { set_input_enabled(true); }
+void CareScene::settouchenable_true(float) {
+    set_input_enabled(true);
+    put_down_stranded_tool();
+}
+
+void CareScene::put_down_stranded_tool() {
+    const Tool* t = current_tool();
+    // Picked up and not put down: its icon waits away from the panel.
+    if (t == nullptr || t->icon == nullptr || t->icon->position() != kIconAway) return;
+    if (engine::Director::instance().event_dispatcher().touches_down() > 0) return;  // still held
+    on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
+}
 
 void CareScene::lock_touch(float seconds) {
     LG_LOCK_INPUT(settouchenable_true, seconds);

@@ -260,6 +260,10 @@ protected:
     std::vector<Tool> tools_;
 
 private:
+    /// After an input lock: a tool still out on the character whose finger
+    /// was lifted during the lock (that lift reached nothing) is put down
+    /// now, as the lift would have done.
+    void put_down_stranded_tool();
     /// The overlay in this scene's global slot: its settings button, tapped.
     void tap_settings_button();
 

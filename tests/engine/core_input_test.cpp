@@ -130,6 +130,26 @@ TEST_F(Input, DispatchSwitchDropsEveryTouchAndKey) {
     EXPECT_EQ(log, (std::vector<std::string>{"btn:tap"}));
 }
 
+// While dispatch is off a finger lifted reaches nothing, but is no longer
+// down; one put down meanwhile is not down either (its moves never come).
+TEST_F(Input, TouchesDownCountsOnlyFingersStillDownThatBeganWhileOn) {
+    EventDispatcher& d = Director::instance().event_dispatcher();
+    listen(scene, "scene", true);
+    h.press(10, 10);
+    Director::instance().dispatch_touch(TouchPhase::Began, 1, {20, 20});
+    EXPECT_EQ(d.touches_down(), 2u);
+    d.set_enabled(false);
+    h.release(10, 10);
+    Director::instance().dispatch_touch(TouchPhase::Began, 2, {30, 30});
+    EXPECT_EQ(d.touches_down(), 1u);
+    d.set_enabled(true);
+    h.move(12, 12);  // the lifted finger's touch is over
+    Director::instance().dispatch_touch(TouchPhase::Moved, 1, {22, 22});
+    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "scene:began", "scene:moved"}));
+    Director::instance().dispatch_touch(TouchPhase::Ended, 1, {22, 22});
+    EXPECT_EQ(d.touches_down(), 0u);
+}
+
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     auto* layer = scene->add(Layer::create());
     auto l = std::make_unique<TouchListener>();
