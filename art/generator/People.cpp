@@ -98,6 +98,10 @@ void towel(Ctx& c) {
     cairo_stroke(cr);
 }
 
+// The masks' upper edge (design y), just under the towel. The dirt keeps
+// below it too, so the mask covers it all.
+constexpr double kMaskTop = 775;
+
 void face_region(cairo_t* cr, double top) {
     const Face& f = kSpa;
     cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
@@ -110,7 +114,7 @@ void dirt_mask(Ctx& c) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, 790);
+    face_region(cr, kMaskTop);
     cairo_clip(cr);
     std::mt19937 rng(42);
     std::uniform_real_distribution<double> X(210, 560), Y(390, 790), R(10, 34), A(0.15, 0.45);
@@ -143,7 +147,7 @@ void mask(Ctx& c, bool cream) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, 775);
+    face_region(cr, kMaskTop);
     Rgb a = cream ? hex(0xfffafc) : hex(0x9fdc8a), b = cream ? hex(0xffd9e8) : hex(0x6fbf73);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 780, 0, 390);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.96);
