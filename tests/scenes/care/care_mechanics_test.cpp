@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                       lumetta::switch_to(level_screen::createScene());
                       h.frame();
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FaceSpaTest, CompletionParksTheToolLocksInputAndBurstsStars) {
     drive->pick_up();

@@ -350,7 +350,7 @@ TEST_P(LiftInsideASparkle, PutsTheToolDownWhenTheLockEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(NailSpa, LiftInsideASparkle, ::testing::Values(5, 6),
-                         [](const auto& info) { return info.param == 5 ? "DustRemover" : "Cutter"; });
+                         [](const auto& param_info) { return param_info.param == 5 ? "DustRemover" : "Cutter"; });
 
 TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
     play_to(6);
