@@ -152,6 +152,7 @@ struct SheetRow {
     const char* pattern;  // the worn file of the category, %d the item
     bool bust;            // worn at the makeup table rather than in the wardrobe
     double x0, y0, x1, y1;  // the part of the screen shown (design points)
+    double scale;           // its size on the sheet (1: as on the screen)
 };
 
 std::string numbered(const std::string& pattern, int n) {
@@ -175,27 +176,26 @@ bool of_pattern(const std::string& pattern, const std::string& file) {
 
 bool write_figure_sheet(const std::string& dir, const std::string& out_png) {
     const SheetRow rows[] = {
-        {"hair", "Hair-%d_Use.png", false, 250, 640, 590, 1045},
-        {"hair at the makeup table", "makeupHair %d_Use.png", true, 40, 60, 730, 1024},
-        {"dress", "Dress %d_Use.png", false, 170, 40, 610, 1045},
-        {"earrings", "Earing-%d_Use.png", false, 320, 830, 480, 1000},
-        {"necklace", "Neckless-%d_Use.png", false, 320, 740, 480, 880},
-        {"bracelet", "Braclate %d_Use.png", false, 430, 640, 590, 820},
-        {"shoes", "Shoe %d_use.png", false, 300, 80, 540, 380},
-        {"lenses", "Lence-%d_Use.png", false, 346, 880, 446, 960},
-        {"eye shadow", "Eye-Shadow-%d_Use.png", false, 346, 880, 446, 960},
-        {"eye lashes", "Eye Lash %d_Use.png", false, 346, 880, 446, 960},
-        {"blusher", "Blusher-%d_Use.png", false, 346, 860, 446, 940},
-        {"lipstick", "Lips %d_Use.png", false, 346, 850, 446, 930},
+        {"hair", "Hair-%d_Use.png", false, 250, 640, 590, 1045, 1},
+        {"hair at the makeup table", "makeupHair %d_Use.png", true, 40, 60, 730, 1024, 0.5},
+        {"dress", "Dress %d_Use.png", false, 170, 40, 610, 1045, 0.75},
+        {"earrings", "Earing-%d_Use.png", false, 320, 830, 480, 1000, 2},
+        {"necklace", "Neckless-%d_Use.png", false, 320, 740, 480, 880, 2},
+        {"bracelet", "Braclate %d_Use.png", false, 420, 640, 580, 820, 2},
+        {"shoes", "Shoe %d_use.png", false, 300, 80, 540, 380, 1.4},
+        {"lenses", "Lence-%d_Use.png", false, 346, 880, 446, 960, 3.3},
+        {"eye shadow", "Eye-Shadow-%d_Use.png", false, 346, 880, 446, 960, 3.3},
+        {"eye lashes", "Eye Lash %d_Use.png", false, 346, 880, 446, 960, 3.3},
+        {"blusher", "Blusher-%d_Use.png", false, 346, 860, 446, 940, 3.3},
+        {"lipstick", "Lips %d_Use.png", false, 346, 850, 446, 930, 3.3},
     };
-    const double cell_w = 220, label_w = 170, pad = 14, title_h = 70;
-    std::vector<double> heights;
-    double H = title_h;
+    const double label_w = 170, pad = 14, title_h = 70;
+    double H = title_h, widest = 0;
     for (const auto& r : rows) {
-        heights.push_back(cell_w * (r.y1 - r.y0) / (r.x1 - r.x0));
-        H += heights.back() + 2 * pad;
+        H += (r.y1 - r.y0) * r.scale + 2 * pad;
+        widest = std::max(widest, (r.x1 - r.x0) * r.scale);
     }
-    const int W = static_cast<int>(label_w + 10 * (cell_w + pad) + pad);
+    const int W = static_cast<int>(label_w + 10 * (widest + pad) + pad);
     cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, static_cast<int>(H));
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.97, 0.95, 0.97);
@@ -211,10 +211,10 @@ bool write_figure_sheet(const std::string& dir, const std::string& out_png) {
     double y = title_h;
     for (std::size_t r = 0; r < std::size(rows); ++r) {
         const SheetRow& row = rows[r];
-        const double h = heights[r];
+        const double h = (row.y1 - row.y0) * row.scale, cell_w = (row.x1 - row.x0) * row.scale;
         text(cr, row.label, label_w / 2, y + pad + h / 2, label);
         for (int n = 1; n <= 10; ++n) {
-            const double x = label_w + (n - 1) * (cell_w + pad);
+            const double x = label_w + (n - 1) * (widest + pad);
             std::vector<Worn> look = row.bust ? makeup_look() : wardrobe_look();
             for (auto& w : look)  // the worn sprite of this category takes item n
                 if (of_pattern(row.pattern, w.file)) w.file = numbered(row.pattern, n);
@@ -223,18 +223,17 @@ bool write_figure_sheet(const std::string& dir, const std::string& out_png) {
             cairo_clip(cr);
             cairo_set_source_rgb(cr, 1, 0.98, 0.96);
             cairo_paint(cr);
-            const double s = cell_w / (row.x1 - row.x0);
             cairo_translate(cr, x, y + pad);
-            cairo_scale(cr, s, s);
+            cairo_scale(cr, row.scale, row.scale);
             cairo_translate(cr, -row.x0, -(1024 - row.y1));
             compose(cr, dir, look);
             cairo_restore(cr);
             char num[8];
             std::snprintf(num, sizeof num, "%d", n);
             TextStyle nst = label;
-            nst.size = 14;
+            nst.size = 16;
             nst.fill = hex(0x8a6a80);
-            text(cr, num, x + 12, y + pad + 12, nst);
+            text(cr, num, x + 14, y + pad + 14, nst);
         }
         y += h + 2 * pad;
     }

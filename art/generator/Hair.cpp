@@ -202,21 +202,13 @@ struct Painter {
         else if (p.kind == Piece::mass) spline(cr, p.outline, true);
         else ellipse(cr, p.at.x, p.at.y, p.r, p.r);
     }
+    // The hair's colour in its light: lighter at the crown, deeper towards the ends.
     void tone(const Piece& p) const {
-        cairo_pattern_t* g;
-        if (p.kind == Piece::curl) {
-            Rgb a = p.tone == Tone::back ? darker(c, 0.18) : lighter(c, 0.3);
-            Rgb b = p.tone == Tone::back ? darker(c, 0.32) : darker(c, 0.08);
-            g = cairo_pattern_create_radial(p.at.x - p.r * 0.3, p.at.y + p.r * 0.35, p.r * 0.1, p.at.x, p.at.y, p.r);
-            cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-        } else {
-            Rgb a = p.tone == Tone::light ? lighter(c, 0.24) : p.tone == Tone::mid ? lighter(c, 0.08) : darker(c, 0.26);
-            Rgb b = p.tone == Tone::light ? darker(c, 0.1) : p.tone == Tone::mid ? darker(c, 0.2) : darker(c, 0.34);
-            g = cairo_pattern_create_linear(0, q(0, 310).y, 0, q(0, -420).y);
-            cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
-            cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
-        }
+        Rgb a = p.tone == Tone::light ? lighter(c, 0.24) : p.tone == Tone::mid ? lighter(c, 0.08) : darker(c, 0.26);
+        Rgb b = p.tone == Tone::light ? darker(c, 0.1) : p.tone == Tone::mid ? darker(c, 0.2) : darker(c, 0.34);
+        cairo_pattern_t* g = cairo_pattern_create_linear(0, q(0, 310).y, 0, q(0, -420).y);
+        cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
         cairo_set_source(cr, g);
         cairo_pattern_destroy(g);
     }
@@ -243,12 +235,16 @@ struct Painter {
                 cairo_set_line_width(cr, lw * 0.9);
                 cairo_stroke(cr);
             }
-            if (p.kind == Piece::curl) {
+            if (p.kind == Piece::curl) {  // a ringlet: a spiral stroke inside the bump
                 cairo_new_path(cr);
-                cairo_arc(cr, p.at.x + p.r * 0.08, p.at.y - p.r * 0.05, p.r * 0.52, 0.5, 4.6);
-                cairo_arc_negative(cr, p.at.x - p.r * 0.05, p.at.y + p.r * 0.05, p.r * 0.22, 4.6, 1.6);
-                set(cr, darker(c, p.tone == Tone::back ? 0.5 : 0.38), 0.65);
-                cairo_set_line_width(cr, lw * 0.8);
+                cairo_arc(cr, p.at.x, p.at.y, p.r * 0.6, 0.9, 5.2);
+                cairo_arc_negative(cr, p.at.x - p.r * 0.12, p.at.y + p.r * 0.08, p.r * 0.28, 5.2, 2.2);
+                set(cr, darker(c, p.tone == Tone::back ? 0.5 : 0.42), 0.7);
+                cairo_set_line_width(cr, lw * 0.9);
+                cairo_stroke(cr);
+                cairo_arc(cr, p.at.x, p.at.y, p.r * 0.72, 3.4, 4.4);
+                set(cr, lighter(c, 0.45), p.tone == Tone::back ? 0.2 : 0.45);
+                cairo_set_line_width(cr, lw * 1.2);
                 cairo_stroke(cr);
             }
         }
@@ -268,18 +264,23 @@ struct Painter {
         cairo_set_line_width(cr, lw * 0.7);
         cairo_stroke(cr);
     }
-    // The glossy ring across the crown.
+    // The glossy band across the crown, its lower edge in points.
     void shine_ring(double grow, double from = 35, double to = 145) const {
         if (back_pass) return;
-        for (double d = from; d <= to; d += 11) {
-            Pt a = skull(d, grow - 14), b = skull(d + 4, grow - 40), e = skull(d + 1.5, grow - 70);
-            Pt z = skull(d + 6, grow - 16);
-            cairo_move_to(cr, a.x, a.y);
-            cairo_curve_to(cr, b.x, b.y, b.x, b.y, e.x, e.y);
-            cairo_line_to(cr, z.x, z.y);
-            cairo_close_path(cr);
+        std::vector<Pt> top, bottom;
+        const int n = 10;
+        for (int i = 0; i <= n; ++i) {
+            double d = from + (to - from) * i / n;
+            double fade = std::sin(M_PI * i / n);  // narrow at the ends
+            top.push_back(skull(d, grow - 16));
+            bottom.push_back(skull(d, grow - 16 - (i % 2 ? 34 : 16) * (0.3 + 0.7 * fade)));
         }
-        set(cr, lighter(c, 0.6), 0.5);
+        cairo_new_path(cr);
+        cairo_move_to(cr, top[0].x, top[0].y);
+        spline(cr, top, false, true);
+        for (auto it = bottom.rbegin(); it != bottom.rend(); ++it) cairo_line_to(cr, it->x, it->y);
+        cairo_close_path(cr);
+        set(cr, lighter(c, 0.6), 0.42);
         cairo_fill(cr);
     }
     // A line from the crown down to where a parting meets the forehead.
@@ -456,10 +457,10 @@ void styles(Painter& h, int style) {
             break;
         }
         case 4: {  // high ponytail swinging to her left
-            Lock tail{{Q(70, 300), Q(170, 318), Q(240, 262), Q(266, 150), Q(260, 20), Q(244, -120), Q(234, -250),
-                       Q(238, -370), Q(266, -470)},
-                      {Q(56, 338), Q(160, 372), Q(258, 346), Q(304, 240), Q(316, 100), Q(306, -50), Q(292, -190),
-                       Q(284, -320), Q(290, -420), Q(266, -470)}};
+            Lock tail{{Q(90, 290), Q(180, 292), Q(236, 228), Q(248, 120), Q(240, -20), Q(224, -160), Q(214, -290),
+                       Q(224, -400), Q(270, -490)},
+                      {Q(70, 322), Q(180, 326), Q(280, 300), Q(318, 200), Q(328, 60), Q(320, -90), Q(304, -230),
+                       Q(292, -350), Q(300, -440), Q(270, -490)}};
             h.tail(tail, {0.25, 0.5, 0.75});
             h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 300), Q(150, 230), Q(194, 10), Q(190, -160),
                     Q(0, -190)});
@@ -471,8 +472,8 @@ void styles(Painter& h, int style) {
             cap.b.back() = Q(188, 12);
             h.lock(cap, {});
             for (int s : {-1, 1})  // face-framing tendrils in front of the ears
-                h.lock(side_lock(h, s, {{148, 124}, {156, 60}, {163, 0}, {158, -60}, {168, -128}, {186, -196}},
-                                 {{176, 116}, {186, 52}, {190, -10}, {182, -70}, {188, -140}, {186, -196}}),
+                h.lock(side_lock(h, s, {{150, 126}, {156, 70}, {166, 10}, {160, -50}, {170, -110}, {192, -170}},
+                                 {{174, 122}, {186, 66}, {190, 6}, {182, -56}, {188, -116}, {192, -170}}),
                        {0.5});
             h.flush();
             if (h.back_pass) break;
@@ -485,13 +486,13 @@ void styles(Painter& h, int style) {
             cairo_set_line_width(cr, h.lw * 0.7);
             cairo_stroke(cr);
             h.shine_ring(16, 50, 140);
-            ellipse(cr, Q(62, 306).x, Q(62, 306).y, 30 * h.k, 20 * h.k);
+            ellipse(cr, Q(66, 306).x, Q(66, 306).y, 34 * h.k, 22 * h.k);
             outline_fill(cr, kHotPink, h.lw * 0.7, darker(kHotPink, 0.5));
             break;
         }
         case 5: {  // two buns on top, a wispy fringe
-            h.mass({Q(-196, -180), Q(-200, 0), Q(-150, 240), Q(0, 310), Q(150, 240), Q(200, 0), Q(196, -180),
-                    Q(0, -210)});
+            h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 310), Q(150, 240), Q(196, 30), Q(190, -40),
+                    Q(0, -100)});
             h.flush();
             for (int s : {-1, 1}) h.curl(Q(s * 124.0, 256), 62 * h.k);
             for (int s : {-1, 1}) h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {184, 20}}, {{202, 20}}, 18), {});
@@ -510,9 +511,13 @@ void styles(Painter& h, int style) {
             h.mass(cloud);
             for (const Pt& p : sample(std::vector<Pt>(cloud.begin(), cloud.end() - 1), 22)) h.curl(p, 44 * h.k, true);
             h.flush();
+            Lock cap{{Q(-200, 20), Q(-180, 110), Q(-120, 158), Q(0, 172), Q(120, 158), Q(180, 110), Q(200, 20)},
+                     h.over_skull(185, -5, 14)};
+            cap.b.back() = Q(200, 20);
+            h.lock(cap, {});
             for (double d = -10; d <= 190; d += 20) h.curl(h.skull(d, 24), 44 * h.k);
             for (int s : {-1, 1})
-                for (int i = 0; i < 5; ++i) h.curl(Q(s * (194.0 + (i % 2) * 14), 74 - i * 70.0), (40 - i * 2) * h.k);
+                for (int i = 0; i < 5; ++i) h.curl(Q(s * (206.0 + (i % 2) * 12), 74 - i * 70.0), (38 - i * 2) * h.k);
             for (int i = 0; i < 7; ++i) {
                 double x = -150 + i * 50.0;
                 h.curl(Q(x, 146 + std::fabs(x) * 0.2 + ((i % 2) ? 10 : 0)), 34 * h.k);
@@ -569,16 +574,18 @@ void styles(Painter& h, int style) {
                      h.over_skull(182, -2, 30)};
             cap.b.back() = Q(196, 20);
             h.lock(cap, {});
-            for (int i = 0; i < 6; ++i) {  // swept from her right to her left
-                double x0 = -184 + i * 50.0;
-                double tip = 114 + i * 3.0 + ((i % 2) ? 8 : 0);
-                h.lock({{Q(x0 - 14, 262), Q(x0 + 18, 200), Q(x0 + 50, 146), Q(x0 + 72, tip)},
-                        {Q(x0 + 48, 276), Q(x0 + 70, 206), Q(x0 + 80, 150), Q(x0 + 72, tip)}},
-                       {0.5}, i > 0 ? 0.35 : -1);
+            // a fringe swept from a parting over her right eye across to her left temple
+            const double tips[4][2] = {{-60, 124}, {20, 118}, {100, 112}, {172, 96}};
+            for (int i = 0; i < 4; ++i) {
+                Pt t = Q(tips[i][0], tips[i][1]);
+                double x = -130 + i * 34.0;
+                h.lock({{Q(x - 20, 286), Q(x + 30, 236), Q((x + tips[i][0]) / 2 + 30, (236 + tips[i][1]) / 2 - 6), t},
+                        {Q(x + 40, 300), Q(x + 100, 260), Q((x + tips[i][0]) / 2 + 90, (260 + tips[i][1]) / 2 + 6), t}},
+                       {0.5}, i > 0 ? 0.3 : -1);
             }
             for (int s : {-1, 1})  // sideburns in front of the ears
-                h.lock(side_lock(h, s, {{154, 104}, {164, 40}, {170, -20}, {178, -76}},
-                                 {{194, 96}, {200, 30}, {194, -30}, {178, -76}}),
+                h.lock(side_lock(h, s, {{156, 104}, {160, 50}, {166, 0}, {172, -60}},
+                                 {{192, 98}, {198, 40}, {192, -12}, {172, -60}}),
                        {0.5});
             h.flush();
             h.shine_ring(30, 50, 150);
@@ -587,10 +594,10 @@ void styles(Painter& h, int style) {
         case 9: {  // twin tails tied high with bows
             for (int s : {-1, 1})
                 h.tail(side_lock(h, s,
-                                 {{178, 196}, {232, 178}, {252, 84}, {246, -60}, {230, -200}, {228, -330}, {248, -446},
-                                  {274, -506}},
-                                 {{188, 246}, {262, 250}, {296, 150}, {302, 10}, {290, -140}, {282, -280}, {288, -400},
-                                  {274, -506}}),
+                                 {{180, 200}, {228, 176}, {250, 90}, {244, -40}, {226, -170}, {218, -290}, {232, -400},
+                                  {262, -470}},
+                                 {{192, 240}, {258, 252}, {296, 170}, {310, 40}, {300, -100}, {284, -230}, {280, -340},
+                                  {290, -430}, {262, -470}}),
                        {0.3, 0.65});
             h.flush();
             h.mass({Q(-194, -160), Q(-200, 20), Q(-150, 250), Q(0, 316), Q(150, 250), Q(200, 20), Q(194, -160),
