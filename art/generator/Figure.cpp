@@ -192,12 +192,12 @@ struct Finger {
 const Finger kRaised[4] = {{19.8, 5.0, 9, 17.5, 2.2}, {21.6, 1.6, 1.5, 19.5, 2.25}, {21.2, -2.0, -5.5, 18, 2.15},
                            {19.4, -5.3, -13, 14, 1.9}};
 // hanging hand: fingers together, curling towards the thigh
-const Finger kHanging[4] = {{18.5, 3.9, 5, 17.5, 2.1}, {19.8, 1.3, 4, 18.5, 2.15}, {19.3, -1.4, 3, 17, 2.05},
-                            {18, -3.8, 2, 13.5, 1.85}};
+const Finger kHanging[4] = {{18.5, 4.4, 9, 17, 2.1}, {19.8, 1.4, 3, 18.5, 2.15}, {19.3, -1.6, -3, 17, 2.05},
+                            {18, -4.4, -9, 13.5, 1.85}};
 
 Limb finger_limb(const HandFrame& h, const Finger& f, bool curl) {
     Pt base = h.at(f.a - 4.0, f.b);
-    Pt d1 = h.dir(f.angle), d2 = h.dir(f.angle + (curl ? 26 : 4));
+    Pt d1 = h.dir(f.angle), d2 = h.dir(f.angle + (curl ? 20 : 4));
     Pt mid = base + d1 * (4.0 + f.length * 0.55);
     Pt tip = mid + d2 * (f.length * 0.45 - f.r * 0.8);
     return {{base, base + d1 * 4.0, mid, tip}, {f.r * 1.05, f.r, f.r * 0.93, f.r * 0.82}};
@@ -444,7 +444,7 @@ void figure_body(cairo_t* cr, double lw) {
             Limb a = finger_limb(h, fs[k], side < 0);
             Limb b = finger_limb(h, fs[k + 1], side < 0);
             Pt p0 = (a.c[1] + b.c[1]) * 0.5, p1 = (a.c[2] + b.c[2]) * 0.5;
-            Pt q = p0 + (p1 - p0) * (side > 0 ? 0.35 : 0.85);
+            Pt q = p0 + (p1 - p0) * (side > 0 ? 0.35 : 0.7);
             Pt base = p0 - unit(p1 - p0) * 2.0;
             cairo_move_to(cr, base.x, base.y);
             cairo_line_to(cr, q.x, q.y);
