@@ -378,7 +378,7 @@ Pt elbow(int side) {
 }
 
 void fill_figure_front(cairo_t* cr) { fill_pieces(cr, false, 0); }
-void fill_figure_arms(cairo_t* cr) { fill_pieces(cr, true, 1.2); }
+void fill_figure_arms(cairo_t* cr) { fill_pieces(cr, true, 0.9); }
 
 void figure_body(cairo_t* cr, double lw) {
     const auto all = pieces();

@@ -486,6 +486,8 @@ void head(cairo_t* cr, const Face& f, double lw, bool brows) {
     }
 }
 
+void head_outline(cairo_t* cr, const Face& f) { head_path(cr, f); }
+
 void fill_head(cairo_t* cr, const Face& f) {
     for (int side : {-1, 1}) {
         cairo_new_path(cr);

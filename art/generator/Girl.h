@@ -86,6 +86,8 @@ void blusher(cairo_t* cr, const Face& f, int style);
 void lips(cairo_t* cr, double x, double y, int style, double lw);
 /// Head without hair, ears and neck stub; eye openings are left for the caller to cut.
 void head(cairo_t* cr, const Face& f, double lw, bool brows = true);
+/// Adds the head's outline (without the ears) to the path.
+void head_outline(cairo_t* cr, const Face& f);
 /// Fills the head and ears with the current source and operator.
 void fill_head(cairo_t* cr, const Face& f);
 /// Cuts the eye openings out of what was drawn since push_group, then paints.

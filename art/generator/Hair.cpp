@@ -42,16 +42,22 @@ void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
     cairo_fill(cr);
 }
 
-// The face below the fringe (and the neck under the chin) that no hair covers.
-void clear_face(cairo_t* cr, const Face& f) {
+// The face below the fringe that no hair covers. Without a body given, the neck
+// under the chin is cleared too; with one, its outline clears the neck and the
+// face is cleared only inside the head, so hair shows between jaw and neck.
+void clear_face(cairo_t* cr, const Face& f, bool neck = true) {
     double fr = f.eye_y + 100;
     double neck_bottom = f.chin_y - 110;
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
     cairo_rectangle(cr, f.cx - 2000, fr, 4000, -4000);
     cairo_clip(cr);
+    if (!neck) {
+        head_outline(cr, f);
+        cairo_clip(cr);
+    }
     ellipse(cr, f.cx, (fr + f.chin_y) / 2 + 10, f.half_w * 0.93, (fr - f.chin_y) / 2 + 20);
-    cairo_rectangle(cr, f.cx - f.half_w * 0.36, neck_bottom, f.half_w * 0.72, f.chin_y + 60 - neck_bottom);
+    if (neck) cairo_rectangle(cr, f.cx - f.half_w * 0.36, neck_bottom, f.half_w * 0.72, f.chin_y + 60 - neck_bottom);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -165,9 +171,11 @@ struct Painter {
     std::vector<Piece> pending{};
 
     Pt q(double dx, double dy) const { return {f.cx + dx * k, f.eye_y + dy * k}; }
+    // A point round the skull, `grow` out from it; the crown's volume is held to
+    // what the makeup table's hair picture has room for above the head.
     Pt skull(double degrees, double grow) const {
         double t = degrees * M_PI / 180;
-        return q((176 + grow) * std::cos(t), 20 + (274 + grow) * std::sin(t));
+        return q((176 + grow) * std::cos(t), 20 + (274 + std::min(grow, 26.0)) * std::sin(t));
     }
     Rgb line() const { return darker(c, 0.55); }
 
@@ -389,7 +397,7 @@ void styles(Painter& h, int style) {
     auto Q = [&](double dx, double dy) { return h.q(dx, dy); };
     switch (style) {
         case 1: {  // long and straight, parted in the middle
-            h.mass({Q(-214, -560), Q(-218, -300), Q(-214, 0), Q(-160, 250), Q(0, 322), Q(160, 250), Q(214, 0),
+            h.mass({Q(-214, -560), Q(-218, -300), Q(-214, 0), Q(-160, 250), Q(0, 312), Q(160, 250), Q(214, 0),
                     Q(218, -300), Q(214, -560), Q(0, -580)});
             for (int s : {-1, 1})
                 h.lock(parted_half(h, s, s * 4,
@@ -404,7 +412,7 @@ void styles(Painter& h, int style) {
             break;
         }
         case 2: {  // long waves from a deep side part
-            h.mass({Q(-222, -560), Q(-234, -430), Q(-220, -300), Q(-234, -160), Q(-220, 0), Q(-165, 245), Q(0, 322),
+            h.mass({Q(-222, -560), Q(-234, -430), Q(-220, -300), Q(-234, -160), Q(-220, 0), Q(-165, 245), Q(0, 312),
                     Q(165, 245), Q(220, 0), Q(234, -160), Q(220, -300), Q(234, -430), Q(222, -560), Q(0, -590)});
             h.lock(parted_half(h, -1, -72,
                                {{100, 190}, {130, 140}, {150, 80}, {162, 20}, {168, -40}, {165, -100}, {152, -162},
@@ -432,7 +440,7 @@ void styles(Painter& h, int style) {
             break;
         }
         case 3: {  // chin-length bob with blunt bangs
-            h.mass({Q(-206, -250), Q(-214, -100), Q(-208, 40), Q(-150, 262), Q(0, 328), Q(150, 262), Q(208, 40),
+            h.mass({Q(-206, -250), Q(-214, -100), Q(-208, 40), Q(-150, 262), Q(0, 312), Q(150, 262), Q(208, 40),
                     Q(214, -100), Q(206, -250), Q(0, -262)});
             for (int s : {-1, 1})
                 h.lock(parted_half(h, s, 0,
@@ -459,10 +467,10 @@ void styles(Painter& h, int style) {
         case 4: {  // high ponytail swinging to her left
             Lock tail{{Q(90, 290), Q(180, 292), Q(236, 228), Q(248, 120), Q(240, -20), Q(224, -160), Q(214, -290),
                        Q(224, -400), Q(270, -490)},
-                      {Q(70, 322), Q(180, 326), Q(280, 300), Q(318, 200), Q(328, 60), Q(320, -90), Q(304, -230),
+                      {Q(70, 318), Q(180, 320), Q(280, 296), Q(318, 200), Q(328, 60), Q(320, -90), Q(304, -230),
                        Q(292, -350), Q(300, -440), Q(270, -490)}};
             h.tail(tail, {0.25, 0.5, 0.75});
-            h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 300), Q(150, 230), Q(194, 10), Q(190, -160),
+            h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 312), Q(150, 230), Q(194, 10), Q(190, -160),
                     Q(0, -190)});
             h.flush();
             // sleek cap pulled back to the tie; the ears stay free
@@ -486,12 +494,12 @@ void styles(Painter& h, int style) {
             cairo_set_line_width(cr, h.lw * 0.7);
             cairo_stroke(cr);
             h.shine_ring(16, 50, 140);
-            ellipse(cr, Q(66, 306).x, Q(66, 306).y, 34 * h.k, 22 * h.k);
+            ellipse(cr, Q(66, 300).x, Q(66, 300).y, 32 * h.k, 20 * h.k);
             outline_fill(cr, kHotPink, h.lw * 0.7, darker(kHotPink, 0.5));
             break;
         }
         case 5: {  // two buns on top, a wispy fringe
-            h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 310), Q(150, 240), Q(196, 30), Q(190, -40),
+            h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 312), Q(150, 240), Q(196, 30), Q(190, -40),
                     Q(0, -100)});
             h.flush();
             for (int s : {-1, 1}) h.curl(Q(s * 124.0, 256), 62 * h.k);
@@ -506,8 +514,9 @@ void styles(Painter& h, int style) {
             break;
         }
         case 6: {  // a cloud of curls down to the shoulders
-            std::vector<Pt> cloud{Q(-236, -360), Q(-264, -200), Q(-276, -20), Q(-256, 150), Q(-186, 278), Q(0, 344),
-                                  Q(186, 278),   Q(256, 150),   Q(276, -20), Q(264, -200), Q(236, -360), Q(0, -380)};
+            // (the rim's curls stay inside the makeup table's hair picture, 308 either side)
+            std::vector<Pt> cloud{Q(-226, -360), Q(-246, -200), Q(-254, -20), Q(-236, 140), Q(-170, 236), Q(0, 276),
+                                  Q(170, 236),   Q(236, 140),   Q(254, -20), Q(246, -200), Q(226, -360), Q(0, -380)};
             h.mass(cloud);
             for (const Pt& p : sample(std::vector<Pt>(cloud.begin(), cloud.end() - 1), 22)) h.curl(p, 44 * h.k, true);
             h.flush();
@@ -515,7 +524,7 @@ void styles(Painter& h, int style) {
                      h.over_skull(185, -5, 14)};
             cap.b.back() = Q(200, 20);
             h.lock(cap, {});
-            for (double d = -10; d <= 190; d += 20) h.curl(h.skull(d, 24), 44 * h.k);
+            for (double d = -10; d <= 190; d += 20) h.curl(h.skull(d, 24 - 42 * std::sin(d * M_PI / 180)), 44 * h.k);
             for (int s : {-1, 1})
                 for (int i = 0; i < 5; ++i) h.curl(Q(s * (206.0 + (i % 2) * 12), 74 - i * 70.0), (38 - i * 2) * h.k);
             for (int i = 0; i < 7; ++i) {
@@ -526,7 +535,7 @@ void styles(Painter& h, int style) {
             break;
         }
         case 7: {  // two braids from a middle parting
-            h.mass({Q(-196, -200), Q(-202, 0), Q(-150, 240), Q(0, 310), Q(150, 240), Q(202, 0), Q(196, -200),
+            h.mass({Q(-196, -200), Q(-202, 0), Q(-150, 240), Q(0, 312), Q(150, 240), Q(202, 0), Q(196, -200),
                     Q(0, -230)});
             h.flush();
             for (int s : {-1, 1}) {
@@ -566,7 +575,7 @@ void styles(Painter& h, int style) {
             break;
         }
         case 8: {  // pixie with a side-swept fringe
-            h.mass({Q(-194, -110), Q(-200, 30), Q(-150, 250), Q(0, 326), Q(150, 250), Q(200, 30), Q(194, -110),
+            h.mass({Q(-194, -110), Q(-200, 30), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 30), Q(194, -110),
                     Q(0, -140)});
             h.flush();
             Lock cap{{Q(-196, 20), Q(-184, 90), Q(-150, 150), Q(-80, 190), Q(0, 200), Q(80, 190), Q(150, 150),
@@ -596,11 +605,11 @@ void styles(Painter& h, int style) {
                 h.tail(side_lock(h, s,
                                  {{180, 200}, {228, 176}, {250, 90}, {244, -40}, {226, -170}, {218, -290}, {232, -400},
                                   {262, -470}},
-                                 {{192, 240}, {258, 252}, {296, 170}, {310, 40}, {300, -100}, {284, -230}, {280, -340},
+                                 {{192, 240}, {258, 252}, {294, 170}, {302, 40}, {294, -100}, {282, -230}, {280, -340},
                                   {290, -430}, {262, -470}}),
                        {0.3, 0.65});
             h.flush();
-            h.mass({Q(-194, -160), Q(-200, 20), Q(-150, 250), Q(0, 316), Q(150, 250), Q(200, 20), Q(194, -160),
+            h.mass({Q(-194, -160), Q(-200, 20), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 20), Q(194, -160),
                     Q(0, -190)});
             h.flush();
             for (int s : {-1, 1}) h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {190, 20}}, {{204, 20}}, 20), {});
@@ -615,7 +624,7 @@ void styles(Painter& h, int style) {
             break;
         }
         default: {  // 10: long, swept to her right side, a flower over her left ear
-            h.mass({Q(-232, -560), Q(-244, -420), Q(-228, -280), Q(-240, -140), Q(-214, 20), Q(-160, 240), Q(0, 320),
+            h.mass({Q(-232, -560), Q(-244, -420), Q(-228, -280), Q(-240, -140), Q(-214, 20), Q(-160, 240), Q(0, 312),
                     Q(150, 240), Q(198, 20), Q(190, -200), Q(176, -330), Q(0, -360)});
             h.lock(parted_half(h, 1, 70, {{120, 176}, {154, 118}, {178, 60}, {194, 10}}, {{202, 16}}, 20), {0.5});
             h.lock(side_lock(h, 1, {{160, 60}, {166, -10}, {170, -80}, {164, -150}, {180, -232}},
@@ -661,7 +670,7 @@ void hair(cairo_t* cr, const Face& f, int style, double lw, Behind behind) {
     cairo_new_path(cr);
     Painter front{cr, f, c, lw, k, false};
     styles(front, style);
-    clear_face(cr, f);
+    clear_face(cr, f, behind == Behind::none);
     // what of her lies in front of the hair
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);

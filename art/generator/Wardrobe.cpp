@@ -388,8 +388,9 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     cairo_stroke(cr);
     if (d.neck == DressCut::straps) {
         for (int s : {-1, 1}) {
+            // over the slope of the shoulder (the picture ends just above it)
             cairo_move_to(cr, cx + s * 27, 797);
-            cairo_curve_to(cr, cx + s * 28, 808, cx + s * 30, 818, cx + s * 31, 826);
+            cairo_curve_to(cr, cx + s * 29, 806, cx + s * 34, 813, cx + s * 40, 817);
         }
         set(cr, line);
         cairo_set_line_width(cr, lw * 3.4);
@@ -564,8 +565,8 @@ void shoe_front(cairo_t* cr, int side, int style, double lw) {
     }
     cairo_new_path(cr);
     if (boot) {
-        path({{-10, -8.8}, {0, -8.8}, {14, -9.6}, {30, -10.6}, {46, -10.8}, {56, -8.8}, {61.5, 0}, {56, 8.8}, {46, 10.8},
-              {30, 10.6}, {14, 9.6}, {0, 8.8}, {-10, 8.8}, {-11, 0}});
+        path({{-5.5, -8.6}, {0, -8.8}, {14, -9.6}, {30, -10.6}, {46, -10.8}, {56, -8.8}, {61.5, 0}, {56, 8.8},
+              {46, 10.8}, {30, 10.6}, {14, 9.6}, {0, 8.8}, {-5.5, 8.6}, {-6, 0}});
     } else if (sneaker) {
         path({{8, -8.6}, {16, -9.6}, {30, -11.4}, {46, -11.8}, {57, -9.6}, {63, 0}, {57, 9.6}, {46, 11.8}, {30, 11.4},
               {16, 9.6}, {8, 8.6}, {10, 0}});
@@ -612,7 +613,7 @@ void shoe_front(cairo_t* cr, int side, int style, double lw) {
         cairo_stroke(cr);
     }
     if (boot) {  // the boot's cuff
-        Pt l = F(-9.5, -8.8), r = F(-9.5, 8.8), l2 = F(-4.5, -9), r2 = F(-4.5, 9);
+        Pt l = F(-5.2, -8.6), r = F(-5.2, 8.6), l2 = F(-0.5, -8.8), r2 = F(-0.5, 8.8);
         cairo_move_to(cr, l.x, l.y);
         cairo_line_to(cr, r.x, r.y);
         cairo_line_to(cr, r2.x, r2.y);
