@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +118,97 @@ TEST_F(Actions, EasingCurvesOvershootButStartAndEndExactly) {
     }
     EXPECT_GT(peak, 1.05f);
     EXPECT_EQ(n->scale(), 1.0f);
+}
+
+TEST(Easing, CurvesMatchTheirKnownValues) {
+    struct Point {
+        float (*curve)(float);
+        float t, want;
+    };
+    const Point points[] = {
+        {ease::back_out, 0.25f, 0.8174097f},     {ease::back_out, 0.5f, 1.0876975f},
+        {ease::back_out, 0.75f, 1.0641366f},     {ease::back_in_out, 0.25f, -0.0996818f},
+        {ease::back_in_out, 0.75f, 1.0996818f},  {ease::back_out, -0.5f, 0.0f},
+        {ease::back_in_out, 1.5f, 1.0f},
+    };
+    for (const Point& p : points) EXPECT_NEAR(p.curve(p.t), p.want, 1e-6f) << "t = " << p.t;
+}
+
+TEST(PropertyBlend, AnglesTurnTheShortWayAndLevelsStayInRange) {
+    struct Turn {
+        float from, to, t, want;
+    };
+    for (const Turn& c : std::initializer_list<Turn>{
+             {0, 90, 0.5f, 45}, {10, 350, 0.5f, 0}, {350, 10, 0.5f, 360}, {-170, 170, 0.5f, -180}, {0, 720, 0.5f, 0}})
+        EXPECT_NEAR(property::short_turn(c.from, c.to, c.t), c.want, 1e-4f) << c.from << " -> " << c.to;
+    // Opacity rounds to the nearest level and an overshooting ease cannot wrap it.
+    EXPECT_EQ(property::blend<std::uint8_t>(0, 255, 0.5f), 128);
+    EXPECT_EQ(property::blend<std::uint8_t>(100, 255, 1.2f), 255);
+    EXPECT_EQ(property::blend<std::uint8_t>(10, 0, 1.5f), 0);
+    EXPECT_FALSE(property::blend<bool>(false, true, 0.99f));  // a switch flips only at the end
+}
+
+// Any getter/setter pair of a node is one line away from being animated.
+using ScaleX = NodeProperty<float, &Node::scale_x, &Node::set_scale_x>;
+template <class P>
+concept TweensBy = requires(typename P::value_type v) { act::by<P>(1.0f, v); };
+static_assert(TweensBy<ScaleX> && TweensBy<property::Position> && TweensBy<property::Scale>);
+static_assert(!TweensBy<property::Opacity> && !TweensBy<property::Visible>, "no by-tween on levels or switches");
+
+TEST_F(Actions, PropertyTweensEndExactlyAndByTweensCountFromWhereTheyStart) {
+    Node* n = node();
+    n->run_action(act::to<ScaleX>(0.73f, 1.0f));
+    h.advance(1.0);
+    EXPECT_EQ(n->scale_x(), 1.0f);
+    EXPECT_EQ(n->scale_y(), 0.37f) << "the other axis is left alone";
+
+    // A by-tween counts from the value when it starts, not when it was built.
+    Node* m = node();
+    m->run_action(act::sequence(act::move_to(0.2f, {50.0f, 0.0f}), act::by<ScaleX>(0.3f, 0.5f),
+                                act::move_by(0.31f, {0.1f, 2.5f})));
+    h.advance(1.0);
+    EXPECT_EQ(m->position(), (Vec2{50.0f + 0.1f, 2.5f}));
+    EXPECT_EQ(m->scale_x(), 0.37f + 0.5f);
+
+    // A copy starts afresh from its own node's value.
+    auto turn = act::rotate_by(0.5f, 30.0f);
+    Node* a = node();
+    Node* b = node();
+    b->set_rotation(-100.0f);
+    a->run_action(turn->clone());
+    b->run_action(std::move(turn));
+    h.advance(1.0);
+    EXPECT_EQ(a->rotation(), 13.0f + 30.0f);
+    EXPECT_EQ(b->rotation(), -100.0f + 30.0f);
+
+    // Each round of a repeated by-tween starts where the last one left off.
+    Node* r = node();
+    r->run_action(act::repeat_forever(act::by<ScaleX>(0.25f, 1.0f)));
+    h.advance(1.0);
+    EXPECT_NEAR(r->scale_x(), 0.37f + 4.0f, 1e-4f);
+}
+
+TEST_F(Actions, SideBySideTurnsComposeAndATurnToGoesTheShortWay) {
+    // The settings gear opened and closed again mid-turn comes back to rest.
+    Node* n = node();
+    n->run_action(act::rotate_by(0.5f, 180.0f));
+    h.advance(0.25);
+    n->run_action(act::rotate_by(0.5f, -180.0f));
+    h.advance(1.0);
+    EXPECT_NEAR(n->rotation(), 13.0f, 1e-3f);
+
+    Node* m = node();  // at 13 degrees
+    m->run_action(act::rotate_to(1.0f, 350.0f));
+    float lowest = 13.0f, highest = 13.0f;
+    for (int i = 0; i < 59; ++i) {
+        h.frame();
+        lowest = std::min(lowest, m->rotation());
+        highest = std::max(highest, m->rotation());
+    }
+    EXPECT_EQ(highest, 13.0f) << "backwards through 0, not forwards through 180";
+    EXPECT_NEAR(lowest, -10.0f, 0.5f);
+    h.frame();
+    EXPECT_EQ(m->rotation(), 350.0f);
 }
 
 TEST_F(Actions, SequenceStepsFollowEachOtherOnTime) {
