@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         engine::log::set_sink(nullptr);
-        SettingsStore::set_fault_hook(nullptr);
+        engine::FileUtils::set_write_fault_hook(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -93,7 +93,7 @@ TEST_F(MediaSettings, WritesAndFlushesAreTraced) {
 // one step; whatever the step, the next load sees the old values or the new
 // ones, complete, and nothing is reported as damaged.
 TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
-    for (int step = 0; step <= SettingsStore::FlushStepCount; ++step) {
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
         SCOPED_TRACE("crash before step " + std::to_string(step));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -106,7 +106,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SettingsStore::set_fault_hook([step](SettingsStore::FlushStep s) {
+            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
                 if (int(s) == step) ::_exit(0);
                 return false;
             });
@@ -129,7 +129,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         }
         EXPECT_EQ(reloaded.get_integer("temp"), 1);
         // Up to the rename the old file stands; from then on the new one.
-        EXPECT_EQ(is_new, step > SettingsStore::Rename);
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
         EXPECT_TRUE(warnings.empty());
         // Leftover temporary files are cleared on load.
         EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
