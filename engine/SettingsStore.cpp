@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -128,15 +129,21 @@ void SettingsStore::load() {
     // Temporary files of flushes cut short by a crash.
     FileUtils::remove_stale_temp_files(folder_of(path_), base_of(path_));
     struct stat st {};
-    if (::lstat(path_.c_str(), &st) != 0) return;  // first run
-    std::string text, why;
-    if (!FileUtils::read_file(path_, text, FileKind::Settings, &why)) {
+    if (::stat(path_.c_str(), &st) != 0) return;  // first run
+    if (!S_ISREG(st.st_mode)) {
         // Not ours to move: a folder or a device in its place is reported
-        // and left as it is (the flush then fails and says so).
+        // and left as it is (a flush then fails and says so).
+        log::warning("settings: '%s' is %s, not a settings file; using defaults", path_.c_str(),
+                     S_ISDIR(st.st_mode) ? "a folder" : "a device, a pipe or a socket");
+        return;
+    }
+    std::string text, why;
+    const bool too_large = std::uint64_t(st.st_size) > FileUtils::max_bytes(FileKind::Settings);
+    if (!too_large && !FileUtils::read_file(path_, text, FileKind::Settings, &why)) {
         log::warning("settings: %s; using defaults", why.c_str());
         return;
     }
-    if (parse(text, values_)) return;
+    if (!too_large && parse(text, values_)) return;
     const std::string aside = path_ + ".damaged";
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         log::warning("settings: '%s' is damaged; kept as '%s', using defaults", path_.c_str(),

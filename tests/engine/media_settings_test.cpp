@@ -150,6 +150,14 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
 }
 
+// A well-formed settings file a little over the size settings may have.
+std::string oversized() {
+    std::string text = "lumetta-settings 1\n";
+    for (int i = 0; text.size() <= engine::FileUtils::max_bytes(engine::FileKind::Settings); ++i)
+        text += "key" + std::to_string(i) + "=1\n";
+    return text + "end\n";
+}
+
 TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
     const std::vector<std::string> damaged = {
         "",                                                 // empty
@@ -161,9 +169,10 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         "lumetta-settings 1\nno equals sign\nend\n",
         "temp=1\nend\n",                                    // no header
         "lumetta-settings 1\ntemp=1\nend\nmore=2\n",        // data after the end
+        oversized(),                                        // well formed, but larger than settings may be
     };
     for (const std::string& text : damaged) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 60));
         fs::remove_all(dir);
         fs::create_directories(dir);
         write(path, text);
@@ -181,6 +190,23 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
     }
+}
+
+// Something that is not a file in the settings' place (a folder here) is
+// reported as such and left alone: defaults, nothing set aside as damaged,
+// and a flush that fails, says so and leaves no temporary file.
+TEST_F(MediaSettings, AFolderInTheSettingsPlaceIsReportedAndLeftAlone) {
+    fs::create_directories(path + "/inner");
+    SettingsStore store(path);
+    EXPECT_EQ(store.get_integer("temp", 42), 42);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is a folder"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(fs::is_directory(path + "/inner"));
+    store.set_integer("temp", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_NE(warnings.back().find("cannot rename"), std::string::npos) << warnings.back();
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
 TEST_F(MediaSettings, RefusesKeysThatWouldBreakTheFile) {
