@@ -23,7 +23,12 @@ public:
 
     /// Starts writing to `path` (truncates). False when it cannot be opened.
     bool open(const std::string& path);
-    void close();
+    /// Stops writing; false when a line or the close failed since open()
+    /// (a full disk), with the reason in write_error().
+    bool close();
+    /// Empty while every line has reached the file; else why one did not
+    /// (the trace stops at the first line it cannot write, and says so once).
+    const std::string& write_error() const { return write_error_; }
     /// Keeps lines in memory too (tests).
     void set_capture(bool on);
     const std::vector<std::string>& captured() const { return captured_; }
@@ -41,6 +46,8 @@ private:
     Trace() = default;
     struct FileHandle;
     void* file_ = nullptr;
+    std::string path_;
+    std::string write_error_;
     bool capture_ = false;
     std::vector<std::string> captured_;
 };

@@ -130,11 +130,11 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     const std::string marker = "# @shot photo\n";
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << "the script marks the photo view";
-    script.replace(at, marker.size(), "shot " + (dir / "photo.png") + "\n");
+    script.replace(at, marker.size(), "shot photo.png\n");
     std::ofstream(dir / "makeover.script") << script;
 
-    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --trace '" +
-                                       (dir / "trace.jsonl") + "'"),
+    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --shots '" + dir.path() +
+                                       "' --trace '" + (dir / "trace.jsonl") + "'"),
               0)
         << e2e::read_text(dir / "err.txt");
     const auto trace = e2e::parse_trace(e2e::read_text(dir / "trace.jsonl"));
