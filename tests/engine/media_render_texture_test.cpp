@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -207,6 +209,33 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
         EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A replayed run reports each save at the frame after it was asked for,
+// however slow the disk; a player at the window never waits for it.
+TEST_F(MediaRenderTexture, ReplaysReportASaveAtTheNextFrameHoweverSlowTheDisk) {
+    auto rt = engine::RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    engine::FileUtils::set_write_fault_hook([](engine::WriteStep s, const std::string&) {
+        if (s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return false;
+    });
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replay" : "window");
+        engine::RenderTexture::set_saves_reported_next_frame(replay);
+        std::vector<bool> results;
+        engine::Trace::instance().clear_captured();
+        rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+        harness.frame();
+        EXPECT_EQ(results, replay ? std::vector<bool>{true} : std::vector<bool>{});
+        if (replay) {
+            ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
+            EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""), std::string::npos);
+        }
+        engine::RenderTexture::wait_for_saves();
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
+    engine::FileUtils::set_write_fault_hook(nullptr);
 }
 
 TEST_F(MediaRenderTexture, ACallbackDiesWithTheSceneThatAsked) {
