@@ -120,7 +120,11 @@ void Trace::event(std::string_view type, std::initializer_list<Field> fields) {
             log::error("trace: cannot write '%s': %s; the trace stops here", path_.c_str(), write_error_.c_str());
         }
     }
-    if (capture_) captured_.push_back(std::move(line));
+    if (capture_) {
+        captured_.push_back(std::move(line));
+        if (capture_limit_ > 0 && captured_.size() >= 2 * capture_limit_)
+            captured_.erase(captured_.begin(), captured_.end() - static_cast<std::ptrdiff_t>(capture_limit_));
+    }
 }
 
 }  // namespace engine
