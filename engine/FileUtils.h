@@ -37,8 +37,12 @@ public:
     /// The per-user data folder (SDL's preference path for the game unless
     /// overridden by set_writable_path or LUMETTA_DATA_DIR); created on
     /// demand; always ends with '/'.
+    /// A folder that cannot be created is reported once, plainly (not at
+    /// every call); the game plays on and each write there fails.
     std::string writable_path();
     void set_writable_path(std::string dir);
+    /// True when `path` lies in the data folder that could not be created.
+    bool in_missing_data_folder(const std::string& path) const;
 
     /// Largest file accepted for `kind`, in bytes.
     static std::size_t max_bytes(FileKind kind);
@@ -75,6 +79,7 @@ private:
     FileUtils() = default;
     std::vector<std::string> asset_dirs_;
     std::string writable_;
+    std::string missing_;  // the data folder reported as impossible to create
 };
 
 }  // namespace engine

@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
     artgen::register_items();
     artgen::register_tools();
     artgen::register_ui();
+    artgen::register_icon();
 
     // Any change of the generator itself redraws everything.
     std::uint64_t build = hash_file("/proc/self/exe");
