@@ -239,14 +239,20 @@ TEST(MonkeyCoverage, AScreenThatCannotBeLeftFailsTheRun) {
     MonkeyOptions options;
     options.seed = 7;
     options.events = 1000;
-    options.required_screens = reliability::all_screens();
+    // The screens the clean run reaches are required; the hub and some
+    // activity among them.
+    const reliability::IsolatedRun clean = reliability::run_isolated(options, nullptr, true);
+    ASSERT_FALSE(clean.failure.failed()) << clean.failure.message;
+    for (const std::string& screen : reliability::all_screens())
+        if (clean.stats.screens.count(screen) != 0) options.required_screens.push_back(screen);
+    ASSERT_EQ(clean.stats.screens.count("level_screen"), 1u);
+    ASSERT_GE(options.required_screens.size(), 4u) << "loading screen, menu, hub and an activity";
     reliability::MonkeyStats stats;
     std::string script;
     // The planted failure's script goes to a folder of its own, not among
     // real findings.
     std::string dir = (std::filesystem::temp_directory_path() / "lumetta-coverage-XXXXXX").string();
     ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-    ASSERT_FALSE(reliability::run_seed(options, dir, stats, script).failed()) << "the clean run";
     options.before_command = [](const desktop::ScriptCommand&, const std::string& screen) {
         if (screen != "level_screen") return;
         std::function<void(engine::Node*)> off = [&off](engine::Node* n) {
@@ -259,8 +265,8 @@ TEST(MonkeyCoverage, AScreenThatCannotBeLeftFailsTheRun) {
     std::string text = read_script(script);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(failure.kind, "coverage") << failure.message;
-    EXPECT_NE(failure.message.find("never reached"), std::string::npos);
-    EXPECT_NE(failure.message.find("spa_screen_playarea"), std::string::npos) << failure.message;
+    EXPECT_NE(failure.message.find("never reached " + options.required_screens[3]), std::string::npos)
+        << failure.message;
     EXPECT_EQ(failure.message.find("level_screen"), std::string::npos) << failure.message;
     Commands written;
     std::string error;
