@@ -1,11 +1,14 @@
 #include "engine/Trace.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 #include "engine/Director.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -60,13 +63,19 @@ bool Trace::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(trace_mutex());
     if (file_ != nullptr) std::fclose(static_cast<std::FILE*>(file_));
     file_ = std::fopen(path.c_str(), "w");
+    path_ = path;
+    write_error_.clear();
     return file_ != nullptr;
 }
 
-void Trace::close() {
+bool Trace::close() {
     std::lock_guard<std::mutex> lock(trace_mutex());
-    if (file_ != nullptr) std::fclose(static_cast<std::FILE*>(file_));
+    if (file_ != nullptr && std::fclose(static_cast<std::FILE*>(file_)) != 0 && write_error_.empty()) {
+        write_error_ = std::strerror(errno);
+        log::error("trace: cannot write '%s': %s", path_.c_str(), write_error_.c_str());
+    }
     file_ = nullptr;
+    return write_error_.empty();
 }
 
 Trace::~Trace() {
@@ -100,13 +109,22 @@ void Trace::event(std::string_view type, std::initializer_list<Field> fields) {
     }
     line.push_back('}');
     std::lock_guard<std::mutex> lock(trace_mutex());
-    if (file_ != nullptr) {
+    if (file_ != nullptr && write_error_.empty()) {
         auto* f = static_cast<std::FILE*>(file_);
-        std::fputs(line.c_str(), f);
-        std::fputc('\n', f);
-        std::fflush(f);
+        line.push_back('\n');
+        const bool written = std::fputs(line.c_str(), f) >= 0 && std::fflush(f) == 0;
+        line.pop_back();
+        if (!written) {
+            // A trace with a hole in it would tell a wrong story: stop here.
+            write_error_ = std::strerror(errno);
+            log::error("trace: cannot write '%s': %s; the trace stops here", path_.c_str(), write_error_.c_str());
+        }
     }
-    if (capture_) captured_.push_back(std::move(line));
+    if (capture_) {
+        captured_.push_back(std::move(line));
+        if (capture_limit_ > 0 && captured_.size() >= 2 * capture_limit_)
+            captured_.erase(captured_.begin(), captured_.end() - static_cast<std::ptrdiff_t>(capture_limit_));
+    }
 }
 
 }  // namespace engine
