@@ -1,13 +1,12 @@
 #include "engine/Trace.h"
 
 #include <cerrno>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "engine/Director.h"
+#include "engine/Json.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -16,41 +15,6 @@ namespace {
 std::mutex& trace_mutex() {
     static std::mutex m;
     return m;
-}
-
-void append_escaped(std::string& out, std::string_view s) {
-    out.push_back('"');
-    for (const char ch : s) {
-        const auto c = static_cast<unsigned char>(ch);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (c < 0x20 || c == 0x7f) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out.push_back(ch);
-                }
-        }
-    }
-    out.push_back('"');
-}
-
-void append_double(std::string& out, double v) {
-    if (!std::isfinite(v)) {
-        out += "null";
-        return;
-    }
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    out.append(buf, r.ptr);
 }
 }  // namespace
 
@@ -89,25 +53,14 @@ bool Trace::active() const { return capture_ || file_ != nullptr; }
 
 void Trace::event(std::string_view type, std::initializer_list<Field> fields) {
     if (!active()) return;
-    std::string line = "{\"t\":";
-    append_double(line, Director::instance().elapsed());
-    line += ",\"type\":";
-    append_escaped(line, type);
+    json::Writer w;
+    w.begin_object().field("t", Director::instance().elapsed()).field("type", type);
     for (const Field& f : fields) {
-        line.push_back(',');
-        append_escaped(line, f.first);
-        line.push_back(':');
-        std::visit(
-            [&line](const auto& v) {
-                using T = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<T, bool>) line += v ? "true" : "false";
-                else if constexpr (std::is_same_v<T, int>) line += std::to_string(v);
-                else if constexpr (std::is_same_v<T, double>) append_double(line, v);
-                else append_escaped(line, v);
-            },
-            f.second);
+        w.key(f.first);
+        std::visit([&w](const auto& v) { w.value(v); }, f.second);
     }
-    line.push_back('}');
+    w.end_object();
+    std::string line = w.take();
     std::lock_guard<std::mutex> lock(trace_mutex());
     if (file_ != nullptr && write_error_.empty()) {
         auto* f = static_cast<std::FILE*>(file_);
