@@ -252,7 +252,7 @@ protected:
         listener->on_ended = [this](engine::Touch& t) { record("ended", t); };
         layer->add_touch_listener(std::move(listener));
         auto keys = std::make_unique<engine::KeyListener>();
-        keys->on_released = [this](engine::KeyCode k) { got.push_back("key " + std::to_string(int(k))); };
+        keys->on_released = [this](engine::KeyEvent& e) { got.push_back("key " + std::to_string(int(e.code))); };
         layer->add_key_listener(std::move(keys));
         scene->add(std::move(layer));
         harness.run(std::move(scene));
