@@ -23,6 +23,11 @@ public:
     virtual void stop_effect(unsigned id) = 0;
     virtual void stop_all_effects() = 0;
     virtual void set_effects_volume(float v) = 0;
+    /// The platform's own pause while the game is out of sight (a minimised
+    /// window), not a game call: whatever plays stops where it is, and
+    /// leaving the suspension resumes exactly that. What the game itself
+    /// paused stays paused.
+    virtual void set_suspended(bool suspended) { (void)suspended; }
 };
 
 /// Records every call; tracks which looped effects are still playing.
@@ -45,9 +50,15 @@ public:
     void stop_effect(unsigned id) override;
     void stop_all_effects() override;
     void set_effects_volume(float v) override;
+    /// Kept apart from calls(): the suspension is the platform's, not the game's.
+    void set_suspended(bool suspended) override { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
+    /// Keeps at most about the newest `calls` calls (between that and twice
+    /// that); 0 keeps all. Which loops play is kept whatever the limit.
+    void set_call_limit(std::size_t calls) { call_limit_ = calls; }
     /// File names of the effects played (once or looped), in order.
     std::vector<std::string> effects_played() const;
     /// Looped effects started and not stopped since.
@@ -55,13 +66,16 @@ public:
     int count_effect(const std::string& file) const;
 
 private:
+    void record(Call call);
     std::vector<Call> calls_;
+    std::size_t call_limit_ = 0;
     struct Loop {
         unsigned id;
         std::string file;
     };
     std::vector<Loop> loops_;
     unsigned next_id_ = 1;
+    bool suspended_ = false;
 };
 
 class Audio {

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "engine/FileUtils.h"
+#include "engine/Json.h"
 #include "engine/Layer.h"
-#include "engine/Trace.h"
 
 namespace engine {
 
@@ -29,22 +29,13 @@ FrameStats::Spread spread_of(std::vector<float> v) {
     return s;
 }
 
-void append_number(std::string& out, double v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.3f", std::isfinite(v) ? v : 0.0);
-    out += buf;
-}
+// Milliseconds to the microsecond: finer is noise.
+double ms3(double v) { return std::isfinite(v) ? std::round(v * 1000.0) / 1000.0 : 0.0; }
 
-void append_spread(std::string& out, const char* name, const FrameStats::Spread& s) {
-    out += ",\"";
-    out += name;
-    out += "\":{\"p50\":";
-    append_number(out, s.p50);
-    out += ",\"p99\":";
-    append_number(out, s.p99);
-    out += ",\"max\":";
-    append_number(out, s.max);
-    out += '}';
+void write_spread(json::Writer& w, const char* name, const FrameStats::Spread& s) {
+    w.key(name).begin_object();
+    w.field("p50", ms3(s.p50)).field("p99", ms3(s.p99)).field("max", ms3(s.max));
+    w.end_object();
 }
 
 std::string scene_class(const Scene& scene) {
@@ -127,35 +118,25 @@ std::string FrameStats::json_lines() const {
     const double peak = process_peak_rss_mib();
     std::string out;
     for (const Screen& s : screens()) {
-        out += "{\"scene\":";
-        Trace::append_json_string(out, s.scene);
-        out += ",\"overlay\":";
-        Trace::append_json_string(out, s.overlay);
-        out += ",\"frames\":" + std::to_string(s.frames);
-        out += ",\"drawn\":" + std::to_string(s.drawn);
-        append_spread(out, "update_ms", s.update_ms);
-        append_spread(out, "render_ms", s.render_ms);
-        append_spread(out, "frame_ms", s.frame_ms);
-        out += ",\"builds\":" + std::to_string(s.builds);
-        out += ",\"build_ms\":";
-        append_number(out, s.build_ms);
-        out += ",\"screen_peak_rss_mib\":";
-        append_number(out, s.rss_peak_mib);
-        out += ",\"peak_rss_mib\":";
-        append_number(out, peak);
-        out += ",\"first_present_clock_ms\":";
-        append_number(out, first_present_ms_);
-        out += "}\n";
+        json::Writer w;
+        w.begin_object();
+        w.field("scene", s.scene).field("overlay", s.overlay);
+        w.field("frames", s.frames).field("drawn", s.drawn);
+        write_spread(w, "update_ms", s.update_ms);
+        write_spread(w, "render_ms", s.render_ms);
+        write_spread(w, "frame_ms", s.frame_ms);
+        w.field("builds", s.builds).field("build_ms", ms3(s.build_ms));
+        w.field("screen_peak_rss_mib", ms3(s.rss_peak_mib)).field("peak_rss_mib", ms3(peak));
+        w.field("first_present_clock_ms", ms3(first_present_ms_));
+        w.end_object();
+        out += w.take();
+        out += '\n';
     }
     return out;
 }
 
-bool FrameStats::write(const std::string& path) const {
-    const std::string text = json_lines();
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
+bool FrameStats::write(const std::string& path, std::string* error) const {
+    return FileUtils::write_file_atomic(path, json_lines(), error);
 }
 
 void FrameStats::clear() {

@@ -45,8 +45,9 @@ public:
     /// One JSON object a line per screen, with the process's peak resident
     /// memory and the clock at the first present on each.
     std::string json_lines() const;
-    /// Writes json_lines() to `path`; false when it cannot be written.
-    bool write(const std::string& path) const;
+    /// Writes json_lines() to `path` (whole or not at all); false, with the
+    /// reason in `error`, when it cannot be written.
+    bool write(const std::string& path, std::string* error = nullptr) const;
     void clear();
 
     /// The process's peak resident memory so far, in MiB (getrusage).

@@ -7,14 +7,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
-constexpr int kChannels = 32;
 
 int to_mix_volume(float v) {
     if (!(v >= 0.0f)) v = 0.0f;
@@ -57,6 +58,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create_unopened() {
 
 bool SdlMixerBackend::open_device() {
     if (open_) return true;
+    if (open_failed_) return false;
     const char* current = std::getenv("SDL_AUDIODRIVER");
     const bool driver_chosen = current != nullptr && *current != '\0';
     // Probing drivers on a machine without sound costs a tenth of a second
@@ -71,7 +73,10 @@ bool SdlMixerBackend::open_device() {
             if (opened) log::warning("audio: no sound device (%s); using the silent driver", first_error.c_str());
         }
     }
-    if (!opened) return false;
+    if (!opened) {
+        open_failed_ = true;
+        return false;
+    }
     open_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
@@ -86,9 +91,6 @@ bool SdlMixerBackend::open_device() {
         play_music(music_file_, music_loop_);
         if (paused) pause_music();
     }
-    std::vector<PendingLoop> loops;
-    loops.swap(pending_loops_);
-    for (const PendingLoop& l : loops) start_effect(l.id, l.file, true, l.pan, l.gain);
     return true;
 }
 
@@ -109,7 +111,9 @@ SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_ != nullptr) Mix_FreeMusic(music_);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [file, effect] : effects_) {
+        if (effect.chunk != nullptr) Mix_FreeChunk(effect.chunk);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -126,9 +130,15 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
         Mix_FreeMusic(music_);
         music_ = nullptr;
     }
+    music_file_ = file;
     const auto path = FileUtils::instance().resolve_asset(file);
     if (!path) {
         log::error("audio: music '%s' not found in the art folder", file.c_str());
+        return;
+    }
+    std::string why;
+    if (!FileUtils::check_file(*path, FileKind::Music, &why)) {
+        log::error("audio: music %s", why.c_str());
         return;
     }
     music_ = Mix_LoadMUS(path->c_str());
@@ -138,6 +148,9 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
         log::error("audio: cannot play music '%s': %s", file.c_str(), Mix_GetError());
+    } else if (suspended_) {
+        Mix_PauseMusic();  // heard once the suspension ends
+        music_held_ = true;
     }
 }
 
@@ -146,84 +159,147 @@ void SdlMixerBackend::stop_music() {
     music_paused_ = false;
     if (open_) Mix_HaltMusic();
 }
-
 void SdlMixerBackend::pause_music() {
     music_paused_ = music_playing_;
+    music_resume_wanted_ = false;
+    music_held_ = false;
     if (open_) Mix_PauseMusic();
 }
-
 void SdlMixerBackend::resume_music() {
     music_paused_ = false;
+    if (suspended_) {
+        music_resume_wanted_ = true;
+        return;
+    }
     if (open_) Mix_ResumeMusic();
 }
-
 void SdlMixerBackend::set_music_volume(float v) {
     music_volume_ = to_mix_volume(v);
     if (open_) Mix_VolumeMusic(music_volume_);
 }
 
-Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+const SdlMixerBackend::Effect& SdlMixerBackend::effect_for(const std::string& file) {
+    if (auto it = effects_.find(file); it != effects_.end()) return it->second;
+    Effect effect;
     const auto path = FileUtils::instance().resolve_asset(file);
+    std::string why;
     if (!path) {
         log::error("audio: effect '%s' not found in the art folder", file.c_str());
-    } else if ((chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
+    } else if (!FileUtils::check_file(*path, FileKind::Sound, &why)) {
+        log::error("audio: effect %s", why.c_str());
+    } else if ((effect.chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
         log::error("audio: cannot load effect '%s': %s", path->c_str(), Mix_GetError());
+    } else {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+            const double bytes_per_second =
+                double(frequency) * double(channels) * double(SDL_AUDIO_BITSIZE(format) / 8);
+            if (bytes_per_second > 0) effect.seconds = double(effect.chunk->alen) / bytes_per_second;
+        }
     }
-    chunks_[file] = chunk;  // a failure is reported once
-    return chunk;
+    return effects_[file] = effect;  // a failure is reported once
+}
+
+double SdlMixerBackend::effect_seconds(const std::string& file) { return effect_for(file).seconds; }
+
+double SdlMixerBackend::now() {
+    const double t = clock_ ? clock_() : Director::instance().elapsed();
+    // A clock that went back (the game restarted its clock) frees every
+    // effect played once: they belong to the time before.
+    if (t < last_now_) {
+        for (Slot& s : slots_) {
+            if (std::isfinite(s.busy_until)) s = Slot{};
+        }
+    }
+    last_now_ = t;
+    return t;
 }
 
 unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
-    if (!open_) {
-        // A one-shot sound is gone by the time the device opens; a loop waits.
-        if (!loop) return 0;
-        const unsigned id = next_id_++;
-        pending_loops_.push_back({id, file, pan, gain});
-        return id;
+    // An effect needs the device (its length is known once loaded for it).
+    if (!open_ && !open_device()) return 0;
+    const Effect& effect = effect_for(file);
+    if (effect.chunk == nullptr) return 0;
+    const double t = now();
+    int channel = -1;
+    for (int i = 0; i < kChannels; ++i) {
+        if (slots_[std::size_t(i)].busy_until <= t) {
+            channel = i;
+            break;
+        }
     }
-    return start_effect(next_id_++, file, loop, pan, gain);
-}
-
-unsigned SdlMixerBackend::start_effect(unsigned id, const std::string& file, bool loop, float pan, float gain) {
-    Mix_Chunk* chunk = chunk_for(file);
-    if (chunk == nullptr) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return 0;
+    if (channel < 0) return 0;  // every channel sounds at this game time
+    // On that channel whatever the sound card still plays of an earlier
+    // effect gives way.
+    if (Mix_PlayChannel(channel, effect.chunk, loop ? -1 : 0) < 0) return 0;
+    if (suspended_) {
+        Mix_Pause(channel);  // heard once the suspension ends
+        if (std::find(channels_held_.begin(), channels_held_.end(), channel) == channels_held_.end())
+            channels_held_.push_back(channel);
+    }
     Mix_Volume(channel, std::clamp(int(std::lround(float(effects_volume_) * std::clamp(gain, 0.0f, 1.0f))), 0, 128));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
-    if (auto old = channel_ids_.find(channel); old != channel_ids_.end()) {
-        channels_.erase(old->second);
-    }
-    channels_[id] = channel;
-    channel_ids_[channel] = id;
+    const unsigned id = next_id_++;
+    slots_[std::size_t(channel)] = {id, loop ? std::numeric_limits<double>::infinity() : t + effect.seconds};
     return id;
 }
 
 void SdlMixerBackend::stop_effect(unsigned id) {
-    pending_loops_.erase(std::remove_if(pending_loops_.begin(), pending_loops_.end(),
-                                        [id](const PendingLoop& l) { return l.id == id; }),
-                         pending_loops_.end());
-    const auto it = channels_.find(id);
-    if (it == channels_.end()) return;
-    Mix_HaltChannel(it->second);
-    channel_ids_.erase(it->second);
-    channels_.erase(it);
+    if (id == 0) return;
+    for (int i = 0; i < kChannels; ++i) {
+        Slot& s = slots_[std::size_t(i)];
+        if (s.id != id) continue;
+        Mix_HaltChannel(i);
+        s = Slot{};
+        return;
+    }
 }
 
 void SdlMixerBackend::stop_all_effects() {
-    pending_loops_.clear();
     if (open_) Mix_HaltChannel(-1);
-    channels_.clear();
-    channel_ids_.clear();
+    slots_.fill(Slot{});
 }
 
 void SdlMixerBackend::set_effects_volume(float v) {
     effects_volume_ = to_mix_volume(v);
     if (open_) Mix_Volume(-1, effects_volume_);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlMixerBackend::set_suspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (!open_) {
+        // Nothing sounds yet; music asked for plays held once the device opens.
+        music_held_ = false;
+        music_resume_wanted_ = false;
+        return;
+    }
+    if (suspended) {
+        channels_held_.clear();
+        const int channels = Mix_AllocateChannels(-1);
+        for (int c = 0; c < channels; ++c) {
+            if (Mix_Playing(c) != 0 && Mix_Paused(c) == 0) {
+                Mix_Pause(c);
+                channels_held_.push_back(c);
+            }
+        }
+        music_held_ = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+        if (music_held_) Mix_PauseMusic();
+        music_resume_wanted_ = false;
+        return;
+    }
+    for (int c : channels_held_) Mix_Resume(c);
+    channels_held_.clear();
+    if (music_held_ || music_resume_wanted_) Mix_ResumeMusic();
+    music_held_ = false;
+    music_resume_wanted_ = false;
 }
 
 }  // namespace engine

@@ -37,6 +37,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--draw-every-frame") {
@@ -59,6 +61,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!take(o.screenshot)) return false;
         } else if (arg == "--script") {
             if (!take(o.script)) return false;
+        } else if (arg == "--shots") {
+            if (!take(o.shots)) return false;
         } else if (arg == "--trace") {
             if (!take(o.trace)) return false;
         } else if (arg == "--dump-scene") {
@@ -114,9 +118,13 @@ std::string usage(const std::string& program) {
            "                      --seconds runs 10 s)\n"
            "  --screenshot FILE   write the last frame as a PNG on quit\n"
            "  --script FILE       play input from FILE, one command a line (# comments):\n"
-           "                      tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 N,\n"
-           "                      back, wait S, shot FILE, seed N, quit (design points,\n"
+           "                      tap X Y, down X Y, move X Y, up X Y, cancel X Y (and\n"
+           "                      down2, move2, up2, cancel2 for a second finger),\n"
+           "                      drag X1 Y1 X2 Y2 N, back, background, foreground,\n"
+           "                      wait S, shot NAME, seed N, quit (design points,\n"
            "                      origin bottom-left)\n"
+           "  --shots DIR         folder for the script's shots, each a bare NAME\n"
+           "                      (default: shots/ in the data folder)\n"
            "  --trace FILE        write what the game does as JSON lines\n"
            "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
            "  --record FILE       write the input played in the window as a script that\n"
@@ -127,7 +135,27 @@ std::string usage(const std::string& program) {
            "  --lang xx           two-letter language code instead of the locale's\n"
            "  --seed N            seed of the game's random choices (scripted and headless\n"
            "                      runs use a fixed seed unless given one)\n"
-           "  --help              this text\n";
+           "  --version           the game's version\n"
+           "  --help              this text\n"
+           "  F11 or Alt+Enter switches fullscreen in the window.\n"
+           "\n"
+           "Environment:\n"
+           "  LUMETTA_LOG=debug   log debug lines too (the log goes to stderr)\n"
+           "  LUMETTA_DATA_DIR    data folder, when --data-dir is not given\n"
+           "  LUMETTA_ASSETS      art pack folder, when --assets is not given\n"
+           "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's own choice of drivers\n"
+           "\n"
+           "Exit codes: 0 played and quit; 1 could not run (no display for a window, SDL\n"
+           "failed, a screenshot, dump, trace or recording not fully written); 2 bad\n"
+           "command line, script, trace or recording file, or an art folder that is\n"
+           "missing or holds no art pack.\n";
+}
+
+std::string version_text() {
+#ifndef LUMETTA_VERSION
+#define LUMETTA_VERSION "0.0"
+#endif
+    return std::string("lumetta-glowup ") + LUMETTA_VERSION + "\n";
 }
 
 }  // namespace desktop

@@ -13,6 +13,7 @@ struct Options {
     std::optional<double> seconds;  // game time to run, then quit
     std::string screenshot;         // PNG of the last frame, written on quit
     std::string script;             // input script
+    std::string shots;              // folder of the script's shots (default: the data folder's shots/)
     std::string trace;              // JSON-lines trace
     std::string dump_scene;         // JSON tree of the running scene, written on quit
     std::string record;             // the player's input, written as a script
@@ -24,10 +25,20 @@ struct Options {
     bool draw_every_frame = false;  // headless: draw every frame, as a window does
     std::string renderer;           // window renderer: SDL driver name, or "" to choose
     bool help = false;
+    bool version = false;
+};
+
+/// Exit codes of the player.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailure = 1,  // could not run: no display, SDL failed, an output not written
+    kExitUsage = 2,    // bad command line or input: options, script, art folder
 };
 
 /// Parses argv; false with `error` naming the offending argument.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string usage(const std::string& program);
+/// "lumetta-glowup 0.1" and a line about the build.
+std::string version_text();
 
 }  // namespace desktop

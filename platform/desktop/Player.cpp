@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -23,12 +25,14 @@
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
+#include "platform/desktop/ArtFolder.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
 #include "platform/desktop/RendererChoice.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
 
 #if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
@@ -41,20 +45,19 @@
 #define LUMETTA_HAVE_GAME 0
 #endif
 
-#ifndef LUMETTA_DEFAULT_ART_DIR
-#define LUMETTA_DEFAULT_ART_DIR "art/pack"
-#endif
-
 namespace desktop {
 
 namespace {
 
 // Writes the frame on screen as a PNG. A window reads back only the frames
 // it saves: it draws the current state once more and keeps that one.
-bool save_frame(const std::string& file, WindowView* window) {
+bool save_frame(const std::string& file, WindowView* window, std::string* why) {
     engine::Director& director = engine::Director::instance();
     engine::View* view = director.view();
-    if (view == nullptr) return false;
+    if (view == nullptr) {
+        *why = "no view";
+        return false;
+    }
     if (window != nullptr) {
         window->set_keep_frames(true);
         director.draw_frame();
@@ -63,7 +66,11 @@ bool save_frame(const std::string& file, WindowView* window) {
         director.draw_frame();
     }
     const engine::Image img = view->read_frame();
-    return !img.empty() && img.save_png(file);
+    if (img.empty()) {
+        *why = "the view gave no frame";
+        return false;
+    }
+    return img.save_png(file, why);
 }
 
 class DirectorScriptHost : public ScriptHost {
@@ -71,35 +78,79 @@ public:
     WindowView* window = nullptr;
     bool quit_requested = false;
     bool failed = false;
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
+    /// Where the script's shots go (created with the first one).
+    std::string shots_dir;
+    std::function<void()> background, foreground;
+
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
+    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
+    void enter_background() override {
+        backgrounded = true;
+        if (background) background();
+    }
+    void enter_foreground() override {
+        backgrounded = false;
+        if (foreground) foreground();
+    }
+    /// The script sent the game to the background (and goes on playing).
+    bool backgrounded = false;
     void back_key() override {
         auto& d = engine::Director::instance();
         d.dispatch_key(engine::KeyCode::Back, true);
         d.dispatch_key(engine::KeyCode::Back, false);
     }
     void screenshot(const std::string& file, int line) override {
-        if (!save_frame(file, window)) {
-            engine::log::error("script line %d: cannot write the screenshot '%s'", line, file.c_str());
+        // The parser let only bare names through; the shots folder is ours.
+        std::error_code ec;
+        if (!shots_ready_) {
+            std::filesystem::create_directories(shots_dir, ec);
+            engine::FileUtils::remove_stale_temp_files(shots_dir);
+            shots_ready_ = true;
+        }
+        const std::string path = (std::filesystem::path(shots_dir) / file).string();
+        std::string why;
+        if (!save_frame(path, window, &why)) {
+            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(), why.c_str());
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
 
 private:
-    static void touch(engine::TouchPhase phase, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, 0, p);
+    bool shots_ready_ = false;
+    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, finger, p);
     }
 };
-
-bool read_text(const std::string& path, std::string& out) { return engine::FileUtils::read_file(path, out); }
 
 bool write_text(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (f == nullptr) return false;
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     return std::fclose(f) == 0 && ok;
+}
+
+std::string executable_dir() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return ".";
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+// SDL falls back to drivers without a screen (offscreen, dummy) when no
+// display answers; a window there would be invisible. Only a driver asked
+// for by name through SDL_VIDEODRIVER may be one of those.
+bool video_driver_shows_nothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || name != asked;
 }
 
 }  // namespace
@@ -109,23 +160,27 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     std::string error;
     if (!parse_options(args, opt, error)) {
         std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(), usage(program).c_str());
-        return 2;
+        return kExitUsage;
     }
     if (opt.help) {
         std::fputs(usage(program).c_str(), stdout);
         return 0;
     }
+    if (opt.version) {
+        std::fputs(version_text().c_str(), stdout);
+        return 0;
+    }
 
     std::vector<ScriptCommand> script;
     if (!opt.script.empty()) {
-        std::string text;
-        if (!read_text(opt.script, text)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.c_str(), opt.script.c_str());
-            return 2;
+        std::string text, why;
+        if (!engine::FileUtils::read_file(opt.script, text, engine::FileKind::Script, &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(), why.c_str());
+            return kExitUsage;
         }
         if (!parse_script(text, script, error)) {
             std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(), error.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
 
@@ -136,22 +191,44 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     std::string assets = opt.assets;
     if (assets.empty()) {
         const char* env = std::getenv("LUMETTA_ASSETS");
-        assets = env != nullptr && *env != '\0' ? env : LUMETTA_DEFAULT_ART_DIR;
+        assets = env != nullptr && *env != '\0' ? env : default_art_dir(executable_dir());
+    }
+    if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n", program.c_str(),
+                     problem.c_str());
+        return kExitUsage;
     }
     files.set_asset_dirs({assets});
     if (!opt.data_dir.empty()) files.set_writable_path(opt.data_dir);
+    // A data folder that cannot be made is reported here, once, before play.
+    const std::string data_dir = files.writable_path();
     if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
     if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
         std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(), opt.trace.c_str());
-        return 2;
+        return kExitUsage;
     }
 
     // Headless runs are silent and need no display.
     if (opt.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const Uint32 subsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
     if (SDL_Init(subsystems) != 0) {
-        std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
-        return 1;
+        if (!opt.headless) {
+            std::fprintf(stderr, "%s: cannot open a window: no display (%s); use --headless to play without one\n",
+                         program.c_str(), SDL_GetError());
+        } else {
+            std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
+        }
+        engine::Trace::instance().close();
+        return kExitFailure;
+    }
+    if (!opt.headless && video_driver_shows_nothing()) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
+                     "answers); use --headless to play without one\n",
+                     program.c_str());
+        engine::Trace::instance().close();
+        SDL_Quit();
+        return kExitFailure;
     }
     set_requested_renderer(opt.renderer);
     WindowView* window = nullptr;
@@ -160,8 +237,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             return engine::HeadlessView::create(name, 768, 1024);
         });
     } else {
-        engine::View::set_factory([&window](const std::string& name) -> std::unique_ptr<engine::View> {
-            auto v = WindowView::create(name, 576, 768);
+        const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
+        engine::View::set_factory([&window, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
+            auto v = WindowView::create(name, remembered);
             if (!v) return nullptr;
             window = v.get();
             return v;
@@ -207,24 +285,33 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     int exit_code = 0;
     if (director.view() == nullptr) {
         std::fprintf(stderr, "%s: no view could be created\n", program.c_str());
-        exit_code = 1;
+        exit_code = kExitFailure;
     }
 
     bool quit = exit_code != 0;
-    DesktopInput input({background, foreground, [&] { quit = true; }});
+    DesktopInput input({background, foreground, [&] { quit = true; }, [&window] {
+                            if (window != nullptr) window->toggle_fullscreen();
+                        }});
     if (window != nullptr) {
         input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
     }
     DirectorScriptHost host;
     host.window = window;
+    host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
+    host.background = background;
+    host.foreground = foreground;
     ScriptRunner runner(std::move(script), director.animation_interval());
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
-        std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
-        exit_code = 2;
+        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(), opt.record.c_str(),
+                     recorder.write_error().c_str());
+        exit_code = kExitUsage;
         quit = true;
     }
+    // A run that can be replayed must come out the same every time: its
+    // picture saves are reported at a fixed frame, however fast the disk.
+    engine::RenderTexture::set_saves_reported_next_frame(opt.headless || !opt.script.empty() || !opt.record.empty());
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
         if (recorder.is_open()) recorder.push(ev, input, *director.view());
@@ -253,52 +340,67 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!opt.headless) {
             SDL_Event e;
-            const bool idle = input.in_background() || !director.is_animating();
+            const bool idle = (input.in_background() || !director.is_animating()) && !host.backgrounded;
             if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
             while (SDL_PollEvent(&e) == 1) take(e);
             if (quit) break;
             if (recorder.is_open()) recorder.deliver(input, *director.view(), director.frame_count());
-            if (!director.is_animating()) continue;
+            if (!director.is_animating() && !host.backgrounded) continue;
         }
         if (scripted && !runner.finished()) {
             const bool wants_frame = runner.run_until_frame(host);
             if (host.quit_requested) break;
             if (!wants_frame && frame_limit < 0 && opt.headless) break;
         }
+        // The window keeps real time, frame by frame.
+        auto pace = [&] {
+            if (opt.headless) return;
+            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const double left = director.animation_interval() - spent;
+            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+        };
         if (!director.is_animating()) {
-            if (opt.headless) break;  // nothing will wake a headless run
+            // In the background: only the script (or, at the window, the
+            // player) can bring the game back; nothing wakes a headless run.
+            if (opt.headless && (!scripted || runner.finished())) break;
+            pace();
             continue;
         }
         director.step_frame();
         ++frames;
         open_audio();
-        if (!opt.headless) {
-            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            const double left = director.animation_interval() - spent;
-            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
-        }
+        pace();
     }
 
-    if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window)) {
-        engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
-        exit_code = 1;
+    std::string why;
+    if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window, &why)) {
+        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(), why.c_str());
+        exit_code = kExitFailure;
     }
     if (!opt.dump_scene.empty()) {
         engine::Scene* scene = director.running_scene();
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
         if (!write_text(opt.dump_scene, json)) {
             engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
-            exit_code = 1;
+            exit_code = kExitFailure;
         }
     }
     if (!opt.frame_stats.empty()) {
         director.set_frame_stats(nullptr);
-        if (!frame_stats.write(opt.frame_stats)) {
-            engine::log::error("cannot write the frame figures '%s'", opt.frame_stats.c_str());
-            exit_code = 1;
+        std::string failure;
+        if (!frame_stats.write(opt.frame_stats, &failure)) {
+            engine::log::error("cannot write the frame figures '%s': %s", opt.frame_stats.c_str(), failure.c_str());
+            if (exit_code == 0) exit_code = kExitFailure;
         }
     }
-    recorder.close(director.frame_count());
+    if (!recorder.close(director.frame_count())) {
+        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(), recorder.write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
+    if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
+        !window->state().save(data_dir + WindowState::kFileName)) {
+        engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(), WindowState::kFileName);
+    }
     engine::RenderTexture::wait_for_saves();
     director.reset();
 #if LUMETTA_HAVE_GAME
@@ -308,7 +410,12 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
     engine::View::set_factory(nullptr);
-    engine::Trace::instance().close();
+    if (!engine::Trace::instance().close()) {
+        engine::log::error("cannot write the trace '%s': %s", opt.trace.c_str(),
+                           engine::Trace::instance().write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
     SDL_Quit();
     return exit_code;
 }

@@ -93,8 +93,9 @@ TEST(FrameStatsTest, WritesOneJsonLinePerScreenWithEscapedNames) {
     EXPECT_EQ(json.find('\n'), json.size() - 1);  // one screen, one line
     for (const char* part :
          {"{\"scene\":\"Menu\",\"overlay\":\"a \\\"quoted\\\"\\tname\",\"frames\":1,\"drawn\":1,",
-          "\"update_ms\":{\"p50\":1.250,\"p99\":1.250,\"max\":1.250}", "\"render_ms\":{\"p50\":0.500,",
-          "\"frame_ms\":{\"p50\":1.750,", "\"builds\":1,\"build_ms\":1.750,", "\"peak_rss_mib\":"}) {
+          "\"update_ms\":{\"p50\":1.25,\"p99\":1.25,\"max\":1.25}", "\"render_ms\":{\"p50\":0.5,",
+          "\"frame_ms\":{\"p50\":1.75,", "\"builds\":1,\"build_ms\":1.75,", "\"peak_rss_mib\":",
+          "\"first_present_clock_ms\":"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
 }
