@@ -383,13 +383,15 @@ struct Span {
 
 long long ceil_div(long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
 
-// Whole target pixels from the edges [e0, e1) of a copy of n texels: the
-// edges rounded, a copy at one texel a pixel kept at exactly n.
+// Whole target pixels from the edges [e0, e1) of a copy of n texels, cut
+// as SDL cuts its rectangles (start and width truncated), except that a copy
+// at one texel a pixel keeps exactly n (a width of 379.9999 stays 380 and
+// the copy is not scaled).
 void pixel_span(float e0, float e1, int n, long long& start, long long& width) {
     constexpr double kFar = 1e12;  // beyond any target; keeps clip_axis's sums within long long
     const double a = std::clamp(double(e0), -kFar, kFar), b = std::clamp(double(e1), -kFar, kFar);
-    start = std::llround(a);
-    width = std::fabs((b - a) - double(n)) < 0.01 ? n : std::llround(b) - start;
+    start = static_cast<long long>(a);
+    width = std::fabs((b - a) - double(n)) < 0.01 ? n : static_cast<long long>(b - a);
 }
 
 // A copy along one axis, w target pixels from a0 showing the texels

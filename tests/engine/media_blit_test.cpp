@@ -158,17 +158,15 @@ TEST_F(Blits, CopiesCutToTheScreenShowWhatSdlShowsUncut) {
         s->set_opacity(c.tint.a);
         const engine::Image got = frame();
 
-        // The same copy handed to SDL whole, at the rounded rectangle.
+        // The same copy handed to SDL whole (which cuts the rectangle to whole pixels).
         SdlReference ref(img);
-        const double half_w = 32.0 * c.scale_x, half_h = 24.0 * c.scale_y;
-        const long left = std::lround(c.x - half_w), top = std::lround(kH - c.y - half_h);
-        const SDL_Rect dst{int(left), int(top), int(std::lround(c.x + half_w) - left),
-                           int(std::lround(kH - c.y + half_h) - top)};
+        const float half_w = 32.0f * c.scale_x, half_h = 24.0f * c.scale_y;
+        const SDL_FRect dst{c.x - half_w, float(kH) - c.y - half_h, 2 * half_w, 2 * half_h};
         SDL_SetTextureBlendMode(ref.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureColorMod(ref.texture, c.tint.r, c.tint.g, c.tint.b);
         SDL_SetTextureAlphaMod(ref.texture, c.tint.a);
         const int flip = (c.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (c.flip_y ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyEx(ref.renderer, ref.texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(ref.renderer, ref.texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
         const engine::Image want = ref.frame();
 
         EXPECT_GT(drawn_pixels(want), 50);
