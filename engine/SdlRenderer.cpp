@@ -35,6 +35,7 @@ struct SdlRenderer::State {
     SDL_Texture* scratch = nullptr;
     int scratch_w = 0, scratch_h = 0;
     std::uint64_t frame = 0;
+    std::uint64_t kept_frame = 0;  // the last frame a piece got a texture of its own
 
     void forget_stretched(SDL_Texture* source) {
         auto dead = std::remove_if(stretched.begin(), stretched.end(), [&](const Stretched& s) {
@@ -256,8 +257,11 @@ void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int 
     // scratch texture as large as the target, so that nothing is allocated
     // frame after frame.
     SDL_Texture* out = nullptr;
-    const bool keep = seen != nullptr && seen->used + 1 == state_->frame;
+    // One a frame: a fresh texture costs its pages (a millisecond for a
+    // screenful), and a popup coming to rest brings several at once.
+    const bool keep = seen != nullptr && seen->used + 1 == state_->frame && state_->kept_frame != state_->frame;
     if (keep) {
+        state_->kept_frame = state_->frame;
         out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     } else {
         const int tw = std::max(w, int(pixel_width_)), th = std::max(h, int(pixel_height_));
