@@ -1,6 +1,7 @@
 #pragma once
 // Where assets are found and where the game may write.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,10 +32,20 @@ public:
     /// any failure.
     static bool write_file_atomic(const std::string& path, const std::string& data);
 
+    /// Called on the main thread after the game has put a file of its own in
+    /// the writable directory (settings flushed, a picture saved); the
+    /// browser build copies the folder into the page's storage then.
+    using SavedHook = std::function<void(const std::string& path)>;
+    void set_saved_hook(SavedHook hook) { saved_hook_ = std::move(hook); }
+    void notify_saved(const std::string& path) const {
+        if (saved_hook_) saved_hook_(path);
+    }
+
 private:
     FileUtils() = default;
     std::vector<std::string> asset_dirs_;
     std::string writable_;
+    SavedHook saved_hook_;
 };
 
 }  // namespace engine

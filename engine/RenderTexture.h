@@ -32,12 +32,22 @@ public:
     Sprite* sprite() const { return sprite_; }
 
     /// Saves a copy of the pixels as `file_name` (bare name) in the writable
-    /// directory, off the main thread, through a temporary file renamed into
-    /// place. Failures are logged as errors. `done(ok)` runs on the main
-    /// thread at a later frame (may be null).
+    /// directory, through a temporary file renamed into place: off the main
+    /// thread, or without threads a few rows a frame (see set_threaded_saves).
+    /// Failures are logged as errors. `done(ok)` runs on the main thread at a
+    /// later frame (may be null).
     void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
     /// Waits for every pending save (tests, shutdown).
     static void wait_for_saves();
+    /// On (the default where the build has threads): each save encodes on a
+    /// worker thread. Off: saves encode on the main thread in slices of at
+    /// most slice_seconds() a frame, the file written at once when complete.
+    static void set_threaded_saves(bool on);
+    static bool threaded_saves();
+    static constexpr double slice_seconds() { return 0.004; }
+    /// Continues frame-sliced saves for up to `seconds`, those whose scene is
+    /// gone included; a platform without threads calls it once a frame.
+    static void pump_saves(double seconds);
 
     std::string_view kind() const override { return "RenderTexture"; }
 

@@ -223,6 +223,7 @@ bool SettingsStore::flush() {
         if (!tmp.empty() && tmp.find("XXXXXX") == std::string::npos) ::unlink(tmp.c_str());
     }
     Trace::instance().event("flush", {{"ok", ok}});
+    if (ok) FileUtils::instance().notify_saved(path_);
     return ok;
 }
 

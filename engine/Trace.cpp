@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "engine/Director.h"
@@ -46,8 +47,18 @@ void append_double(std::string& out, double v) {
         return;
     }
     char buf[64];
+#if defined(__cpp_lib_to_chars) || !defined(_LIBCPP_VERSION)
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
+#else
+    // This libc++ has no floating-point to_chars: the shortest of 15..17
+    // digits that reads back as the same number.
+    for (int digits = 15; digits <= 17; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    out += buf;
+#endif
 }
 }  // namespace
 

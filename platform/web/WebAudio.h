@@ -1,0 +1,44 @@
+#pragma once
+// Sound in the browser. A page may play nothing before the player's first
+// touch, so the audio device opens then: until unlock() the music asked for
+// and both volumes are kept (effects asked for are dropped), and unlock()
+// opens SDL_mixer and starts the music where the game left it.
+
+#include <memory>
+#include <string>
+
+#include "engine/Audio.h"
+
+namespace web {
+
+class WebAudio : public engine::AudioBackend {
+public:
+    /// Opens the device (once; later calls do nothing). `open_device` makes
+    /// the real backend (SDL_mixer in the game, a recorder in tests).
+    void unlock();
+    bool unlocked() const { return inner_ != nullptr; }
+    using Opener = std::unique_ptr<engine::AudioBackend> (*)();
+    explicit WebAudio(Opener open_device) : open_(open_device) {}
+
+    void play_music(const std::string& file, bool loop) override;
+    void stop_music() override;
+    void pause_music() override;
+    void resume_music() override;
+    void set_music_volume(float v) override;
+    unsigned play_effect(const std::string& file, bool loop, float pitch, float pan,
+                         float gain) override;
+    void stop_effect(unsigned id) override;
+    void stop_all_effects() override;
+    void set_effects_volume(float v) override;
+
+private:
+    Opener open_;
+    std::unique_ptr<engine::AudioBackend> inner_;
+    std::string music_;
+    bool loop_ = false;
+    bool paused_ = false;
+    float music_volume_ = 1.0f;
+    float effects_volume_ = 1.0f;
+};
+
+}  // namespace web
