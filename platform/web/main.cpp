@@ -243,6 +243,7 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_visibility(int hidden) { set_background(hi
 /// the last one. Returns the game time after them.
 EMSCRIPTEN_KEEPALIVE double lumetta_web_step(int frames) {
     auto& d = engine::Director::instance();
+    if (game().stopped || !game().app) return d.elapsed();
     for (int i = 0; i < frames; ++i) {
         d.step_frame();
         engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());

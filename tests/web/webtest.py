@@ -98,6 +98,7 @@ class Browser:
         for domain in ("Page", "Runtime"):
             self.page_call(domain + ".enable")
         self.page_call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.page_call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.set_viewport(width, height, scale)
 
     # ---- the protocol -------------------------------------------------------
@@ -243,6 +244,8 @@ class Browser:
             self.page_call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
             self.page_call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
         else:
+            # SDL takes a button's place from the mouse's last move.
+            self.page_call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
             for kind in ("mousePressed", "mouseReleased"):
                 self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
         self.settle()
