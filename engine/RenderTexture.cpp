@@ -45,6 +45,11 @@ bool threaded = true;
 #endif
 
 using Clock = std::chrono::steady_clock;
+double slice = 0.004;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() + std::chrono::microseconds(std::llround(std::max(seconds, 0.0) * 1e6));
+}
 
 struct SaveJob {
     std::string file;
@@ -177,8 +182,7 @@ void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std:
                                   auto j = weak.lock();
                                   if (!j || !has_pending(j.get())) return;
                                   if (j->stepped_frame != Director::instance().frame_count()) {
-                                      step_sliced(*j, Clock::now() + std::chrono::microseconds(
-                                                                         int(RenderTexture::slice_seconds() * 1e6)));
+                                      step_sliced(*j, after(slice));
                                   }
                                   if (j->finished.load(std::memory_order_acquire)) {
                                       process_saves(false);
@@ -291,8 +295,12 @@ void RenderTexture::set_threaded_saves(bool on) { threaded = on; }
 
 bool RenderTexture::threaded_saves() { return threaded; }
 
+void RenderTexture::set_slice_seconds(double seconds) { slice = seconds; }
+
+double RenderTexture::slice_seconds() { return slice; }
+
 void RenderTexture::pump_saves(double seconds) {
-    const auto deadline = Clock::now() + std::chrono::microseconds(std::llround(seconds * 1e6));
+    const auto deadline = after(seconds);
     std::vector<std::shared_ptr<SaveJob>> jobs;
     {
         std::lock_guard<std::mutex> lock(queue().mutex);

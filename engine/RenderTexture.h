@@ -40,11 +40,14 @@ public:
     /// Waits for every pending save (tests, shutdown).
     static void wait_for_saves();
     /// On (the default where the build has threads): each save encodes on a
-    /// worker thread. Off: saves encode on the main thread in slices of at
-    /// most slice_seconds() a frame, the file written at once when complete.
+    /// worker thread. Off: saves encode on the main thread, one slice a frame
+    /// of about slice_seconds() (at least a few rows), the file written in one
+    /// go once complete.
     static void set_threaded_saves(bool on);
     static bool threaded_saves();
-    static constexpr double slice_seconds() { return 0.004; }
+    /// The time a frame gives a frame-sliced save (default 4 ms).
+    static void set_slice_seconds(double seconds);
+    static double slice_seconds();
     /// Continues frame-sliced saves for up to `seconds`, those whose scene is
     /// gone included; a platform without threads calls it once a frame.
     static void pump_saves(double seconds);

@@ -77,6 +77,7 @@ EngineHarness::~EngineHarness() {
     engine::Trace::instance().clear_captured();
     engine::Audio::instance().reset();
     engine::FileUtils::instance().set_writable_path("");
+    engine::FileUtils::instance().set_saved_hook(nullptr);
     if (!data_dir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(data_dir_, ec);
