@@ -278,6 +278,8 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
         job->image = image_;
     } else {
         job->encoder = std::make_unique<PngEncoder>(image_);
+        // The frame that took the picture has done enough: encoding starts next frame.
+        job->stepped_frame = Director::instance().frame_count();
     }
     {
         std::lock_guard<std::mutex> lock(queue().mutex);

@@ -13,6 +13,7 @@ packages=(
   espeak-ng sox libsox-fmt-mp3 lame
   openjdk-17-jdk-headless
   xvfb xauth
+  emscripten dpkg-dev optipng chromium-headless-shell python3
 )
 
 missing=()
