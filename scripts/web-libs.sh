@@ -135,8 +135,17 @@ unpack() {  # unpack NAME -> prints the unpacked folder
   for v in $versions; do [ "${v%%=*}" = "$name" ] && ver="${v#*=}"; done
   ver="${ver#*:}"
   dir="$work/$name"
-  dpkg-source --no-check -x "$cache/src/${name}_${ver}.dsc" "$dir" >/dev/null
+  dpkg-source --no-check -x "$cache/src/${name}_${ver}.dsc" "$dir" >> "$work/build.log" 2>&1
   echo "$dir"
+}
+
+# Each step's output goes to the work folder's log, shown when a step fails.
+run() {
+  if ! "$@" >> "$work/build.log" 2>&1; then
+    tail -n 40 "$work/build.log" >&2
+    log "error: failed: $*"
+    exit 1
+  fi
 }
 
 # Debian's node modules (acorn) for emscripten's JavaScript tools.
@@ -147,45 +156,45 @@ cm=(emcmake cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$p
 
 log "zlib"
 d="$(unpack zlib)"
-(cd "$d" && emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
-   emmake make -j"$jobs" libz.a >/dev/null && emmake make install >/dev/null)
+(cd "$d" && run emconfigure ./configure --static --prefix="$prefix" &&
+   run emmake make -j"$jobs" libz.a && run emmake make install)
 
 log "libpng"
 d="$(unpack libpng1.6)"
-"${cm[@]}" -S "$d" -B "$d/build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+run "${cm[@]}" -S "$d" -B "$d/build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DSKIP_INSTALL_PROGRAMS=ON \
-  -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DM_LIBRARY="" >/dev/null
-cmake --build "$d/build" -j "$jobs" >/dev/null && cmake --install "$d/build" >/dev/null
+  -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DM_LIBRARY=""
+run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2 (a few minutes)"
 d="$(unpack libsdl2)"
-"${cm[@]}" -S "$d" -B "$d/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF >/dev/null
-cmake --build "$d/build" -j "$jobs" >/dev/null && cmake --install "$d/build" >/dev/null
+run "${cm[@]}" -S "$d" -B "$d/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2_image"
 d="$(unpack libsdl2-image)"
-"${cm[@]}" -S "$d" -B "$d/build" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
+run "${cm[@]}" -S "$d" -B "$d/build" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
   -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
   -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
-  -DZLIB_LIBRARY="$prefix/lib/libz.a" >/dev/null
-cmake --build "$d/build" -j "$jobs" >/dev/null && cmake --install "$d/build" >/dev/null
+  -DZLIB_LIBRARY="$prefix/lib/libz.a"
+run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2_mixer"
 d="$(unpack libsdl2-mixer)"
-"${cm[@]}" -S "$d" -B "$d/build" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
+run "${cm[@]}" -S "$d" -B "$d/build" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF \
   -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
   -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
   -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVPACK=OFF \
-  -DSDL2_DIR="$prefix/lib/cmake/SDL2" >/dev/null
-cmake --build "$d/build" -j "$jobs" >/dev/null && cmake --install "$d/build" >/dev/null
+  -DSDL2_DIR="$prefix/lib/cmake/SDL2"
+run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "pugixml"
 d="$(unpack pugixml)"
-"${cm[@]}" -S "$d" -B "$d/build" -DPUGIXML_BUILD_TESTS=OFF >/dev/null
-cmake --build "$d/build" -j "$jobs" >/dev/null && cmake --install "$d/build" >/dev/null
+run "${cm[@]}" -S "$d" -B "$d/build" -DPUGIXML_BUILD_TESTS=OFF
+run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 cp "$cache/src/SOURCES.sha256" "$prefix/SOURCES.sha256"
 echo "$versions" > "$prefix/VERSIONS"

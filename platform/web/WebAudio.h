@@ -13,12 +13,15 @@ namespace web {
 
 class WebAudio : public engine::AudioBackend {
 public:
-    /// Opens the device (once; later calls do nothing). `open_device` makes
-    /// the real backend (SDL_mixer in the game, a recorder in tests).
-    void unlock();
-    bool unlocked() const { return inner_ != nullptr; }
+    /// `open_device` makes the real backend at the first touch (SDL_mixer in
+    /// the game, a recorder in tests); a null result plays nothing.
     using Opener = std::unique_ptr<engine::AudioBackend> (*)();
     explicit WebAudio(Opener open_device) : open_(open_device) {}
+
+    /// Opens the device and hands it what was asked so far (once; later
+    /// calls do nothing).
+    void unlock();
+    bool unlocked() const { return inner_ != nullptr; }
 
     void play_music(const std::string& file, bool loop) override;
     void stop_music() override;
