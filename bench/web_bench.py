@@ -8,7 +8,8 @@
 - steady frames on the main menu and, separately, while the photo view saves
   its picture: the time between repaints (requestAnimationFrame, what the
   player sees) and the time the game spent in its frame callback;
-- everything the page downloads (the four files, as the browser counted them).
+- everything the page downloads (the four files, as the browser counted them);
+- the game's memory (the wasm heap) once the photo is saved.
 
 Rounds give min / median / max; the machine is shared, so compare runs side by side."""
 
@@ -68,7 +69,8 @@ def one_round(url, seconds):
         b.wait_storage_written(writes)
         time.sleep(0.5)
         save = collect(b)
-        return first, dict(sizes), menu, save
+        memory = b.js("Module.HEAP8 ? Module.HEAP8.length : 0") / (1 << 20)
+        return first, dict(sizes), menu, save, memory
     finally:
         b.close()
 
@@ -79,10 +81,12 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=5.0, help="menu frames recorded per round")
     args = parser.parse_args()
+    memories = []
     firsts, menu_p99, menu_late, menu_work, save_max, save_work, rounds = [], [], [], [], [], [], []
     with webtest.serve(args.web) as url:
         for _ in range(args.rounds):
-            first, sizes, menu, save = one_round(url, args.seconds)
+            first, sizes, menu, save, memory = one_round(url, args.seconds)
+            memories.append(memory)
             firsts.append(first)
             menu_p99.append(pct(menu[0], 99))
             menu_late.append(100.0 * sum(1 for t in menu[0] if t > 25.0) / max(1, len(menu[0])))
@@ -98,6 +102,7 @@ def main():
     print("  menu: game frame callback p99   %s ms" % spread(menu_work))
     print("  photo save: longest repaint     %s ms   (goal: no frame held > 50)" % spread(save_max))
     print("  photo save: longest callback    %s ms" % spread(save_work))
+    print("  wasm memory after the photo     %s MiB" % spread(memories))
     total = sum(sizes.values())
     for name, size in sorted(sizes.items()):
         print("  %-28s %9d bytes" % (name, size))

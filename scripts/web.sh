@@ -47,7 +47,8 @@ cmake --build --preset "$native" -j "$jobs" --target lumetta_art_pack >/dev/null
 pack="$(sed -n 's/^LUMETTA_ART_DIR:INTERNAL=//p' "build/$native/CMakeCache.txt")"
 squeezed="$root/build/web-pack"
 mkdir -p "$squeezed"
-# Files gone from the pack go from the copy too.
+# Files gone from the pack go from the copy too (and leftovers of a cut run).
+rm -f "$squeezed"/.*.tmp "$squeezed"/.*.tmp.bak
 for f in "$squeezed"/*; do
   [ -e "$f" ] || continue
   [ -e "$pack/$(basename "$f")" ] || rm -f "$f"
@@ -63,8 +64,11 @@ for f in "$pack"/*; do
 done
 if ((${#todo[@]})); then
   echo "squeezing ${#todo[@]} images"
-  printf '%s\0' "${todo[@]}" |
-    xargs -0 -P "$jobs" -I{} sh -c 'optipng -quiet -o2 -strip all -clobber -out "$2/$(basename "$1")" "$1"' _ {} "$squeezed"
+  # Into a fresh temporary name (optipng keeps a .bak of a file it overwrites
+  # and gives its output the input's time), then into place, newer than its source.
+  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -I{} sh -c '
+    n=$(basename "$1"); t="$2/.$n.tmp"; rm -f "$t" "$t.bak"
+    optipng -quiet -o2 -strip all -out "$t" "$1" && touch "$t" && mv -f "$t" "$2/$n"' _ {} "$squeezed"
 fi
 cp -p "$pack/.lumetta-art-stamp" "$squeezed/.lumetta-art-stamp"
 
