@@ -81,7 +81,7 @@ def main():
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=5.0, help="menu frames recorded per round")
     args = parser.parse_args()
-    memories = []
+    memories, encode_work = [], []
     firsts, menu_p99, menu_late, menu_work, save_max, save_work, rounds = [], [], [], [], [], [], []
     with webtest.serve(args.web) as url:
         for _ in range(args.rounds):
@@ -93,6 +93,8 @@ def main():
             menu_work.append(pct(menu[1], 99))
             save_max.append(max(save[0]))
             save_work.append(max(save[1]))
+            capture = save[1].index(max(save[1]))  # the frame that takes the picture
+            encode_work.append(max(save[1][capture + 1:] or [0.0]))
             rounds.append(sizes)
     sizes = rounds[-1]
     print("web build, headless Chromium (SwiftShader WebGL), %d rounds: min / median / max" % args.rounds)
@@ -101,7 +103,8 @@ def main():
     print("  menu: repaints later than 25 ms %s %%" % spread(menu_late))
     print("  menu: game frame callback p99   %s ms" % spread(menu_work))
     print("  photo save: longest repaint     %s ms   (goal: no frame held > 50)" % spread(save_max))
-    print("  photo save: longest callback    %s ms" % spread(save_work))
+    print("  photo save: capture frame       %s ms   (callback)" % spread(save_work))
+    print("  photo save: longest after it    %s ms   (callback, while the PNG is encoded)" % spread(encode_work))
     print("  wasm memory after the photo     %s MiB" % spread(memories))
     total = sum(sizes.values())
     for name, size in sorted(sizes.items()):
