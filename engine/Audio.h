@@ -23,6 +23,11 @@ public:
     virtual void stop_effect(unsigned id) = 0;
     virtual void stop_all_effects() = 0;
     virtual void set_effects_volume(float v) = 0;
+    /// The platform's own pause while the game is out of sight (a minimised
+    /// window), not a game call: whatever plays stops where it is, and
+    /// leaving the suspension resumes exactly that. What the game itself
+    /// paused stays paused.
+    virtual void set_suspended(bool suspended) { (void)suspended; }
 };
 
 /// Records every call; tracks which looped effects are still playing.
@@ -45,6 +50,9 @@ public:
     void stop_effect(unsigned id) override;
     void stop_all_effects() override;
     void set_effects_volume(float v) override;
+    /// Kept apart from calls(): the suspension is the platform's, not the game's.
+    void set_suspended(bool suspended) override { suspended_ = suspended; }
+    bool suspended() const { return suspended_; }
 
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
@@ -62,6 +70,7 @@ private:
     };
     std::vector<Loop> loops_;
     unsigned next_id_ = 1;
+    bool suspended_ = false;
 };
 
 class Audio {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -116,9 +117,21 @@ std::string FileUtils::writable_path() {
         }
     }
     dir = with_slash(dir);
-    if (!make_dirs(dir.substr(0, dir.size() - 1)) && dir != "/")
-        log::error("cannot create the data folder %s", dir.c_str());
+    if (dir != "/" && !make_dirs(dir.substr(0, dir.size() - 1))) {
+        if (missing_ != dir) {
+            const int err = errno;
+            missing_ = dir;
+            log::error("cannot create the data folder %s (%s): playing on without saving settings or pictures",
+                       dir.c_str(), std::strerror(err));
+        }
+    } else {
+        missing_.clear();
+    }
     return dir;
+}
+
+bool FileUtils::in_missing_data_folder(const std::string& path) const {
+    return !missing_.empty() && path.rfind(missing_, 0) == 0;
 }
 
 void FileUtils::set_writable_path(std::string dir) { writable_ = std::move(dir); }

@@ -23,8 +23,12 @@ public:
     /// The per-user data folder (SDL's preference path for the game unless
     /// overridden by set_writable_path or LUMETTA_DATA_DIR); created on
     /// demand; always ends with '/'.
+    /// A folder that cannot be created is reported once, plainly (not at
+    /// every call); the game plays on and each write there fails.
     std::string writable_path();
     void set_writable_path(std::string dir);
+    /// True when `path` lies in the data folder that could not be created.
+    bool in_missing_data_folder(const std::string& path) const;
 
     static bool read_file(const std::string& path, std::string& out);
     /// Atomic replace: temporary file in the same folder, write, fsync,
@@ -45,6 +49,7 @@ private:
     FileUtils() = default;
     std::vector<std::string> asset_dirs_;
     std::string writable_;
+    std::string missing_;  // the data folder reported as impossible to create
     SavedHook saved_hook_;
 };
 

@@ -85,12 +85,25 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     }
     if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
         log::error("audio: cannot play music '%s': %s", file.c_str(), Mix_GetError());
+    } else if (suspended_) {
+        Mix_PauseMusic();  // heard once the suspension ends
+        music_held_ = true;
     }
 }
 
 void SdlMixerBackend::stop_music() { Mix_HaltMusic(); }
-void SdlMixerBackend::pause_music() { Mix_PauseMusic(); }
-void SdlMixerBackend::resume_music() { Mix_ResumeMusic(); }
+void SdlMixerBackend::pause_music() {
+    music_resume_wanted_ = false;
+    music_held_ = false;
+    Mix_PauseMusic();
+}
+void SdlMixerBackend::resume_music() {
+    if (suspended_) {
+        music_resume_wanted_ = true;
+        return;
+    }
+    Mix_ResumeMusic();
+}
 void SdlMixerBackend::set_music_volume(float v) { Mix_VolumeMusic(to_mix_volume(v)); }
 
 Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
@@ -111,6 +124,11 @@ unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float,
     if (chunk == nullptr) return 0;
     const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) return 0;
+    if (suspended_) {
+        Mix_Pause(channel);  // heard once the suspension ends
+        if (std::find(channels_held_.begin(), channels_held_.end(), channel) == channels_held_.end())
+            channels_held_.push_back(channel);
+    }
     Mix_Volume(channel, std::clamp(int(std::lround(float(effects_volume_) * std::clamp(gain, 0.0f, 1.0f))), 0, 128));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
@@ -141,6 +159,34 @@ void SdlMixerBackend::stop_all_effects() {
 void SdlMixerBackend::set_effects_volume(float v) {
     effects_volume_ = to_mix_volume(v);
     Mix_Volume(-1, effects_volume_);
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void SdlMixerBackend::set_suspended(bool suspended) {
+    if (suspended == suspended_) return;
+    suspended_ = suspended;
+    if (suspended) {
+        channels_held_.clear();
+        const int channels = Mix_AllocateChannels(-1);
+        for (int c = 0; c < channels; ++c) {
+            if (Mix_Playing(c) != 0 && Mix_Paused(c) == 0) {
+                Mix_Pause(c);
+                channels_held_.push_back(c);
+            }
+        }
+        music_held_ = Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+        if (music_held_) Mix_PauseMusic();
+        music_resume_wanted_ = false;
+        return;
+    }
+    for (int c : channels_held_) Mix_Resume(c);
+    channels_held_.clear();
+    if (music_held_ || music_resume_wanted_) Mix_ResumeMusic();
+    music_held_ = false;
+    music_resume_wanted_ = false;
 }
 
 }  // namespace engine

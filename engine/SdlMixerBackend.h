@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Audio.h"
 
@@ -32,6 +33,10 @@ public:
     void stop_effect(unsigned id) override;
     void stop_all_effects() override;
     void set_effects_volume(float v) override;
+    /// Pauses the channels and the music that are playing, and on leaving
+    /// resumes only those; a resume_music asked for meanwhile waits for it.
+    void set_suspended(bool suspended) override;
+    bool suspended() const { return suspended_; }
 
     /// The SDL audio driver in use ("dummy", "pulseaudio", ...).
     const std::string& driver() const { return driver_; }
@@ -47,6 +52,10 @@ private:
     std::map<int, unsigned> channel_ids_;
     unsigned next_id_ = 1;
     int effects_volume_ = 128;
+    bool suspended_ = false;
+    bool music_held_ = false;         // paused by the suspension
+    bool music_resume_wanted_ = false;  // resume_music asked while suspended
+    std::vector<int> channels_held_;  // channels paused by the suspension
 };
 
 }  // namespace engine

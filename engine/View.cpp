@@ -22,18 +22,29 @@ void View::set_design_resolution(float width, float height, ResolutionPolicy) {
     if (width > 0 && height > 0) design_ = {width, height};
 }
 
-Vec2 View::to_design(Vec2 window_pixel) const {
+Rect View::viewport() const {
     const Size frame = frame_size();
-    if (frame.width <= 0 || frame.height <= 0) return window_pixel;
-    return {window_pixel.x * design_.width / frame.width,
-            (frame.height - window_pixel.y) * design_.height / frame.height};
+    return {0.0f, 0.0f, frame.width, frame.height};
+}
+
+bool View::in_viewport(Vec2 p) const {
+    const Rect vp = viewport();
+    return p.x >= vp.origin.x && p.y >= vp.origin.y && p.x < vp.origin.x + vp.size.width &&
+           p.y < vp.origin.y + vp.size.height;
+}
+
+Vec2 View::to_design(Vec2 window_pixel) const {
+    const Rect vp = viewport();
+    if (vp.size.width <= 0 || vp.size.height <= 0) return window_pixel;
+    return {(window_pixel.x - vp.origin.x) * design_.width / vp.size.width,
+            (vp.origin.y + vp.size.height - window_pixel.y) * design_.height / vp.size.height};
 }
 
 Vec2 View::to_window(Vec2 design_point) const {
-    const Size frame = frame_size();
+    const Rect vp = viewport();
     if (design_.width <= 0 || design_.height <= 0) return design_point;
-    return {design_point.x * frame.width / design_.width,
-            frame.height - design_point.y * frame.height / design_.height};
+    return {vp.origin.x + design_point.x * vp.size.width / design_.width,
+            vp.origin.y + vp.size.height - design_point.y * vp.size.height / design_.height};
 }
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #pragma once
 // The rendering view: a window or a headless off-screen surface, with the
-// design resolution mapped on it (exact fit: x and y stretched independently).
+// design resolution mapped on its viewport (exact fit: x and y stretched
+// independently). The viewport is the whole frame unless the view keeps a
+// shape of its own (the desktop window letterboxes).
 
 #include <functional>
 #include <memory>
@@ -31,6 +33,11 @@ public:
     Size design_size() const { return design_; }
     /// Pixel size of the surface / window.
     virtual Size frame_size() const = 0;
+    /// The pixel rectangle of the frame (origin top-left) the design space is
+    /// mapped onto; the whole frame by default.
+    virtual Rect viewport() const;
+    /// Whether a window pixel lies inside the viewport (not in a bar).
+    bool in_viewport(Vec2 window_pixel) const;
     /// Window pixel (origin top-left) -> design point (origin bottom-left).
     Vec2 to_design(Vec2 window_pixel) const;
     /// Design point -> window pixel.

@@ -12,7 +12,8 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-ui-core
   espeak-ng sox libsox-fmt-mp3 lame
   openjdk-17-jdk-headless
-  xvfb xauth
+  xvfb xauth x11-utils
+  desktop-file-utils appstream
   emscripten dpkg-dev optipng chromium-headless-shell python3
 )
 

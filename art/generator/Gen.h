@@ -48,6 +48,7 @@ void register_girl();
 void register_items();
 void register_tools();
 void register_ui();
+void register_icon();
 
 // ---- coordinates ----------------------------------------------------------
 /// Maps design points (origin bottom-left, y up) onto an image drawn with its

@@ -37,6 +37,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--seconds") {
@@ -113,7 +115,26 @@ std::string usage(const std::string& program) {
            "  --lang xx           two-letter language code instead of the locale's\n"
            "  --seed N            seed of the game's random choices (scripted and headless\n"
            "                      runs use a fixed seed unless given one)\n"
-           "  --help              this text\n";
+           "  --version           the game's version\n"
+           "  --help              this text\n"
+           "  F11 or Alt+Enter switches fullscreen in the window.\n"
+           "\n"
+           "Environment:\n"
+           "  LUMETTA_LOG=debug   log debug lines too (the log goes to stderr)\n"
+           "  LUMETTA_DATA_DIR    data folder, when --data-dir is not given\n"
+           "  LUMETTA_ASSETS      art pack folder, when --assets is not given\n"
+           "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's own choice of drivers\n"
+           "\n"
+           "Exit codes: 0 played and quit; 1 could not run (no display for a window, SDL\n"
+           "failed, a screenshot or dump not written); 2 bad command line, script, trace\n"
+           "or recording file, or an art folder that is missing or holds no art pack.\n";
+}
+
+std::string version_text() {
+#ifndef LUMETTA_VERSION
+#define LUMETTA_VERSION "0.0"
+#endif
+    return std::string("lumetta-glowup ") + LUMETTA_VERSION + "\n";
 }
 
 }  // namespace desktop

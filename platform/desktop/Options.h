@@ -21,10 +21,20 @@ struct Options {
     std::string lang;               // two-letter language code
     std::optional<std::uint32_t> seed;  // the game's random source
     bool help = false;
+    bool version = false;
+};
+
+/// Exit codes of the player.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitFailure = 1,  // could not run: no display, SDL failed, an output not written
+    kExitUsage = 2,    // bad command line or input: options, script, art folder
 };
 
 /// Parses argv; false with `error` naming the offending argument.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
 std::string usage(const std::string& program);
+/// "lumetta-glowup 0.1" and a line about the build.
+std::string version_text();
 
 }  // namespace desktop

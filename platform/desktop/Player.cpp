@@ -22,11 +22,13 @@
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
+#include "platform/desktop/ArtFolder.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
 
 #if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
@@ -36,10 +38,6 @@
 #else
 #include "platform/desktop/TestScene.h"
 #define LUMETTA_HAVE_GAME 0
-#endif
-
-#ifndef LUMETTA_DEFAULT_ART_DIR
-#define LUMETTA_DEFAULT_ART_DIR "art/pack"
 #endif
 
 namespace desktop {
@@ -90,6 +88,26 @@ bool write_text(const std::string& path, const std::string& text) {
     return std::fclose(f) == 0 && ok;
 }
 
+std::string executable_dir() {
+    char* base = SDL_GetBasePath();
+    if (base == nullptr) return ".";
+    std::string dir = base;
+    SDL_free(base);
+    return dir;
+}
+
+// SDL falls back to drivers without a screen (offscreen, dummy) when no
+// display answers; a window there would be invisible. Only a driver asked
+// for by name through SDL_VIDEODRIVER may be one of those.
+bool video_driver_shows_nothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    const std::string name = driver;
+    if (name != "offscreen" && name != "dummy") return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    return asked == nullptr || name != asked;
+}
+
 }  // namespace
 
 int run_player(const std::string& program, const std::vector<std::string>& args) {
@@ -97,10 +115,14 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     std::string error;
     if (!parse_options(args, opt, error)) {
         std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(), usage(program).c_str());
-        return 2;
+        return kExitUsage;
     }
     if (opt.help) {
         std::fputs(usage(program).c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::fputs(version_text().c_str(), stdout);
         return 0;
     }
 
@@ -109,11 +131,11 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         std::string text;
         if (!read_text(opt.script, text)) {
             std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.c_str(), opt.script.c_str());
-            return 2;
+            return kExitUsage;
         }
         if (!parse_script(text, script, error)) {
             std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(), error.c_str());
-            return 2;
+            return kExitUsage;
         }
     }
 
@@ -124,22 +146,44 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     std::string assets = opt.assets;
     if (assets.empty()) {
         const char* env = std::getenv("LUMETTA_ASSETS");
-        assets = env != nullptr && *env != '\0' ? env : LUMETTA_DEFAULT_ART_DIR;
+        assets = env != nullptr && *env != '\0' ? env : default_art_dir(executable_dir());
+    }
+    if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n", program.c_str(),
+                     problem.c_str());
+        return kExitUsage;
     }
     files.set_asset_dirs({assets});
     if (!opt.data_dir.empty()) files.set_writable_path(opt.data_dir);
+    // A data folder that cannot be made is reported here, once, before play.
+    const std::string data_dir = files.writable_path();
     if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
     if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
         std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(), opt.trace.c_str());
-        return 2;
+        return kExitUsage;
     }
 
     // Headless runs are silent and need no display.
     if (opt.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const Uint32 subsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
     if (SDL_Init(subsystems) != 0) {
-        std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
-        return 1;
+        if (!opt.headless) {
+            std::fprintf(stderr, "%s: cannot open a window: no display (%s); use --headless to play without one\n",
+                         program.c_str(), SDL_GetError());
+        } else {
+            std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
+        }
+        engine::Trace::instance().close();
+        return kExitFailure;
+    }
+    if (!opt.headless && video_driver_shows_nothing()) {
+        std::fprintf(stderr,
+                     "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
+                     "answers); use --headless to play without one\n",
+                     program.c_str());
+        engine::Trace::instance().close();
+        SDL_Quit();
+        return kExitFailure;
     }
     const bool keep_frames = !opt.screenshot.empty() || !opt.script.empty();
     WindowView* window = nullptr;
@@ -148,8 +192,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             return engine::HeadlessView::create(name, 768, 1024);
         });
     } else {
-        engine::View::set_factory([&window, keep_frames](const std::string& name) -> std::unique_ptr<engine::View> {
-            auto v = WindowView::create(name, 576, 768);
+        const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
+        engine::View::set_factory([&window, keep_frames, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
+            auto v = WindowView::create(name, remembered);
             if (!v) return nullptr;
             v->set_keep_frames(keep_frames);
             window = v.get();
@@ -185,11 +230,13 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     int exit_code = 0;
     if (director.view() == nullptr) {
         std::fprintf(stderr, "%s: no view could be created\n", program.c_str());
-        exit_code = 1;
+        exit_code = kExitFailure;
     }
 
     bool quit = exit_code != 0;
-    DesktopInput input({background, foreground, [&] { quit = true; }});
+    DesktopInput input({background, foreground, [&] { quit = true; }, [&window] {
+                            if (window != nullptr) window->toggle_fullscreen();
+                        }});
     if (window != nullptr) {
         input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
     }
@@ -199,7 +246,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
         std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
-        exit_code = 2;
+        exit_code = kExitUsage;
         quit = true;
     }
     // Window events go through the recorder while it records.
@@ -249,17 +296,21 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 
     if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot)) {
         engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
-        exit_code = 1;
+        exit_code = kExitFailure;
     }
     if (!opt.dump_scene.empty()) {
         engine::Scene* scene = director.running_scene();
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
         if (!write_text(opt.dump_scene, json)) {
             engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
-            exit_code = 1;
+            exit_code = kExitFailure;
         }
     }
     recorder.close(director.frame_count());
+    if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
+        !window->state().save(data_dir + WindowState::kFileName)) {
+        engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(), WindowState::kFileName);
+    }
     engine::RenderTexture::wait_for_saves();
     director.reset();
 #if LUMETTA_HAVE_GAME

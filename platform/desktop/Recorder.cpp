@@ -90,20 +90,9 @@ void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint6
     if (file_ == nullptr) return;
     // One input a frame, as a script gives it.
     if (any_written_ && frames_run <= last_frame_) return;
-    const engine::Size design = view.design_size();
     while (!queue_.empty()) {
         const SDL_Event e = queue_.front();
         queue_.pop_front();
-        // Where DesktopInput puts a pointer event, in design points.
-        engine::Vec2 p;
-        if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION) {
-            const float x = e.type == SDL_MOUSEMOTION ? float(e.motion.x) : float(e.button.x);
-            const float y = e.type == SDL_MOUSEMOTION ? float(e.motion.y) : float(e.button.y);
-            p = view.to_design(input.window_to_pixel ? input.window_to_pixel(x, y) : engine::Vec2{x, y});
-        } else if (e.type == SDL_FINGERDOWN || e.type == SDL_FINGERMOTION || e.type == SDL_FINGERUP) {
-            p = {e.tfinger.x * design.width, (1.0f - e.tfinger.y) * design.height};
-        }
-
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
             if (!is_back_key(e)) {
                 input.handle(e, view);  // other keys reach nothing in the game
@@ -125,6 +114,8 @@ void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint6
         const bool before = input.touching();
         input.handle(e, view);
         const bool after = input.touching();
+        // Where DesktopInput put the touch, in design points.
+        const engine::Vec2 p = input.last_point();
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:
             case SDL_FINGERDOWN:

@@ -1,20 +1,71 @@
 #include "platform/desktop/WindowView.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 
 namespace desktop {
 
-std::unique_ptr<WindowView> WindowView::create(const std::string& name, int width, int height) {
-    SDL_Window* window =
-        SDL_CreateWindow("Lumetta Glow-Up", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                         height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+namespace {
+
+std::vector<WindowPlace> usable_displays() {
+    std::vector<WindowPlace> out;
+    const int n = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < n; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) {
+            out.push_back({r.x, r.y, r.w, r.h});
+        }
+    }
+    return out;
+}
+
+bool set_icon(SDL_Window* window) {
+    const auto path = engine::FileUtils::instance().resolve_asset(WindowView::kIconFile);
+    if (!path) {
+        engine::log::debug("window: no %s in the art pack, no icon", WindowView::kIconFile);
+        return false;
+    }
+    SDL_Surface* icon = IMG_Load(path->c_str());
+    if (icon == nullptr) {
+        engine::log::warning("window: cannot load the icon %s: %s", path->c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+}  // namespace
+
+engine::Rect WindowView::letterbox(engine::Size frame, engine::Size design) {
+    if (frame.width <= 0 || frame.height <= 0 || design.width <= 0 || design.height <= 0) {
+        return {0.0f, 0.0f, std::max(frame.width, 0.0f), std::max(frame.height, 0.0f)};
+    }
+    const float scale = std::min(frame.width / design.width, frame.height / design.height);
+    const float w = std::max(1.0f, std::min(frame.width, std::round(design.width * scale)));
+    const float h = std::max(1.0f, std::min(frame.height, std::round(design.height * scale)));
+    return {std::floor((frame.width - w) / 2.0f), std::floor((frame.height - h) / 2.0f), w, h};
+}
+
+std::unique_ptr<WindowView> WindowView::create(const std::string& name, const WindowState& wanted) {
+    const WindowState st = wanted.fitted(usable_displays());
+    const int x = st.x ? *st.x : int(SDL_WINDOWPOS_CENTERED);
+    const int y = st.y ? *st.y : int(SDL_WINDOWPOS_CENTERED);
+    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", x, y, st.width, st.height,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         engine::log::error("cannot open the window: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_SetWindowMinimumSize(window, WindowState::kMinWidth, WindowState::kMinHeight);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
@@ -22,7 +73,16 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, int widt
         SDL_DestroyWindow(window);
         return nullptr;
     }
-    return std::unique_ptr<WindowView>(new WindowView(name, window, renderer));
+    auto view = std::unique_ptr<WindowView>(new WindowView(name, window, renderer));
+    view->windowed_ = st;
+    view->windowed_.fullscreen = false;
+    view->has_icon_ = set_icon(window);
+    // A plain arrow, shown: the mouse is the player's finger.
+    view->cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (view->cursor_ != nullptr) SDL_SetCursor(view->cursor_);
+    SDL_ShowCursor(SDL_ENABLE);
+    if (st.fullscreen) view->set_fullscreen(true);
+    return view;
 }
 
 WindowView::WindowView(std::string name, SDL_Window* window, SDL_Renderer* renderer)
@@ -33,6 +93,7 @@ WindowView::~WindowView() {
     renderer_.reset();
     SDL_DestroyRenderer(sdl_renderer_);
     SDL_DestroyWindow(window_);
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
 }
 
 engine::Size WindowView::frame_size() const {
@@ -40,6 +101,8 @@ engine::Size WindowView::frame_size() const {
     SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
     return {float(w), float(h)};
 }
+
+engine::Rect WindowView::viewport() const { return letterbox(frame_size(), design_); }
 
 engine::Vec2 WindowView::window_to_pixel(float x, float y) const {
     int ww = 0, wh = 0;
@@ -49,17 +112,73 @@ engine::Vec2 WindowView::window_to_pixel(float x, float y) const {
     return {x * px.width / float(ww), y * px.height / float(wh)};
 }
 
+bool WindowView::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+void WindowView::remember_windowed() {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    windowed_.x = x;
+    windowed_.y = y;
+    if (w > 0 && h > 0) {
+        windowed_.width = w;
+        windowed_.height = h;
+    }
+}
+
+void WindowView::set_fullscreen(bool on) {
+    if (on == fullscreen()) return;
+    if (on) {
+        remember_windowed();
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            engine::log::warning("window: cannot go fullscreen: %s", SDL_GetError());
+        }
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_, 0) != 0) {
+        engine::log::warning("window: cannot leave fullscreen: %s", SDL_GetError());
+        return;
+    }
+    // Not every window manager (nor the bare X server) gives the old size
+    // and place back by itself.
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    if (windowed_.x && windowed_.y) SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+}
+
+WindowState WindowView::state() const {
+    WindowState st = windowed_;
+    st.fullscreen = fullscreen();
+    if (!st.fullscreen) {
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        st.x = x;
+        st.y = y;
+        if (w > 0 && h > 0) {
+            st.width = w;
+            st.height = h;
+        }
+    }
+    return st;
+}
+
 engine::Renderer* WindowView::renderer() { return renderer_.get(); }
 
 void WindowView::begin_frame() {
-    const engine::Size px = frame_size();
-    renderer_->set_mapping(design_, int(px.width), int(px.height));
-    renderer_->begin_frame();
+    const engine::Rect vp = viewport();
+    const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width), int(vp.size.height)};
+    SDL_RenderSetViewport(sdl_renderer_, &rect);
+    renderer_->set_mapping(design_, rect.w, rect.h);
+    renderer_->begin_frame();  // clears the whole window: the bars stay black
 }
 
 void WindowView::end_frame() {
     renderer_->flush();
     if (keep_frames_) {
+        // The whole window, bars included, as the player sees it.
+        SDL_RenderSetViewport(sdl_renderer_, nullptr);
         const engine::Size px = frame_size();
         engine::Image img;
         img.width = int(px.width);

@@ -1,15 +1,20 @@
 #pragma once
-// The desktop window: a resizable portrait SDL window whose renderer shows
-// the design space with the exact-fit policy.
+// The desktop window: a resizable SDL window whose renderer shows the design
+// space with the exact-fit policy inside a 3:4 viewport, letterboxed (black
+// bars) whatever shape the window takes, fullscreen included. It carries the
+// game's icon and a normal arrow cursor, and knows its windowed size and
+// place so that they can be remembered between runs.
 
 #include <memory>
 #include <string>
 
 #include "engine/Texture.h"
 #include "engine/View.h"
+#include "platform/desktop/WindowState.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Cursor;
 
 namespace engine {
 class SdlRenderer;
@@ -19,17 +24,23 @@ namespace desktop {
 
 class WindowView : public engine::View {
 public:
-    /// Opens the window (SDL video must be initialised). Null on failure.
-    static std::unique_ptr<WindowView> create(const std::string& name, int width = 576,
-                                              int height = 768);
+    /// The art pack image the window takes as its icon.
+    static constexpr const char* kIconFile = "Game_Icon-128.png";
+
+    /// Opens the window at `state` (SDL video must be initialised; the state
+    /// is first fitted to the displays). Null on failure.
+    static std::unique_ptr<WindowView> create(const std::string& name, const WindowState& state = {});
     ~WindowView() override;
 
     engine::Size frame_size() const override;
+    /// The largest rectangle of the design's shape centred in the frame.
+    engine::Rect viewport() const override;
     engine::Renderer* renderer() override;
     void begin_frame() override;
     void end_frame() override;
-    /// The last presented frame. Only kept while keep_frames is on (reading
-    /// a GPU frame back costs time), otherwise empty.
+    /// The last presented frame, the whole window with its bars. Only kept
+    /// while keep_frames is on (reading a GPU frame back costs time),
+    /// otherwise empty.
     engine::Image read_frame() override;
     void set_keep_frames(bool on) { keep_frames_ = on; }
 
@@ -37,12 +48,30 @@ public:
     /// Window coordinates (points) -> renderer pixels (they differ on high-DPI screens).
     engine::Vec2 window_to_pixel(float x, float y) const;
 
+    /// Fullscreen on the window's display (letterboxed like the window) and
+    /// back to the windowed size and place it had.
+    void set_fullscreen(bool on);
+    void toggle_fullscreen() { set_fullscreen(!fullscreen()); }
+    bool fullscreen() const;
+    /// Whether the icon was found in the art pack and given to the window.
+    bool has_icon() const { return has_icon_; }
+    /// The state to remember: the windowed size and place, and fullscreen.
+    WindowState state() const;
+
+    /// The letterbox of `design` in a frame of `frame` pixels: whole pixels,
+    /// centred, as large as fits.
+    static engine::Rect letterbox(engine::Size frame, engine::Size design);
+
 private:
     WindowView(std::string name, SDL_Window* window, SDL_Renderer* renderer);
+    void remember_windowed();
     SDL_Window* window_;
     SDL_Renderer* sdl_renderer_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
+    SDL_Cursor* cursor_ = nullptr;
     bool keep_frames_ = false;
+    bool has_icon_ = false;
+    WindowState windowed_;  // size and place outside fullscreen
     engine::Image last_frame_;
 };
 

@@ -24,6 +24,9 @@ CareScene::~CareScene() {
     // The overlay dies with this scene; a newer scene may already have put
     // its own overlay in the slot.
     if (overlay_slot_ != nullptr && *overlay_slot_ == settings_overlay) *overlay_slot_ = nullptr;
+    // A tool's loop must not play on into the next screen. Only this scene's
+    // loops: the next screen may already be playing its own sounds.
+    for (unsigned id : loops_playing_) engine::Audio::instance().stop_effect(id);
 }
 
 // ---- building ------------------------------------------------------------
@@ -168,7 +171,18 @@ void CareScene::tool_7_complitions(float) {
     if (t != nullptr && t->timed_end) complete_stage();
 }
 
-void CareScene::settouchenable_true(float) { set_input_enabled(true); }
+void CareScene::settouchenable_true(float) {
+    set_input_enabled(true);
+    put_down_stranded_tool();
+}
+
+void CareScene::put_down_stranded_tool() {
+    const Tool* t = current_tool();
+    // Picked up and not put down: its icon waits away from the panel.
+    if (t == nullptr || t->icon == nullptr || t->icon->position() != kIconAway) return;
+    if (engine::Director::instance().event_dispatcher().touches_down() > 0) return;  // still held
+    on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
+}
 
 void CareScene::lock_touch(float seconds) {
     LG_LOCK_INPUT(settouchenable_true, seconds);
@@ -231,9 +245,13 @@ void CareScene::start_loop_sound() {
     loop_sound_armed = 2;
     if (t->loop_stops_others) stop_all_sounds();
     loop_sound_id = play_effect(t->loop_sound, true);
+    if (loop_sound_id != 0) loops_playing_.push_back(loop_sound_id);
 }
 
-void CareScene::stop_all_sounds() { engine::Audio::instance().stop_all_effects(); }
+void CareScene::stop_all_sounds() {
+    engine::Audio::instance().stop_all_effects();
+    loops_playing_.clear();
+}
 
 // ---- contact and changes ---------------------------------------------------
 
@@ -281,13 +299,24 @@ bool CareScene::fade_out(engine::Node* target, int step, int floor, OnFadedOut a
     return false;
 }
 
+namespace {
+// Tags of the two scale changes a tool starts on its targets.
+constexpr int kGrowTag = 0x6c67;
+constexpr int kShrinkTag = 0x6c73;
+
+void scale_towards(engine::Node* target, float seconds, float value, int tag) {
+    if (target->action_by_tag(tag) != nullptr) return;  // already on its way there
+    auto change = engine::ScaleTo::create(seconds, value);
+    change->set_tag(tag);
+    target->run_action(std::move(change));
+}
+}  // namespace
+
 void CareScene::grow(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, mean_scale()));
+    scale_towards(target, seconds, mean_scale(), kGrowTag);
 }
 
-void CareScene::shrink(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, 0.0f));
-}
+void CareScene::shrink(engine::Node* target, float seconds) { scale_towards(target, seconds, 0.0f, kShrinkTag); }
 
 void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
 

@@ -188,10 +188,10 @@ protected:
     void lock_touch(float seconds);
     /// Slides tool_panel one page left (MoveBy (-768, 0), 1.0 s, back-in-out).
     void slide_panel();
-    /// Starts the current tool's loop sound if armed (Algorithms of the looping rule).
+    /// Starts the current tool's loop sound if armed.
     void start_loop_sound();
     /// Stops every sound effect, looped or not.
-    static void stop_all_sounds();
+    void stop_all_sounds();
 
     /// Scene-space bounding box (position, anchor, scale, rotation).
     engine::Rect scene_box(const engine::Node* node) const;
@@ -202,14 +202,17 @@ protected:
 
     /// Fade in by 3; at 240 or more: 255 and all sounds stopped. True when
     /// this call reached 255.
-    static bool fade_in(engine::Node* target);
+    bool fade_in(engine::Node* target);
     /// What a fade-out does besides setting 0 when it reaches its floor.
     enum class OnFadedOut : std::uint8_t { Nothing, StopSounds, StopSoundsAndHide };
     /// Fade out by `step` if not 0; at `floor` or below: 0, then `at_zero`
     /// (all sounds stopped; the target hidden too). True when this call
     /// reached 0.
-    static bool fade_out(engine::Node* target, int step, int floor, OnFadedOut at_zero);
+    bool fade_out(engine::Node* target, int step, int floor, OnFadedOut at_zero);
     /// Scale-to the mean design scale / to 0 over `seconds`; instant: 0 now.
+    /// A grow (shrink) still running on the target is not restarted, so a
+    /// steady rub ends the change in its own time instead of creeping
+    /// towards its end for as long as the rub lasts.
     void grow(engine::Node* target, float seconds);
     static void shrink(engine::Node* target, float seconds);
     static void pluck(engine::Node* target);
@@ -257,6 +260,10 @@ protected:
     std::vector<Tool> tools_;
 
 private:
+    /// After an input lock: a tool still out on the character whose finger
+    /// was lifted during the lock (that lift reached nothing) is put down
+    /// now, as the lift would have done.
+    void put_down_stranded_tool();
     /// The overlay in this scene's global slot: its settings button, tapped.
     void tap_settings_button();
 
@@ -269,6 +276,9 @@ private:
                                          engine::Vec2 at, int z, bool remove_when_done);
 
     ::Setting_Playarea** overlay_slot_ = nullptr;
+    /// The looped tool sounds started here and not stopped since: they stop
+    /// when the scene goes, whichever way the player leaves it.
+    std::vector<unsigned> loops_playing_;
     struct CachedEffect;
     std::vector<std::unique_ptr<CachedEffect>> effect_cache_;
 };

@@ -101,6 +101,10 @@ constexpr float kSparkleLock = 1.0f;
 constexpr int kDirtStep = 3;
 constexpr int kDirtFloor = 149;
 
+// The stages whose tools sparkle.
+constexpr int kDustStage = 5;
+constexpr int kCutStage = 6;
+
 // The finger whose dust the remover's own box clears (the tip cannot reach
 // that far right).
 constexpr int kRemoverBoxFinger = 9;
@@ -321,6 +325,12 @@ void Nail_Spa_Playarea::shower_move() {
             soap_mask[i]->stop_all_actions();
             soap_mask[i]->set_scale(0.0f);
         }
+        // So does the dirt: the end counts the drops only, and no later tool
+        // touches it.
+        for (engine::Sprite* dirt : {left_hand_dirt, right_hand_dirt}) {
+            dirt->set_opacity(0);
+            dirt->set_visible(false);
+        }
         complete_stage();
     }
 }
@@ -329,14 +339,18 @@ void Nail_Spa_Playarea::towel_move() {
     shrink_touched(towel, water_drop, kTowelSeconds);
 }
 
-// Each fingertip touched starts its dust shrinking and asks for a sparkle
-// 0.1 s later; a request while one is pending keeps the first, so one
-// sparkle fires, over the last fingertip recorded.
+// Each fingertip touched starts its dust shrinking; the first wipe of a
+// fingertip asks for a sparkle 0.1 s later (a fingertip already wiped, or
+// clean, does not: each sparkle locks input). A request while one is
+// pending keeps the first, so one sparkle fires, over the last fingertip
+// recorded.
 void Nail_Spa_Playarea::dust_remover_move() {
     for (int f = 1; f <= kFingerCount; ++f) {
         const engine::Node* active = f == kRemoverBoxFinger ? dust_remover : dust_remover_tip;
         if (!touches(active, finger_dust[f])) continue;
         shrink(finger_dust[f], kDustSeconds);
+        if (dust_wiped_[static_cast<std::size_t>(f)]) continue;
+        dust_wiped_[static_cast<std::size_t>(f)] = true;
         dust_spark_x = static_cast<int>(finger_nail[f]->position_x());
         dust_spark_y = static_cast<int>(finger_nail[f]->position_y());
         LG_SCHEDULE_ONCE(naildurt_particle, kSparkleDelay);
@@ -384,6 +398,12 @@ void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
     spawn_particle_if_found(effect_file, {static_cast<float>(x), static_cast<float>(y)}, 500);
 }
 
-void Nail_Spa_Playarea::naildurt_particle(float) { sparkle("buffparticles.plist", dust_spark_x, dust_spark_y); }
+void Nail_Spa_Playarea::naildurt_particle(float) {
+    if (tool_needto_use != kDustStage) return;
+    sparkle("buffparticles.plist", dust_spark_x, dust_spark_y);
+}
 
-void Nail_Spa_Playarea::nail_cutparticle(float) { sparkle("filler.plist", cut_spark_x, cut_spark_y); }
+void Nail_Spa_Playarea::nail_cutparticle(float) {
+    if (tool_needto_use != kCutStage) return;
+    sparkle("filler.plist", cut_spark_x, cut_spark_y);
+}

@@ -36,6 +36,8 @@ public:
     /// One-shot timer callbacks: the sparkle over a fingertip just cleaned
     /// and over a nail just cut. Each locks input for 1.0 s, plays
     /// "pretty.mp3" and shows its effect (skipped when its file is missing).
+    /// Once its stage is over a sparkle still pending does nothing: the
+    /// completion has its own burst.
     void naildurt_particle(float);
     void nail_cutparticle(float);
 
@@ -97,4 +99,8 @@ private:
     void nail_cutter_move();
     void sparkle(const char* effect_file, int x, int y);
     bool all_nails_cut() const;
+
+    /// Fingertips the dust remover has wiped: only the first wipe of each
+    /// sparkles (and locks input).
+    std::array<bool, kFingerCount + 1> dust_wiped_{};
 };

@@ -178,13 +178,13 @@ const PagingColumns& Makeup_screen_playarea::paging_of(int category) const {
 }
 
 void Makeup_screen_playarea::page_bar(bool next) {
+    // No page before the first or after the last.
+    if (next ? bar_page >= kBarPages : bar_page <= 1) return;
     play_effect("click.mp3");
     bar_page += next ? 1 : -1;
     auto put = [this](engine::Node* node, float x, float y) { jump_to(node, {x, y}); };
     auto button = [this](Category c) { return category_buttons[static_cast<std::size_t>(c)]; };
 
-    // Only these four steps move anything; any other page number (the bar
-    // is not clamped) leaves the bar as it is.
     if (next && bar_page == 2) {
         put(bar_back_button, 30, 270.334534f);
         put(button(lens), -1500, 200);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
@@ -36,6 +37,19 @@ protected:
         std::string s;
         engine::FileUtils::read_file(dir + "/" + name, s);
         return s;
+    }
+    // Runs the player as it is, `env` before it (such as "env -u DISPLAY");
+    // returns its exit code, stdout in out.txt, stderr in err.txt.
+    int run_plain(const std::string& env, const std::string& args) {
+        const std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' " + args +
+                                " > '" + dir + "/out.txt' 2> '" + dir + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    static int count_of(const std::string& text, const std::string& part) {
+        int n = 0;
+        for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+        return n;
     }
     // Runs the player with `args`; returns its exit code, stderr in err.txt.
     int run(const std::string& args) {
@@ -107,6 +121,64 @@ TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
     EXPECT_NE(run("--no-such-option"), 0);
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(read("out.txt").find("--script"), std::string::npos);
+}
+
+// What goes wrong is said at once, before any window: the art folder first
+// (exit 2), then the display (exit 1). No display is given to any of these
+// runs, so one that went on to open a window would fail the display's way.
+TEST_F(DesktopEndToEnd, ClearFailuresComeBeforeAnyWindow) {
+    const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER";
+    std::filesystem::create_directories(dir + "/empty");
+    struct Case {
+        std::string args;
+        int code;
+        std::vector<std::string> says;
+    };
+    const Case cases[] = {
+        {"--assets '" + dir + "/nope'", 2, {"the art folder '" + dir + "/nope' does not exist", "--assets"}},
+        {"--assets '" + dir + "/empty'", 2, {"'" + dir + "/empty' holds no art pack"}},
+        {"--assets '" + testing_support::art_pack_dir() + "' --seconds 1", 1,
+         {"cannot open a window: no display", "--headless"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run_plain(no_display + " LUMETTA_DATA_DIR='" + dir + "/data'", c.args), c.code);
+        const std::string err = read("err.txt");
+        for (const std::string& part : c.says) EXPECT_NE(err.find(part), std::string::npos) << err;
+    }
+    // Nothing of a window was remembered.
+    EXPECT_FALSE(std::filesystem::exists(dir + "/data/desktop-window.txt"));
+    // An art folder named by the environment is checked the same way.
+    EXPECT_EQ(run_plain(no_display + " LUMETTA_ASSETS='" + dir + "/empty'", "--headless --seconds 1"), 2);
+    EXPECT_NE(read("err.txt").find("holds no art pack"), std::string::npos) << read("err.txt");
+}
+
+TEST_F(DesktopEndToEnd, VersionAndHelpNameTheEnvironmentAndTheExitCodes) {
+    ASSERT_EQ(run_plain("", "--version"), 0);
+    EXPECT_EQ(read("out.txt").rfind("lumetta-glowup ", 0), 0u) << read("out.txt");
+    EXPECT_EQ(count_of(read("out.txt"), "\n"), 1);
+    ASSERT_EQ(run_plain("", "--help"), 0);
+    const std::string help = read("out.txt");
+    for (const char* part : {"LUMETTA_LOG", "LUMETTA_DATA_DIR", "LUMETTA_ASSETS", "--version", "Exit codes", "F11"}) {
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    }
+}
+
+TEST_F(DesktopEndToEnd, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGamePlaysOn) {
+    write("blocker", "a file where the data folder's parent should be");
+    write("play.txt",
+          "wait 11\n"          // the loading screen hands over to the menu; the first-run flush failed
+          "tap 384 512\n"
+          "wait 1\n"
+          "quit\n");
+    const std::string args = "--headless --assets '" + testing_support::art_pack_dir() + "' --data-dir '" + dir +
+                             "/blocker/data' --script '" + dir + "/play.txt' --screenshot '" + dir + "/last.png'";
+    ASSERT_EQ(run_plain("", args), 0) << read("err.txt");
+    const std::string err = read("err.txt");
+    EXPECT_EQ(count_of(err, "cannot create the data folder"), 1) << err;
+    EXPECT_NE(err.find(dir + "/blocker/data/"), std::string::npos) << err;
+    EXPECT_NE(err.find("without saving"), std::string::npos) << err;
+    EXPECT_EQ(engine::Image::load_file(dir + "/last.png").width, 768);
 }
 
 }  // namespace

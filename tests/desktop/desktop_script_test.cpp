@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/HeadlessView.h"
@@ -197,8 +198,9 @@ protected:
     testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = false}};
     std::unique_ptr<engine::View> view = engine::HeadlessView::create("window", 576, 768);
     std::vector<std::string> got;
-    int background = 0, foreground = 0, quits = 0;
-    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; }}};
+    int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0;
+    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; },
+                                 [this] { ++fullscreen_toggles; }}};
 
     void SetUp() override {
         ASSERT_NE(view, nullptr);
@@ -235,10 +237,12 @@ protected:
         }
         input.handle(e, *view);
     }
-    void key(Uint32 type, SDL_Keycode k) {
+    void key(Uint32 type, SDL_Keycode k, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
         SDL_Event e{};
         e.type = type;
         e.key.keysym.sym = k;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
         input.handle(e, *view);
     }
     void window(Uint8 what) {
@@ -267,15 +271,46 @@ TEST_F(DesktopInputTest, EscapeBackspaceAndTheAndroidKeyAreBack) {
     EXPECT_EQ(got, (std::vector<std::string>{"key 6", "key 6", "key 6", "key 1000"}));
 }
 
+TEST_F(DesktopInputTest, F11AndAltEnterAskForFullscreenAndReachNothingInTheGame) {
+    key(SDL_KEYDOWN, SDLK_F11);
+    key(SDL_KEYUP, SDLK_F11);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
+    key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
+    key(SDL_KEYDOWN, SDLK_KP_ENTER, KMOD_RALT | KMOD_NUM);
+    EXPECT_EQ(fullscreen_toggles, 3);
+    EXPECT_TRUE(got.empty());
+    // Held keys repeat without toggling again; other chords are other keys.
+    key(SDL_KEYDOWN, SDLK_F11, KMOD_NONE, 1);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    key(SDL_KEYUP, SDLK_RETURN);
+    key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT | KMOD_LCTRL);
+    key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT | KMOD_LCTRL);
+    key(SDL_KEYDOWN, SDLK_F11, KMOD_LSHIFT);
+    EXPECT_EQ(fullscreen_toggles, 3);
+    EXPECT_EQ(got, (std::vector<std::string>{"key 1000", "key 1000"}));
+}
+
 TEST_F(DesktopInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
+    engine::RecordingAudioBackend* audio = engine::Audio::instance().recorder();
+    ASSERT_NE(audio, nullptr);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_FALSE(audio->suspended()) << "an unfocused window still plays";
     window(SDL_WINDOWEVENT_MINIMIZED);  // already away: once
     EXPECT_EQ(background, 1);
     EXPECT_TRUE(input.in_background());
+    EXPECT_TRUE(audio->suspended());
+    EXPECT_TRUE(audio->calls().empty()) << "the sound pauses in the platform, not through the game";
     window(SDL_WINDOWEVENT_RESTORED);
+    EXPECT_FALSE(audio->suspended());
     window(SDL_WINDOWEVENT_FOCUS_GAINED);
     EXPECT_EQ(foreground, 1);
     EXPECT_FALSE(input.in_background());
+    window(SDL_WINDOWEVENT_HIDDEN);
+    EXPECT_TRUE(audio->suspended());
+    window(SDL_WINDOWEVENT_SHOWN);
+    EXPECT_FALSE(audio->suspended());
+    EXPECT_EQ(background, 2);
+    EXPECT_EQ(foreground, 2);
     SDL_Event q{};
     q.type = SDL_QUIT;
     input.handle(q, *view);

@@ -225,7 +225,7 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
             photo_lips = p->lips->texture_file();
         }
     };
-    h.run(Loading_Screen::createScene());
+    h.run_at_once(Loading_Screen::createScene());  // the script times the game from its start
     e2e::play(commands, host);
 
     ASSERT_EQ(care.size(), 3u);

@@ -175,6 +175,23 @@ TEST_F(Actions, SideBySideMovesComposeAndStopAllStopsEverything) {
     EXPECT_EQ(n->scale(), s);
 }
 
+TEST_F(Actions, ARunningActionIsFoundByItsTagUntilItEndsOrStops) {
+    Node* n = node();
+    auto grow = ScaleTo::create(0.5f, 1.0f);
+    grow->set_tag(7);
+    Action* a = n->run_action(std::move(grow));
+    auto move = MoveBy::create(1.0f, {10, 0});
+    move->set_tag(8);
+    n->run_action(std::move(move));
+    EXPECT_EQ(n->action_by_tag(7), a);
+    EXPECT_EQ(n->action_by_tag(9), nullptr);
+    h.advance(0.5);
+    EXPECT_EQ(n->action_by_tag(7), nullptr) << "finished";
+    ASSERT_NE(n->action_by_tag(8), nullptr);
+    n->stop_action(n->action_by_tag(8));
+    EXPECT_EQ(n->action_by_tag(8), nullptr) << "stopped";
+}
+
 TEST_F(Actions, ActionsDieWithTheirNodeEvenMidSequence) {
     int after = 0;
     Node* n = node();

@@ -204,5 +204,25 @@ TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
     }
 }
 
+// Through stage 1 the mask covers the dirt: no smudge of dirt shows above
+// the mask's upper edge, on the towel, in any column of the face.
+TEST_F(FaceSpaTest, TheDirtReachesNoHigherThanTheMasks) {
+    const auto top = [](const engine::Sprite* sprite, float x) {
+        for (float y = 1023.5f; y > 0.0f; y -= 1.0f)
+            if (drawn_at(sprite, {x, y})) return y;
+        return -1.0f;
+    };
+    const engine::Rect face = world_box(spa->dirt_mask);
+    int columns = 0;
+    for (float x = face.min_x() + 0.5f; x < face.max_x(); x += 2.0f) {
+        const float dirt = top(spa->dirt_mask, x);
+        if (dirt < 0.0f) continue;
+        ++columns;
+        for (const engine::Sprite* mask : {spa->face_mask, spa->cream_mask})
+            EXPECT_LE(dirt, top(mask, x)) << mask->texture_file() << ", column " << x;
+    }
+    EXPECT_GT(columns, 50);
+}
+
 }  // namespace
 }  // namespace care_test

@@ -1,16 +1,17 @@
 package com.lumetta.glowup.test;
 
-/** An older host: most methods missing, one that fails. */
+/** An older host: most methods missing, one that is not static, one that fails. */
 public final class PartialActivity {
     private static final StringBuilder log = new StringBuilder();
 
-    private static void note(String name) {
+    private static synchronized void note(String name) {
         if (log.length() > 0) log.append(',');
-        log.append(name);
+        log.append(name).append('@').append(Thread.currentThread().getName());
     }
 
-    public static String calls() { return log.toString(); }
-    public static void reset() { log.setLength(0); }
+    public static synchronized String calls() { return log.toString(); }
+    public static synchronized void reset() { log.setLength(0); }
+    public static synchronized boolean lastThreadAlive() { return false; }
 
     public static void extiDialog() { note("extiDialog"); }
     public static void shareApp() { note("shareApp"); }

@@ -1,0 +1,18 @@
+#pragma once
+// Finding the art pack and telling at once when a folder holds none.
+
+#include <string>
+
+namespace desktop {
+
+/// The pack the player plays with when neither --assets nor LUMETTA_ASSETS
+/// names one, found from the executable's own folder `exe_dir`: the
+/// installed layout (<prefix>/bin -> <prefix>/share/lumetta-glowup/pack)
+/// first, then the build tree's. The installed one when neither exists.
+std::string default_art_dir(const std::string& exe_dir);
+
+/// Empty when `dir` holds an art pack; else why not, in words that name the
+/// folder ("the art folder '...' does not exist", "... holds no art pack").
+std::string art_folder_problem(const std::string& dir);
+
+}  // namespace desktop

@@ -1,0 +1,47 @@
+#pragma once
+// Where the desktop window was and how big, and whether it was fullscreen:
+// kept between runs in a small file of the desktop player's own in the data
+// folder (the game's settings store is not involved).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace desktop {
+
+struct WindowPlace {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+struct WindowState {
+    int width = 576;   // the windowed size, also while fullscreen
+    int height = 768;
+    std::optional<int> x, y;  // the windowed place; none: centred
+    bool fullscreen = false;
+    bool operator==(const WindowState&) const = default;
+
+    static constexpr int kMinWidth = 192;
+    static constexpr int kMinHeight = 256;
+    static constexpr int kMaxSide = 16384;
+
+    /// File name inside the data folder.
+    static constexpr const char* kFileName = "desktop-window.txt";
+
+    /// Reads "key=value" lines (width, height, x, y, fullscreen); anything
+    /// unreadable keeps its default, sizes are held within kMin..kMaxSide.
+    static WindowState parse(const std::string& text);
+    std::string format() const;
+
+    /// Reads the file; defaults when it is missing or unreadable.
+    static WindowState load(const std::string& path);
+    /// Writes it atomically; false when it cannot be written.
+    bool save(const std::string& path) const;
+
+    /// The state made to fit the displays (their usable bounds): no bigger
+    /// than the largest, and a place that keeps a grabbable part of the
+    /// window on one of them (else centred).
+    WindowState fitted(const std::vector<WindowPlace>& displays) const;
+};
+
+}  // namespace desktop

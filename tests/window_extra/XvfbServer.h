@@ -1,0 +1,31 @@
+#pragma once
+// A private X server for one test process: Xvfb on a display number of its
+// own choosing (-displayfd), stopped when the object goes.
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace testing_support {
+
+class XvfbServer {
+public:
+    /// Starts `xvfb` (a path) with one screen of `width` x `height`; check
+    /// running() and error() afterwards.
+    XvfbServer(const std::string& xvfb, int width, int height);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool running() const { return pid_ > 0 && !display_.empty(); }
+    /// ":N", for DISPLAY.
+    const std::string& display() const { return display_; }
+    const std::string& error() const { return error_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+    std::string error_;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,309 @@
+// The desktop window on a real X server (a private Xvfb): the 3:4 letterbox
+// in any shape and in fullscreen, F11 and Alt+Enter, the icon and cursor,
+// and the real game remembering its window between runs.
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "XvfbServer.h"
+#include "engine/FileUtils.h"
+#include "engine/Renderer.h"
+#include "engine/Texture.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/desktop/WindowState.h"
+#include "platform/desktop/WindowView.h"
+#include "tests/support/EngineHarness.h"
+
+// SDL keeps a D-Bus connection it never frees (SDL 2.26).
+extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+namespace fs = std::filesystem;
+using desktop::WindowState;
+using desktop::WindowView;
+
+namespace {
+
+constexpr int kScreenW = 1280, kScreenH = 1024;
+
+// Mesa's GL driver, unloaded when SDL quits, leaves allocations that
+// LeakSanitizer can no longer name, so under the sanitizers the windows draw
+// through SDL's software path (no GL at all); the other runs use GL.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+struct Rgba {
+    unsigned r, g, b, a;
+};
+
+Rgba pixel(const engine::Image& img, int x, int y) {
+    const std::size_t i = (std::size_t(y) * std::size_t(img.width) + std::size_t(x)) * 4;
+    return {img.pixels[i], img.pixels[i + 1], img.pixels[i + 2], img.pixels[i + 3]};
+}
+bool black(Rgba p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool white(Rgba p) { return p.r == 255 && p.g == 255 && p.b == 255; }
+
+class WindowTest : public ::testing::Test {
+protected:
+    static inline testing_support::XvfbServer* server = nullptr;
+    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = true}};
+    bool video = false;
+
+    static void SetUpTestSuite() {
+        server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH);
+        if (kSanitized) {
+            ::setenv("SDL_RENDER_DRIVER", "software", 1);
+            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+        }
+    }
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
+    }
+    void SetUp() override {
+        if (!server->running()) GTEST_SKIP() << server->error();
+        ::setenv("DISPLAY", server->display().c_str(), 1);
+        ::setenv("SDL_VIDEODRIVER", "x11", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        video = true;
+    }
+    void TearDown() override {
+        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Lets the X server and SDL settle until `done` holds (at most 3 s).
+    static bool pump_until(const std::function<bool()>& done, desktop::DesktopInput* input = nullptr,
+                           engine::View* view = nullptr) {
+        for (int i = 0; i < 300; ++i) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e) == 1) {
+                if (input != nullptr && view != nullptr) input->handle(e, *view);
+            }
+            if (done()) return true;
+            SDL_Delay(10);
+        }
+        return done();
+    }
+    static bool frame_is(const WindowView& v, int w, int h) {
+        const engine::Size s = v.frame_size();
+        return int(s.width) == w && int(s.height) == h;
+    }
+    // One frame of the design space painted white; the window as the player sees it.
+    static engine::Image white_frame(WindowView& v) {
+        v.set_keep_frames(true);
+        v.begin_frame();
+        v.renderer()->fill_quad({768.0f, 1024.0f}, engine::Affine::identity(), {255, 255, 255, 255});
+        v.end_frame();
+        return v.read_frame();
+    }
+    static void expect_letterboxed(const engine::Image& img, const engine::Rect& vp) {
+        const int x0 = int(vp.origin.x), y0 = int(vp.origin.y);
+        const int x1 = x0 + int(vp.size.width) - 1, y1 = y0 + int(vp.size.height) - 1;
+        EXPECT_TRUE(white(pixel(img, x0, y0)));
+        EXPECT_TRUE(white(pixel(img, x1, y1)));
+        EXPECT_TRUE(white(pixel(img, (x0 + x1) / 2, (y0 + y1) / 2)));
+        if (x0 > 0) {
+            EXPECT_TRUE(black(pixel(img, x0 - 1, (y0 + y1) / 2))) << "left bar";
+        }
+        if (x1 + 1 < img.width) {
+            EXPECT_TRUE(black(pixel(img, x1 + 1, (y0 + y1) / 2))) << "right bar";
+        }
+        if (y0 > 0) {
+            EXPECT_TRUE(black(pixel(img, (x0 + x1) / 2, y0 - 1))) << "top bar";
+        }
+        if (y1 + 1 < img.height) {
+            EXPECT_TRUE(black(pixel(img, (x0 + x1) / 2, y1 + 1))) << "bottom bar";
+        }
+    }
+};
+
+TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
+    WindowState st;
+    st.width = 600;
+    st.height = 600;
+    st.x = 10;
+    st.y = 10;
+    auto v = WindowView::create("lumetta_glowup", st);
+    ASSERT_NE(v, nullptr);
+    struct Case {
+        int w, h;
+        engine::Rect vp;
+    };
+    const Case cases[] = {
+        {600, 600, {75, 0, 450, 600}},    // square: bars at the sides
+        {450, 900, {0, 150, 450, 600}},   // tall: bars above and below
+        {576, 768, {0, 0, 576, 768}},     // the game's own shape: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+        SDL_SetWindowSize(v->window(), c.w, c.h);
+        ASSERT_TRUE(pump_until([&] { return frame_is(*v, c.w, c.h); }));
+        const engine::Rect vp = v->viewport();
+        EXPECT_EQ(vp.origin.x, c.vp.origin.x);
+        EXPECT_EQ(vp.origin.y, c.vp.origin.y);
+        EXPECT_EQ(vp.size.width, c.vp.size.width);
+        EXPECT_EQ(vp.size.height, c.vp.size.height);
+        const engine::Image img = white_frame(*v);
+        ASSERT_EQ(img.width, c.w);
+        ASSERT_EQ(img.height, c.h);
+        expect_letterboxed(img, vp);
+        // The corners of the game are the corners of the design space.
+        const engine::Vec2 top_left = v->to_design({vp.origin.x, vp.origin.y});
+        const engine::Vec2 bottom_right = v->to_design({vp.origin.x + vp.size.width, vp.origin.y + vp.size.height});
+        EXPECT_NEAR(top_left.x, 0.0f, 1e-3f);
+        EXPECT_NEAR(top_left.y, 1024.0f, 1e-3f);
+        EXPECT_NEAR(bottom_right.x, 768.0f, 1e-3f);
+        EXPECT_NEAR(bottom_right.y, 0.0f, 1e-3f);
+    }
+}
+
+// A bare X server has no window manager to grow a fullscreen window: SDL
+// takes it as fullscreen, but a GL drawable keeps the old size. SDL's
+// software renderer draws at the size SDL gives the window, so the frame
+// read back is the fullscreen one a window manager would show.
+TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeAndPlace) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    WindowState st;
+    st.width = 480;
+    st.height = 640;
+    st.x = 100;
+    st.y = 80;
+    auto v = WindowView::create("lumetta_glowup", st);
+    ASSERT_NE(v, nullptr);
+    desktop::DesktopInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
+    ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }));
+
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    input.handle(key, *v);
+    ASSERT_TRUE(pump_until([&] { return v->fullscreen() && frame_is(*v, kScreenW, kScreenH); }, &input, v.get()));
+    const engine::Image img = white_frame(*v);
+    ASSERT_EQ(img.width, kScreenW);
+    expect_letterboxed(img, {256, 0, 768, 1024});
+    const WindowState full = v->state();
+    EXPECT_TRUE(full.fullscreen);
+    EXPECT_EQ(full.width, 480) << "the windowed size is what is remembered";
+    EXPECT_EQ(full.height, 640);
+    EXPECT_EQ(full.x, 100);
+    EXPECT_EQ(full.y, 80);
+
+    key.key.keysym.sym = SDLK_RETURN;
+    key.key.keysym.mod = KMOD_LALT;
+    input.handle(key, *v);
+    ASSERT_TRUE(pump_until([&] { return !v->fullscreen() && frame_is(*v, 480, 640); }, &input, v.get()));
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(v->window(), &x, &y);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 80);
+    EXPECT_FALSE(v->state().fullscreen);
+}
+
+std::string run_tool(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = ::popen(cmd.c_str(), "r")) {
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        ::pclose(p);
+    }
+    return out;
+}
+
+TEST_F(WindowTest, TheWindowCarriesTheGameIconAndANormalCursor) {
+    auto v = WindowView::create("lumetta_glowup");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->has_icon());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_NE(SDL_GetCursor(), nullptr);
+    if (std::string(LUMETTA_XPROP).empty()) GTEST_SKIP() << "no xprop to read the icon back";
+    int waited = 0;
+    pump_until([&] { return ++waited > 20; });  // a moment for the window to reach the server
+    const std::string icon = run_tool("DISPLAY=" + server->display() + " '" + LUMETTA_XPROP +
+                                      "' -name 'Lumetta Glow-Up' _NET_WM_ICON 2>&1 | head -c 200");
+    EXPECT_NE(icon.find("Icon (128 x 128)"), std::string::npos) << icon;
+}
+
+// The real game, windowed on the private display, from the command line.
+class WindowedGame : public WindowTest {
+protected:
+    std::string dir;
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        std::string pattern = (fs::temp_directory_path() / "lumetta-window-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
+    }
+    void TearDown() override {
+        if (!dir.empty()) fs::remove_all(dir);
+        WindowTest::TearDown();
+    }
+    int play(const std::string& shot, const std::string& env = "") {
+        // SDL chooses its video driver itself, as for a player.
+        const std::string cmd = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + server->display() + " " + env +
+                                " LSAN_OPTIONS=suppressions='" + dir + "/lsan.supp' SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" +
+                                testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' --screenshot '" +
+                                dir + "/" + shot + "' 2> '" + dir + "/err.txt'";
+        const int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    std::string err() {
+        std::string s;
+        engine::FileUtils::read_file(dir + "/err.txt", s);
+        return s;
+    }
+    std::string state_file() const { return dir + "/data/" + WindowState::kFileName; }
+};
+
+TEST_F(WindowedGame, RemembersItsWindowsSizePlaceAndFullscreenBetweenRuns) {
+    ASSERT_EQ(play("first.png"), 0) << err();
+    EXPECT_EQ(engine::Image::load_file(dir + "/first.png").width, 576);
+    WindowState first = WindowState::load(state_file());
+    EXPECT_EQ(first.width, 576);
+    EXPECT_EQ(first.height, 768);
+    EXPECT_TRUE(first.x.has_value());
+    EXPECT_FALSE(first.fullscreen);
+    // The game's own settings store holds nothing of the window.
+    std::string settings;
+    engine::FileUtils::read_file(dir + "/data/settings.txt", settings);
+    EXPECT_EQ(settings.find("width"), std::string::npos) << settings;
+
+    WindowState st;
+    st.width = 450;
+    st.height = 800;
+    st.x = 30;
+    st.y = 40;
+    ASSERT_TRUE(st.save(state_file()));
+    ASSERT_EQ(play("second.png"), 0) << err();
+    const engine::Image second = engine::Image::load_file(dir + "/second.png");
+    ASSERT_EQ(second.width, 450);
+    ASSERT_EQ(second.height, 800);
+    EXPECT_TRUE(black(pixel(second, 225, 50))) << "a bar above the game";
+    EXPECT_FALSE(black(pixel(second, 225, 400))) << "the game in the middle";
+    EXPECT_EQ(WindowState::load(state_file()), st);
+
+    st.fullscreen = true;
+    ASSERT_TRUE(st.save(state_file()));
+    // Software rendering: see the fullscreen test above.
+    ASSERT_EQ(play("third.png", "SDL_RENDER_DRIVER=software"), 0) << err();
+    const engine::Image third = engine::Image::load_file(dir + "/third.png");
+    ASSERT_EQ(third.width, kScreenW);
+    ASSERT_EQ(third.height, kScreenH);
+    EXPECT_TRUE(black(pixel(third, 100, 512))) << "a bar beside the game";
+    EXPECT_FALSE(black(pixel(third, 640, 512)));
+    EXPECT_EQ(WindowState::load(state_file()), st) << "the windowed size survives a fullscreen run";
+}
+
+}  // namespace
