@@ -150,8 +150,9 @@ run() {
 
 # Debian's node modules (acorn) for emscripten's JavaScript tools.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"
-export CFLAGS="-O2" CXXFLAGS="-O2"
-cm=(emcmake cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
+# Small code first: a page downloads every byte of it.
+export CFLAGS="-Os" CXXFLAGS="-Os"
+cm=(emcmake cmake -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix"
     -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DBUILD_SHARED_LIBS=OFF)
 
 log "zlib"
@@ -168,7 +169,9 @@ run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2 (a few minutes)"
 d="$(unpack libsdl2)"
-run "${cm[@]}" -S "$d" -B "$d/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+# What the game does not use stays out: joysticks, haptics, sensors, power.
+run "${cm[@]}" -S "$d" -B "$d/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF
 run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2_image"

@@ -4,7 +4,8 @@
 #   1. the web libraries, once, from Debian's sources into a cache outside the
 #      build tree (scripts/web-libs.sh),
 #   2. the art pack with the native generator (build/<native preset>/art/pack),
-#      losslessly squeezed with optipng into build/web-pack/ (only what changed),
+#      its images losslessly squeezed with zopflipng into build/web-pack/ (each
+#      image once: kept in the cache by its SHA-256),
 #   3. the game with emscripten (build/web-tree/), its four files copied to build/web/.
 #
 #   scripts/web.sh                  build
@@ -46,37 +47,47 @@ cmake --preset "$native" >/dev/null
 cmake --build --preset "$native" -j "$jobs" --target lumetta_art_pack >/dev/null
 pack="$(sed -n 's/^LUMETTA_ART_DIR:INTERNAL=//p' "build/$native/CMakeCache.txt")"
 squeezed="$root/build/web-pack"
-mkdir -p "$squeezed"
-# Files gone from the pack go from the copy too (and leftovers of a cut run).
-rm -f "$squeezed"/.*.tmp "$squeezed"/.*.tmp.bak
+# Squeezed images are kept by their source's SHA-256 beside the libraries, so
+# an image is squeezed once per machine, whatever the build tree.
+art_cache="${LUMETTA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumetta-glowup/web}/art-zopfli-i1"
+mkdir -p "$squeezed" "$art_cache"
+rm -f "$art_cache"/*.tmp "$art_cache"/*.tmp.png
+# Files gone from the pack go from the copy too.
 for f in "$squeezed"/*; do
   [ -e "$f" ] || continue
   [ -e "$pack/$(basename "$f")" ] || rm -f "$f"
 done
 todo=()
-for f in "$pack"/*; do
-  out="$squeezed/$(basename "$f")"
-  [ "$out" -nt "$f" ] && continue
-  case "$f" in
-    *.png) todo+=("$f") ;;
-    *) cp -p "$f" "$out" ;;
-  esac
-done
+declare -A source_of=()
+while read -r sum f; do
+  source_of["$f"]="$art_cache/$sum.png"
+  [ -f "$art_cache/$sum.png" ] || todo+=("$f" "$art_cache/$sum.png")
+done < <(cd "$pack" && find . -maxdepth 1 -name '*.png' -printf '%f\0' | xargs -0 sha256sum | sed 's/^\([0-9a-f]*\)  /\1 /')
 if ((${#todo[@]})); then
-  echo "squeezing ${#todo[@]} images"
-  # Into a fresh temporary name (optipng keeps a .bak of a file it overwrites
-  # and gives its output the input's time), then into place, newer than its source.
-  printf '%s\0' "${todo[@]}" | xargs -0 -P "$jobs" -I{} sh -c '
-    n=$(basename "$1"); t="$2/.$n.tmp"; rm -f "$t" "$t.bak"
-    optipng -quiet -o2 -strip all -out "$t" "$1" && touch "$t" && mv -f "$t" "$2/$n"' _ {} "$squeezed"
+  echo "squeezing $((${#todo[@]} / 2)) images (zopflipng, lossless)"
+  # Through a temporary name, so that a cut run leaves nothing half written.
+  printf '%s\0' "${todo[@]}" | xargs -0 -n 2 -P "$jobs" sh -c '
+    zopflipng -y --iterations=1 "'"$pack"'/$1" "$2.tmp.png" >/dev/null && mv -f "$2.tmp.png" "$2"' _
 fi
-cp -p "$pack/.lumetta-art-stamp" "$squeezed/.lumetta-art-stamp"
+for f in "$pack"/*; do
+  name="$(basename "$f")"
+  from="$f"
+  [[ "$name" == *.png ]] && from="${source_of[$name]}"
+  cmp -s "$from" "$squeezed/$name" || cp "$from" "$squeezed/$name"
+done
+# The stamp the game's link depends on changes with what is in the copy.
+stamp="$(cd "$squeezed" && find . -maxdepth 1 -type f ! -name '.*' -print0 | sort -z | xargs -0 sha256sum | sha256sum)"
+[ "$(cat "$squeezed/.lumetta-art-stamp" 2>/dev/null)" = "$stamp" ] || echo "$stamp" > "$squeezed/.lumetta-art-stamp"
 
 echo "== web: the game"
 tree="$root/build/web-tree"
-if [ ! -f "$tree/CMakeCache.txt" ] || ! grep -qxF "LUMETTA_WEB_PREFIX:PATH=$prefix" "$tree/CMakeCache.txt"; then
-  emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUMETTA_WERROR=ON \
-    -DLUMETTA_WEB_PREFIX="$prefix" -DLUMETTA_WEB_PACK="$squeezed" >/dev/null
+# Small code over fast code: the page downloads all of it, and a frame takes
+# about a millisecond of it.
+mkdir -p "$tree"
+if ! emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMETTA_WERROR=ON \
+     -DLUMETTA_WEB_PREFIX="$prefix" -DLUMETTA_WEB_PACK="$squeezed" > "$tree/configure.log" 2>&1; then
+  cat "$tree/configure.log" >&2
+  exit 1
 fi
 cmake --build "$tree" -j "$jobs"
 out="$root/build/web"

@@ -12,6 +12,12 @@ void WebAudio::unlock() {
         inner_->play_music(music_, loop_);
         if (paused_) inner_->pause_music();
     }
+    if (suspended_) inner_->set_suspended(true);
+}
+
+void WebAudio::set_suspended(bool suspended) {
+    if (inner_) return inner_->set_suspended(suspended);
+    suspended_ = suspended;
 }
 
 void WebAudio::play_music(const std::string& file, bool loop) {

@@ -33,6 +33,8 @@ public:
     void stop_effect(unsigned id) override;
     void stop_all_effects() override;
     void set_effects_volume(float v) override;
+    /// The page is hidden: passed on, or kept for the device until it opens.
+    void set_suspended(bool suspended) override;
 
 private:
     Opener open_;
@@ -40,6 +42,7 @@ private:
     std::string music_;
     bool loop_ = false;
     bool paused_ = false;
+    bool suspended_ = false;
     float music_volume_ = 1.0f;
     float effects_volume_ = 1.0f;
 };

@@ -145,7 +145,9 @@ void set_background(bool hidden) {
         g.last_ms = -1.0;  // no catching up on the time spent hidden
         g.behind = 0.0;
     }
-    lumetta_page_sound(hidden ? 0 : 1);  // the page's sound stops with it
+    // The page's sound stops with it, as a minimised window's does.
+    engine::Audio::instance().backend().set_suspended(hidden);
+    lumetta_page_sound(hidden ? 0 : 1);
 }
 
 void start_game() {
@@ -172,7 +174,7 @@ void start_game() {
     g.app->did_finish_launching();
     director.set_draw_every_frame(false);
     g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{
-        [] { set_background(true); }, [] { set_background(false); }, nullptr});
+        [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
     g.input->window_to_pixel = [](float x, float y) {
         const web::WebView* v = game().view;
         return v != nullptr ? v->window_to_pixel(x, y) : engine::Vec2{x, y};

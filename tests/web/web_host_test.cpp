@@ -71,6 +71,12 @@ TEST(WebAudio, TheFirstTouchStartsTheMusicWhereTheGameLeftIt) {
              a.pause_music();
          },
          {"music_volume 1", "effects_volume 1", "play_music egypt.mp3 once", "pause_music"}},
+        {"hidden before the touch",
+         [](web::WebAudio& a) {
+             a.play_music("egypt.mp3", true);
+             a.set_suspended(true);
+         },
+         {"music_volume 1", "effects_volume 1", "play_music egypt.mp3 loop", "suspended"}},
         {"stopped music",
          [](web::WebAudio& a) {
              a.play_music("egypt.mp3", true);
@@ -109,6 +115,7 @@ TEST(WebAudio, TheFirstTouchStartsTheMusicWhereTheGameLeftIt) {
             if (call.op.find("volume") != std::string::npos) line += " " + testing::PrintToString(call.value);
             got.push_back(line);
         }
+        if (opened->suspended()) got.push_back("suspended");
         EXPECT_EQ(got, c.at_unlock);
         // From now on everything goes straight to the device; a second touch opens nothing.
         engine::RecordingAudioBackend* device = opened;
