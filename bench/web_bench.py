@@ -59,6 +59,7 @@ def one_round(url, seconds):
         # The photo view's camera: the picture is encoded a slice a frame.
         b.tap("Play-Button.png")
         b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'level_screen'", what="the hub")
+        time.sleep(0.5)  # the hub's opening
         b.tap("Level-5.png")
         b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
                    what="the photo view")

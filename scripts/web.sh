@@ -81,10 +81,10 @@ stamp="$(cd "$squeezed" && find . -maxdepth 1 -type f ! -name '.*' -print0 | sor
 
 echo "== web: the game"
 tree="$root/build/web-tree"
-# Small code over fast code: the page downloads all of it, and a frame takes
-# about a millisecond of it.
+# The game at -O2 (at -Os its byte buffers are filled a call per byte, and the
+# photo's frame doubles); the libraries are built for size.
 mkdir -p "$tree"
-if ! emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel -DLUMETTA_WERROR=ON \
+if ! emcmake cmake -S . -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DLUMETTA_WERROR=ON \
      -DLUMETTA_WEB_PREFIX="$prefix" -DLUMETTA_WEB_PACK="$squeezed" > "$tree/configure.log" 2>&1; then
   cat "$tree/configure.log" >&2
   exit 1
