@@ -1,12 +1,10 @@
 #include "engine/RenderTexture.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -82,19 +80,10 @@ SaveQueue& queue() {
 }
 
 std::atomic<unsigned> save_counter{0};
+std::atomic<bool> reported_next_frame{false};
 
 void run_save(SaveJob& job) {
-    const std::string tmp = job.path + ".tmp." + std::to_string(::getpid()) + "." +
-                            std::to_string(save_counter.fetch_add(1));
-    if (!job.image.save_png(tmp)) {
-        job.error = "cannot write the PNG";
-        std::remove(tmp.c_str());
-    } else if (std::rename(tmp.c_str(), job.path.c_str()) != 0) {
-        job.error = "cannot move it into place";
-        std::remove(tmp.c_str());
-    } else {
-        job.ok = true;
-    }
+    job.ok = job.image.save_png(job.path, &job.error);
     job.finished.store(true, std::memory_order_release);
 }
 
@@ -112,12 +101,10 @@ void step_sliced(SaveJob& job, Clock::time_point deadline) {
         job.error = "cannot encode the PNG";
     } else {
         const auto& bytes = enc.bytes();
-        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()))) {
+        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()), &job.error)) {
             job.ok = true;
             job.announced = true;
             FileUtils::instance().notify_saved(job.path);
-        } else {
-            job.error = "cannot write the PNG";
         }
     }
     job.encoder.reset();
@@ -129,9 +116,11 @@ std::uint64_t running_scene_id() {
     return s != nullptr ? s->id() : 0;
 }
 
-// Reports finished saves on the main thread; with `wait`, finishes all first.
-// `only_orphans`: only those whose scene no longer runs.
+// Reports finished saves on the main thread; with `wait` (or when saves are
+// reported at the next frame), finishes and waits for all. `only_orphans`:
+// only those whose scene no longer runs.
 void process_saves(bool wait, bool only_orphans = false) {
+    wait = wait || reported_next_frame.load(std::memory_order_relaxed);
     if (wait) {
         std::vector<std::shared_ptr<SaveJob>> all;
         {
@@ -146,7 +135,7 @@ void process_saves(bool wait, bool only_orphans = false) {
         auto& jobs = queue().jobs;
         for (auto it = jobs.begin(); it != jobs.end();) {
             const bool mine = !only_orphans || (*it)->scene_id != running_scene_id();
-            if (wait || (mine && (*it)->finished.load(std::memory_order_acquire))) {
+            if ((wait && mine) || (mine && (*it)->finished.load(std::memory_order_acquire))) {
                 ready.push_back(*it);
                 it = jobs.erase(it);
             } else {
@@ -157,7 +146,7 @@ void process_saves(bool wait, bool only_orphans = false) {
     for (auto& job : ready) {
         if (job->worker.joinable()) job->worker.join();
         if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
-        if (!job->ok) log::error("cannot save the picture '%s': %s", job->path.c_str(), job->error.c_str());
+        if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
         Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
         // The callback belongs to the scene that asked; it is dropped with it.
         if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
@@ -184,7 +173,8 @@ void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std:
                                   if (j->stepped_frame != Director::instance().frame_count()) {
                                       step_sliced(*j, after(slice));
                                   }
-                                  if (j->finished.load(std::memory_order_acquire)) {
+                                  if (j->finished.load(std::memory_order_acquire) ||
+                                      reported_next_frame.load(std::memory_order_relaxed)) {
                                       process_saves(false);
                                   } else {
                                       poll_from(scene_node, j, key, generation + 1);
@@ -292,6 +282,10 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
 }
 
 void RenderTexture::wait_for_saves() { process_saves(true); }
+
+void RenderTexture::set_saves_reported_next_frame(bool on) {
+    reported_next_frame.store(on, std::memory_order_relaxed);
+}
 
 void RenderTexture::set_threaded_saves(bool on) { threaded = on; }
 

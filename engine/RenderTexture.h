@@ -32,13 +32,19 @@ public:
     Sprite* sprite() const { return sprite_; }
 
     /// Saves a copy of the pixels as `file_name` (bare name) in the writable
-    /// directory, through a temporary file renamed into place: off the main
-    /// thread, or without threads a few rows a frame (see set_threaded_saves).
-    /// Failures are logged as errors. `done(ok)` runs on the main thread at a
-    /// later frame (may be null).
+    /// directory, replacing the old one atomically (FileUtils::write_file_atomic):
+    /// off the main thread, or without threads a few rows a frame (see
+    /// set_threaded_saves). Failures are logged as errors with the system's
+    /// reason. `done(ok)` runs on the main thread at a later frame (may be null).
     void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
     /// Waits for every pending save (tests, shutdown).
     static void wait_for_saves();
+    /// Scripted and headless runs: each save is reported (traced, its
+    /// callback run) at the first frame after it was asked for, waiting for
+    /// its thread if need be, so that a replay never depends on how fast the
+    /// disk or the machine is. Off by default (a player at the window never
+    /// waits for the disk).
+    static void set_saves_reported_next_frame(bool on);
     /// On (the default where the build has threads): each save encodes on a
     /// worker thread. Off: saves encode on the main thread, one slice a frame
     /// of about slice_seconds() (at least a few rows), the file written in one

@@ -236,7 +236,7 @@ void Hair_Spa_Screen_Playarea::shampoo_move() {
     if (!touches(shampoo_tip, shampoo_target)) return;
     tool_using = kNoTool;
     shampoo_bottle->set_position(kBottleOnHead.x, kBottleOnHead.y);
-    shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
+    shampoo_bottle->run_action(engine::act::rotate_to(0.5f, kBottlePourAngle));
     if (!at_scale(lather, 1.0f)) {
         grow(lather, kLatherGrowSeconds);
         return;

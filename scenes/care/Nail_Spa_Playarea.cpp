@@ -295,7 +295,7 @@ void Nail_Spa_Playarea::shampoo_move() {
     auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, Point snap) {
         if (!touches(shampoo_tip, hand_target)) return false;
         shampoo_bottle->set_position(snap.x, snap.y);
-        shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
+        shampoo_bottle->run_action(engine::act::rotate_to(0.5f, kBottlePourAngle));
         if (hand_lather->scale() < 1.0f) grow(hand_lather, kLatherGrowSeconds);
         return true;
     };
