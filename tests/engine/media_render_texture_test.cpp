@@ -96,8 +96,14 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
         ++calls;
         result = ok;
     });
-    // Reported on the main thread at a later frame.
-    for (int i = 0; i < 600 && calls == 0; ++i) harness.frame();
+    // Reported on the main thread at a later frame: frames go on (a little
+    // apart, as a player's do) until the worker has written it, on a loaded
+    // machine too.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (calls == 0 && std::chrono::steady_clock::now() < give_up) {
+        harness.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(result);
     const engine::Image back = engine::Image::load_file(data_dir() + "Image_Save.png");

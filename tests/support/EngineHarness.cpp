@@ -63,6 +63,8 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
 }
 
 EngineHarness::~EngineHarness() {
+    // A test's hook points into the test body, which has ended by now.
+    engine::FileUtils::instance().set_saved_hook(nullptr);
     engine::RenderTexture::wait_for_saves();  // nothing may still write into the data folder
     engine::Director::instance().reset();
     engine::TextureCache& cache = engine::TextureCache::instance();
@@ -77,7 +79,6 @@ EngineHarness::~EngineHarness() {
     engine::Trace::instance().clear_captured();
     engine::Audio::instance().reset();
     engine::FileUtils::instance().set_writable_path("");
-    engine::FileUtils::instance().set_saved_hook(nullptr);
     if (!data_dir_.empty()) {
         std::error_code ec;
         std::filesystem::remove_all(data_dir_, ec);
