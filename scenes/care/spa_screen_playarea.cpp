@@ -88,12 +88,7 @@ void spa_screen_playarea::define_stages() {
                  .done = {.park = {.in_hand = P::at(kApplierPark), .tip = P::at(kApplierPark)},
                           .sound = "ohwow.mp3"},
                  .down = {.park = {.in_hand = P::at(kApplierPark), .tip = P::offset(0, 0)}}},
-        .on_move =
-            [this] {
-                if (!tool_touches(face_mask)) return;
-                start_loop_sound();
-                fade_in(face_mask);
-            },
+        .on_move = [this] { put_mask_on(face_mask); },
         .done_when = [this] { return face_mask->opacity() == 255; },
     });
 
@@ -226,12 +221,7 @@ void spa_screen_playarea::define_stages() {
                  .done = {.park = {.in_hand = P::at(kApplierPark), .tip = P::at(kApplierPark)},
                           .sound = "ohwow.mp3"},
                  .down = {.park = {.in_hand = P::at(kApplierPark), .tip = P::offset(0, -200)}}},
-        .on_move =
-            [this] {
-                if (!tool_touches(cream_mask)) return;
-                start_loop_sound();
-                fade_in(cream_mask);
-            },
+        .on_move = [this] { put_mask_on(cream_mask); },
         .done_when = [this] { return cream_mask->opacity() == 255; },
     });
 
@@ -368,6 +358,12 @@ void spa_screen_playarea::build_layout() {
 void spa_screen_playarea::TOOL_PANEL(float) {
     make_tool_panel(100);
     add_stage_icons();
+}
+
+void spa_screen_playarea::put_mask_on(engine::Sprite* mask) {
+    if (!tool_touches(mask)) return;
+    start_loop_sound();
+    fade_in(mask);
 }
 
 void spa_screen_playarea::shrink_first_touched(Targets spots) {

@@ -74,6 +74,9 @@ public:
 private:
     void define_stages();
     void build_layout();
+    /// While the tool touches `mask`: its loop sound starts if armed and the
+    /// mask fades in.
+    void put_mask_on(engine::Sprite* mask);
     /// The first of spots[1..] the tool touches, if any: all sounds stop and
     /// it shrinks away over 1.0 s.
     void shrink_first_touched(Targets spots);
