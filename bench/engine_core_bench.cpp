@@ -28,9 +28,9 @@ void BM_FrameUpdate500Sprites(benchmark::State& state) {
     for (int i = 0; i < 500; ++i) {
         auto s = Sprite::create("bench.png");
         s->set_position(static_cast<float>(i % 25) * 30.0f, static_cast<float>(i / 25) * 50.0f);
-        s->run_action(RepeatForever::create(
-            Sequence::make(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0}))));
-        s->run_action(RepeatForever::create(RotateBy::create(1.0f, 360.0f)));
+        s->run_action(act::repeat_forever(
+            act::sequence(act::move_by(0.5f, {10, 0}), act::move_by(0.5f, {-10, 0}))));
+        s->run_action(act::repeat_forever(act::rotate_by(1.0f, 360.0f)));
         root->add(std::move(s));
     }
     d.run_with_scene(std::move(scene));

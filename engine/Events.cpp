@@ -140,16 +140,17 @@ void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
     for (Node* n : nodes)
         for (const auto& l : n->key_listeners()) targets.push_back({n, l.get()});
     const InFlight<std::vector<KeyTarget>> walking(keys_in_flight_, targets);
-    for (std::size_t i = 0; i < targets.size(); ++i) {
+    KeyEvent event{key};
+    for (std::size_t i = 0; i < targets.size() && !event.handled; ++i) {
         const KeyTarget t = targets[i];
         if (t.owner == nullptr || !still_owned(t.listener, t.owner->key_listeners())) continue;
         if (!attached_to(t.owner, root)) continue;
         KeyListener& l = *t.listener;
         if (!l.enabled) continue;
         if (pressed) {
-            if (l.on_pressed) l.on_pressed(key);
+            if (l.on_pressed) l.on_pressed(event);
         } else if (l.on_released) {
-            l.on_released(key);
+            l.on_released(event);
         }
     }
 }

@@ -47,10 +47,18 @@ private:
     std::vector<int> claimed_;
 };
 
+/// A key on its way through the key listeners, topmost node first. A
+/// listener that sets `handled` keeps it from every listener after it, as a
+/// swallowing touch listener keeps a touch.
+struct KeyEvent {
+    KeyCode code;
+    bool handled = false;
+};
+
 class KeyListener {
 public:
-    std::function<void(KeyCode)> on_pressed;
-    std::function<void(KeyCode)> on_released;
+    std::function<void(KeyEvent&)> on_pressed;
+    std::function<void(KeyEvent&)> on_released;
     bool enabled = true;
 
     Node* owner() const { return owner_; }

@@ -1,10 +1,8 @@
 #include "engine/RenderTexture.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,19 +61,10 @@ SaveQueue& queue() {
 }
 
 std::atomic<unsigned> save_counter{0};
+std::atomic<bool> reported_next_frame{false};
 
 void run_save(SaveJob& job) {
-    const std::string tmp = job.path + ".tmp." + std::to_string(::getpid()) + "." +
-                            std::to_string(save_counter.fetch_add(1));
-    if (!job.image.save_png(tmp)) {
-        job.error = "cannot write the PNG";
-        std::remove(tmp.c_str());
-    } else if (std::rename(tmp.c_str(), job.path.c_str()) != 0) {
-        job.error = "cannot move it into place";
-        std::remove(tmp.c_str());
-    } else {
-        job.ok = true;
-    }
+    job.ok = job.image.save_png(job.path, &job.error);
     job.finished.store(true, std::memory_order_release);
 }
 
@@ -84,8 +73,10 @@ std::uint64_t running_scene_id() {
     return s != nullptr ? s->id() : 0;
 }
 
-// Reports finished saves on the main thread; with `wait`, waits for all.
+// Reports finished saves on the main thread; with `wait` (or when saves are
+// reported at the next frame), waits for all.
 void process_saves(bool wait) {
+    wait = wait || reported_next_frame.load(std::memory_order_relaxed);
     std::vector<std::shared_ptr<SaveJob>> ready;
     {
         std::lock_guard<std::mutex> lock(queue().mutex);
@@ -101,7 +92,7 @@ void process_saves(bool wait) {
     }
     for (auto& job : ready) {
         if (job->worker.joinable()) job->worker.join();
-        if (!job->ok) log::error("cannot save the picture '%s': %s", job->path.c_str(), job->error.c_str());
+        if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
         Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
         // The callback belongs to the scene that asked; it is dropped with it.
         if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
@@ -125,7 +116,8 @@ void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std:
                               [scene_node, weak, key, generation](float) {
                                   auto j = weak.lock();
                                   if (!j || !has_pending(j.get())) return;
-                                  if (j->finished.load(std::memory_order_acquire)) {
+                                  if (j->finished.load(std::memory_order_acquire) ||
+                                      reported_next_frame.load(std::memory_order_relaxed)) {
                                       process_saves(false);
                                   } else {
                                       poll_from(scene_node, j, key, generation + 1);
@@ -227,5 +219,9 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
 }
 
 void RenderTexture::wait_for_saves() { process_saves(true); }
+
+void RenderTexture::set_saves_reported_next_frame(bool on) {
+    reported_next_frame.store(on, std::memory_order_relaxed);
+}
 
 }  // namespace engine

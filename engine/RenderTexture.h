@@ -32,12 +32,19 @@ public:
     Sprite* sprite() const { return sprite_; }
 
     /// Saves a copy of the pixels as `file_name` (bare name) in the writable
-    /// directory, off the main thread, through a temporary file renamed into
-    /// place. Failures are logged as errors. `done(ok)` runs on the main
+    /// directory, off the main thread, replacing the old one atomically
+    /// (FileUtils::write_file_atomic). Failures are logged as errors with the
+    /// system's reason. `done(ok)` runs on the main
     /// thread at a later frame (may be null).
     void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
     /// Waits for every pending save (tests, shutdown).
     static void wait_for_saves();
+    /// Scripted and headless runs: each save is reported (traced, its
+    /// callback run) at the first frame after it was asked for, waiting for
+    /// its thread if need be, so that a replay never depends on how fast the
+    /// disk or the machine is. Off by default (a player at the window never
+    /// waits for the disk).
+    static void set_saves_reported_next_frame(bool on);
 
     std::string_view kind() const override { return "RenderTexture"; }
 

@@ -6,14 +6,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
-constexpr int kChannels = 32;
 
 int to_mix_volume(float v) {
     if (!(v >= 0.0f)) v = 0.0f;
@@ -60,7 +61,9 @@ SdlMixerBackend::~SdlMixerBackend() {
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_ != nullptr) Mix_FreeMusic(music_);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [file, effect] : effects_) {
+        if (effect.chunk != nullptr) Mix_FreeChunk(effect.chunk);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -76,6 +79,11 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     const auto path = FileUtils::instance().resolve_asset(file);
     if (!path) {
         log::error("audio: music '%s' not found in the art folder", file.c_str());
+        return;
+    }
+    std::string why;
+    if (!FileUtils::check_file(*path, FileKind::Music, &why)) {
+        log::error("audio: music %s", why.c_str());
         return;
     }
     music_ = Mix_LoadMUS(path->c_str());
@@ -106,24 +114,59 @@ void SdlMixerBackend::resume_music() {
 }
 void SdlMixerBackend::set_music_volume(float v) { Mix_VolumeMusic(to_mix_volume(v)); }
 
-Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+const SdlMixerBackend::Effect& SdlMixerBackend::effect_for(const std::string& file) {
+    if (auto it = effects_.find(file); it != effects_.end()) return it->second;
+    Effect effect;
     const auto path = FileUtils::instance().resolve_asset(file);
+    std::string why;
     if (!path) {
         log::error("audio: effect '%s' not found in the art folder", file.c_str());
-    } else if ((chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
+    } else if (!FileUtils::check_file(*path, FileKind::Sound, &why)) {
+        log::error("audio: effect %s", why.c_str());
+    } else if ((effect.chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
         log::error("audio: cannot load effect '%s': %s", path->c_str(), Mix_GetError());
+    } else {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+            const double bytes_per_second =
+                double(frequency) * double(channels) * double(SDL_AUDIO_BITSIZE(format) / 8);
+            if (bytes_per_second > 0) effect.seconds = double(effect.chunk->alen) / bytes_per_second;
+        }
     }
-    chunks_[file] = chunk;  // a failure is reported once
-    return chunk;
+    return effects_[file] = effect;  // a failure is reported once
+}
+
+double SdlMixerBackend::effect_seconds(const std::string& file) { return effect_for(file).seconds; }
+
+double SdlMixerBackend::now() {
+    const double t = clock_ ? clock_() : Director::instance().elapsed();
+    // A clock that went back (the game restarted its clock) frees every
+    // effect played once: they belong to the time before.
+    if (t < last_now_) {
+        for (Slot& s : slots_) {
+            if (std::isfinite(s.busy_until)) s = Slot{};
+        }
+    }
+    last_now_ = t;
+    return t;
 }
 
 unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
-    Mix_Chunk* chunk = chunk_for(file);
-    if (chunk == nullptr) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return 0;
+    const Effect& effect = effect_for(file);
+    if (effect.chunk == nullptr) return 0;
+    const double t = now();
+    int channel = -1;
+    for (int i = 0; i < kChannels; ++i) {
+        if (slots_[std::size_t(i)].busy_until <= t) {
+            channel = i;
+            break;
+        }
+    }
+    if (channel < 0) return 0;  // every channel sounds at this game time
+    // On that channel whatever the sound card still plays of an earlier
+    // effect gives way.
+    if (Mix_PlayChannel(channel, effect.chunk, loop ? -1 : 0) < 0) return 0;
     if (suspended_) {
         Mix_Pause(channel);  // heard once the suspension ends
         if (std::find(channels_held_.begin(), channels_held_.end(), channel) == channels_held_.end())
@@ -133,27 +176,25 @@ unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float,
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
-    if (auto old = channel_ids_.find(channel); old != channel_ids_.end()) {
-        channels_.erase(old->second);
-    }
     const unsigned id = next_id_++;
-    channels_[id] = channel;
-    channel_ids_[channel] = id;
+    slots_[std::size_t(channel)] = {id, loop ? std::numeric_limits<double>::infinity() : t + effect.seconds};
     return id;
 }
 
 void SdlMixerBackend::stop_effect(unsigned id) {
-    const auto it = channels_.find(id);
-    if (it == channels_.end()) return;
-    Mix_HaltChannel(it->second);
-    channel_ids_.erase(it->second);
-    channels_.erase(it);
+    if (id == 0) return;
+    for (int i = 0; i < kChannels; ++i) {
+        Slot& s = slots_[std::size_t(i)];
+        if (s.id != id) continue;
+        Mix_HaltChannel(i);
+        s = Slot{};
+        return;
+    }
 }
 
 void SdlMixerBackend::stop_all_effects() {
     Mix_HaltChannel(-1);
-    channels_.clear();
-    channel_ids_.clear();
+    slots_.fill(Slot{});
 }
 
 void SdlMixerBackend::set_effects_volume(float v) {

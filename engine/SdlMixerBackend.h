@@ -1,7 +1,15 @@
 #pragma once
 // The audio backend over SDL_mixer: looping background music with volume and
 // resume, sound effects once or looped with ids, volumes 0..1.
+//
+// Which of the mixer's channels an effect takes, and whether one is free at
+// all, follows the game's clock and each sound's length, never the sound
+// card's: a headless run (whose game time runs far ahead of the silent
+// driver) and a replay of a recorded session then play exactly the same
+// effects with the same ids as the run at the window did.
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,15 +49,35 @@ public:
     /// The SDL audio driver in use ("dummy", "pulseaudio", ...).
     const std::string& driver() const { return driver_; }
 
+    /// Effects that can sound at once; one more is refused (id 0).
+    static constexpr int kChannels = 32;
+    /// The clock channel use follows, in seconds (default: the director's
+    /// game time).
+    void set_clock(std::function<double()> clock) { clock_ = std::move(clock); }
+    /// Length of an effect in seconds once loaded (0 when it cannot be).
+    double effect_seconds(const std::string& file);
+
 private:
     SdlMixerBackend() = default;
-    Mix_Chunk* chunk_for(const std::string& file);
+    struct Effect {
+        Mix_Chunk* chunk = nullptr;
+        double seconds = 0;
+    };
+    const Effect& effect_for(const std::string& file);
+    double now();
     std::string driver_;
     _Mix_Music* music_ = nullptr;
     std::string music_file_;
-    std::map<std::string, Mix_Chunk*> chunks_;
-    std::map<unsigned, int> channels_;  // effect id -> channel
-    std::map<int, unsigned> channel_ids_;
+    std::map<std::string, Effect> effects_;
+    // Each channel's effect and the game time it falls silent (never, for a
+    // loop, until stopped).
+    struct Slot {
+        unsigned id = 0;
+        double busy_until = 0;
+    };
+    std::array<Slot, kChannels> slots_{};
+    std::function<double()> clock_;
+    double last_now_ = 0;
     unsigned next_id_ = 1;
     int effects_volume_ = 128;
     bool suspended_ = false;

@@ -22,8 +22,12 @@ struct Image {
     /// Decodes PNG/JPEG/TIFF/WEBP bytes; empty image on failure.
     static Image decode(const std::uint8_t* data, std::size_t size);
     static Image load_file(const std::string& path);
-    /// Writes a PNG with alpha; false on failure.
-    bool save_png(const std::string& path) const;
+    /// The pixels as PNG bytes with alpha; false on failure.
+    bool encode_png(std::string& out) const;
+    /// Writes a PNG with alpha, replacing `path` atomically (see
+    /// FileUtils::write_file_atomic); false on failure, with `error` (when
+    /// given) saying why.
+    bool save_png(const std::string& path, std::string* error = nullptr) const;
 };
 
 /// An image ready for drawing. Backend handles (GPU/SDL textures) are created

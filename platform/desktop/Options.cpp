@@ -55,6 +55,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!take(o.screenshot)) return false;
         } else if (arg == "--script") {
             if (!take(o.script)) return false;
+        } else if (arg == "--shots") {
+            if (!take(o.shots)) return false;
         } else if (arg == "--trace") {
             if (!take(o.trace)) return false;
         } else if (arg == "--dump-scene") {
@@ -102,9 +104,13 @@ std::string usage(const std::string& program) {
            "                      --seconds runs 10 s)\n"
            "  --screenshot FILE   write the last frame as a PNG on quit\n"
            "  --script FILE       play input from FILE, one command a line (# comments):\n"
-           "                      tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 N,\n"
-           "                      back, wait S, shot FILE, seed N, quit (design points,\n"
+           "                      tap X Y, down X Y, move X Y, up X Y, cancel X Y (and\n"
+           "                      down2, move2, up2, cancel2 for a second finger),\n"
+           "                      drag X1 Y1 X2 Y2 N, back, background, foreground,\n"
+           "                      wait S, shot NAME, seed N, quit (design points,\n"
            "                      origin bottom-left)\n"
+           "  --shots DIR         folder for the script's shots, each a bare NAME\n"
+           "                      (default: shots/ in the data folder)\n"
            "  --trace FILE        write what the game does as JSON lines\n"
            "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
            "  --record FILE       write the input played in the window as a script that\n"
@@ -126,8 +132,9 @@ std::string usage(const std::string& program) {
            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's own choice of drivers\n"
            "\n"
            "Exit codes: 0 played and quit; 1 could not run (no display for a window, SDL\n"
-           "failed, a screenshot or dump not written); 2 bad command line, script, trace\n"
-           "or recording file, or an art folder that is missing or holds no art pack.\n";
+           "failed, a screenshot, dump, trace or recording not fully written); 2 bad\n"
+           "command line, script, trace or recording file, or an art folder that is\n"
+           "missing or holds no art pack.\n";
 }
 
 std::string version_text() {

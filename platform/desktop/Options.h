@@ -13,6 +13,7 @@ struct Options {
     std::optional<double> seconds;  // game time to run, then quit
     std::string screenshot;         // PNG of the last frame, written on quit
     std::string script;             // input script
+    std::string shots;              // folder of the script's shots (default: the data folder's shots/)
     std::string trace;              // JSON-lines trace
     std::string dump_scene;         // JSON tree of the running scene, written on quit
     std::string record;             // the player's input, written as a script

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,38 +50,69 @@ class DirectorScriptHost : public ScriptHost {
 public:
     bool quit_requested = false;
     bool failed = false;
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
+    /// Where the script's shots go (created with the first one).
+    std::string shots_dir;
+    std::function<void()> background, foreground;
+
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
+    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
+    void enter_background() override {
+        backgrounded = true;
+        if (background) background();
+    }
+    void enter_foreground() override {
+        backgrounded = false;
+        if (foreground) foreground();
+    }
+    /// The script sent the game to the background (and goes on playing).
+    bool backgrounded = false;
     void back_key() override {
         auto& d = engine::Director::instance();
         d.dispatch_key(engine::KeyCode::Back, true);
         d.dispatch_key(engine::KeyCode::Back, false);
     }
     void screenshot(const std::string& file, int line) override {
-        if (!save_frame(file)) {
-            engine::log::error("script line %d: cannot write the screenshot '%s'", line, file.c_str());
+        // The parser let only bare names through; the shots folder is ours.
+        std::error_code ec;
+        if (!shots_ready_) {
+            std::filesystem::create_directories(shots_dir, ec);
+            engine::FileUtils::remove_stale_temp_files(shots_dir);
+            shots_ready_ = true;
+        }
+        const std::string path = (std::filesystem::path(shots_dir) / file).string();
+        std::string why;
+        if (!save_frame(path, &why)) {
+            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(), why.c_str());
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
 
-    static bool save_frame(const std::string& file) {
+    static bool save_frame(const std::string& file, std::string* why) {
         engine::Director& director = engine::Director::instance();
         engine::View* view = director.view();
-        if (view == nullptr) return false;
+        if (view == nullptr) {
+            *why = "no view";
+            return false;
+        }
         if (!director.draws_every_frame()) director.draw_frame();
         const engine::Image img = view->read_frame();
-        return !img.empty() && img.save_png(file);
+        if (img.empty()) {
+            *why = "the view gave no frame";
+            return false;
+        }
+        return img.save_png(file, why);
     }
 
 private:
-    static void touch(engine::TouchPhase phase, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, 0, p);
+    bool shots_ready_ = false;
+    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, finger, p);
     }
 };
-
-bool read_text(const std::string& path, std::string& out) { return engine::FileUtils::read_file(path, out); }
 
 bool write_text(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -128,9 +161,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 
     std::vector<ScriptCommand> script;
     if (!opt.script.empty()) {
-        std::string text;
-        if (!read_text(opt.script, text)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.c_str(), opt.script.c_str());
+        std::string text, why;
+        if (!engine::FileUtils::read_file(opt.script, text, engine::FileKind::Script, &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(), why.c_str());
             return kExitUsage;
         }
         if (!parse_script(text, script, error)) {
@@ -241,14 +274,21 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
     }
     DirectorScriptHost host;
+    host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
+    host.background = background;
+    host.foreground = foreground;
     ScriptRunner runner(std::move(script), director.animation_interval());
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
-        std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
+        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(), opt.record.c_str(),
+                     recorder.write_error().c_str());
         exit_code = kExitUsage;
         quit = true;
     }
+    // A run that can be replayed must come out the same every time: its
+    // picture saves are reported at a fixed frame, however fast the disk.
+    engine::RenderTexture::set_saves_reported_next_frame(opt.headless || !opt.script.empty() || !opt.record.empty());
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
         if (recorder.is_open()) recorder.push(ev, input, *director.view());
@@ -269,33 +309,40 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!opt.headless) {
             SDL_Event e;
-            const bool idle = input.in_background() || !director.is_animating();
+            const bool idle = (input.in_background() || !director.is_animating()) && !host.backgrounded;
             if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
             while (SDL_PollEvent(&e) == 1) take(e);
             if (quit) break;
             if (recorder.is_open()) recorder.deliver(input, *director.view(), director.frame_count());
-            if (!director.is_animating()) continue;
+            if (!director.is_animating() && !host.backgrounded) continue;
         }
         if (scripted && !runner.finished()) {
             const bool wants_frame = runner.run_until_frame(host);
             if (host.quit_requested) break;
             if (!wants_frame && frame_limit < 0 && opt.headless) break;
         }
+        // The window keeps real time, frame by frame.
+        auto pace = [&] {
+            if (opt.headless) return;
+            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const double left = director.animation_interval() - spent;
+            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+        };
         if (!director.is_animating()) {
-            if (opt.headless) break;  // nothing will wake a headless run
+            // In the background: only the script (or, at the window, the
+            // player) can bring the game back; nothing wakes a headless run.
+            if (opt.headless && (!scripted || runner.finished())) break;
+            pace();
             continue;
         }
         director.step_frame();
         ++frames;
-        if (!opt.headless) {
-            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            const double left = director.animation_interval() - spent;
-            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
-        }
+        pace();
     }
 
-    if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot)) {
-        engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
+    std::string why;
+    if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot, &why)) {
+        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(), why.c_str());
         exit_code = kExitFailure;
     }
     if (!opt.dump_scene.empty()) {
@@ -306,7 +353,10 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             exit_code = kExitFailure;
         }
     }
-    recorder.close(director.frame_count());
+    if (!recorder.close(director.frame_count())) {
+        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(), recorder.write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
     if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
         !window->state().save(data_dir + WindowState::kFileName)) {
         engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(), WindowState::kFileName);
@@ -320,7 +370,12 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
     engine::View::set_factory(nullptr);
-    engine::Trace::instance().close();
+    if (!engine::Trace::instance().close()) {
+        engine::log::error("cannot write the trace '%s': %s", opt.trace.c_str(),
+                           engine::Trace::instance().write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
     SDL_Quit();
     return exit_code;
 }

@@ -301,7 +301,8 @@ engine::ParticleSystem* CareScene::place_effect(std::unique_ptr<engine::Particle
 
 void CareScene::slide_panel() {
     if (tool_panel == nullptr) return;
-    tool_panel->run_action(engine::ease_back_in_out(engine::MoveBy::create(kSlideSeconds, {-kPageWidth, 0.0f})));
+    tool_panel->run_action(
+        engine::act::eased(engine::ease::back_in_out, engine::act::move_by(kSlideSeconds, {-kPageWidth, 0.0f})));
 }
 
 void CareScene::start_loop_sound() {
@@ -371,7 +372,7 @@ constexpr int kShrinkTag = 0x6c73;
 
 void scale_towards(engine::Node* target, float seconds, float value, int tag) {
     if (target->action_by_tag(tag) != nullptr) return;  // already on its way there
-    auto change = engine::ScaleTo::create(seconds, value);
+    auto change = engine::act::scale_to(seconds, value);
     change->set_tag(tag);
     target->run_action(std::move(change));
 }

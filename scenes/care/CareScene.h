@@ -268,7 +268,7 @@ protected:
     void advance_stage() { ++tool_needto_use; }
     /// Input off now, back on via settouchenable_true after `seconds`.
     void lock_touch(float seconds);
-    /// Slides tool_panel one page left (MoveBy (-768, 0), 1.0 s, back-in-out).
+    /// Slides tool_panel one page left (move-by (-768, 0), 1.0 s, back-in-out).
     void slide_panel();
     /// Starts the current tool's loop sound if armed.
     void start_loop_sound();

@@ -1,7 +1,6 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 
 #include "app/GameState.h"
-#include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"

@@ -108,7 +108,7 @@ CareScene::Stage WashingSpa::towel_stage(TowelValues own) {
 
 void WashingSpa::pour_at(engine::Vec2 at) {
     shampoo_bottle->set_position(at);
-    shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
+    shampoo_bottle->run_action(engine::act::rotate_to(0.5f, kBottlePourAngle));
 }
 
 }  // namespace lumetta

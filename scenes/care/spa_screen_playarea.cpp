@@ -391,8 +391,8 @@ void spa_screen_playarea::water_drop_finish(float) {
 void spa_screen_playarea::cucumber_method(float) {
     current_tool()->icon->set_position(kIconAway);  // the left slice's, now on its eye
     advance_stage();
-    current_tool()->icon->run_action(engine::RepeatForever::create(
-        engine::Sequence::make(engine::ScaleTo::create(0.5f, 0.9f), engine::ScaleTo::create(0.5f, 1.0f))));
+    current_tool()->icon->run_action(engine::act::repeat_forever(
+        engine::act::sequence(engine::act::scale_to(0.5f, 0.9f), engine::act::scale_to(0.5f, 1.0f))));
 }
 
 void spa_screen_playarea::cucumber_method2(float) {

@@ -51,8 +51,8 @@ bool level_screen::init() {
     coming_soon_ = add_sprite("Coming-Soon.png", 408.958588f, 192.524765f, sx, sy);
     video_button_ = add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
     home_button_ = add_sprite("Home-Button.png", 60.0f, 970.0f, sx, sy);
-    home_button_->run_action(engine::RepeatForever::create(engine::Sequence::make(
-        engine::ScaleTo::create(0.8f, 0.9f), engine::ScaleTo::create(0.8f, 1.0f))));
+    home_button_->run_action(engine::act::repeat_forever(engine::act::sequence(
+        engine::act::scale_to(0.8f, 0.9f), engine::act::scale_to(0.8f, 1.0f))));
 
     register_touch_listener();
     register_key_listeners();

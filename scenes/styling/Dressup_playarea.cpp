@@ -210,7 +210,7 @@ bool Dressup_playarea::init() {
         const CategoryInfo& info = kCategories[static_cast<std::size_t>(c)];
         engine::Sprite* button =
             add_sprite(info.button_image, info.button_from.x, info.button_from.y, sx, sy);
-        button->run_action(engine::MoveTo::create(0.5f, design(info.button_rest)));
+        button->run_action(engine::act::move_to(0.5f, design(info.button_rest)));
         category_buttons[static_cast<std::size_t>(c)] = button;
     }
 
@@ -252,8 +252,8 @@ void Dressup_playarea::open(int category) {
 
     // The pulse uses plain scales, whatever the design factors.
     engine::Sprite* button = category_buttons[static_cast<std::size_t>(category)];
-    button->run_action(engine::Sequence::make(engine::ScaleTo::create(info->pulse_step, 0.9f),
-                                              engine::ScaleTo::create(info->pulse_step, 1.0f)));
+    button->run_action(engine::act::sequence(engine::act::scale_to(info->pulse_step, 0.9f),
+                                             engine::act::scale_to(info->pulse_step, 1.0f)));
 
     side_page = 0;
     slide_to(side_panel, lumetta::styling::kButtonSlide, {700, 500});

@@ -72,7 +72,7 @@ void StylingLayer::slide_to(engine::Node* node, float seconds, engine::Vec2 targ
     // always ends before the input lock that follows it), so stopping them
     // only drops a move that the new one overrides anyway.
     node->stop_all_actions();
-    node->run_action(engine::MoveTo::create(seconds, design(target)));
+    node->run_action(engine::act::move_to(seconds, design(target)));
 }
 
 void StylingLayer::jump_to(engine::Node* node, engine::Vec2 target) {
@@ -136,8 +136,8 @@ void StylingLayer::side_panel_back() {
 void StylingLayer::bounce(engine::Sprite* thumbnail, float a, float b) {
     if (thumbnail == nullptr) return;
     const float m = mean_scale();
-    thumbnail->run_action(engine::Sequence::make(engine::ScaleTo::create(0.2f, a * m),
-                                                 engine::ScaleTo::create(0.2f, b * sx, b * sy)));
+    thumbnail->run_action(engine::act::sequence(engine::act::scale_to(0.2f, a * m),
+                                                engine::act::scale_to(0.2f, b * sx, b * sy)));
 }
 
 void StylingLayer::replace_worn_image(engine::Sprite* worn, const std::string& file) {

@@ -67,7 +67,7 @@ TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
           "wait 0.5\n"
           "tap 384 512\n"
           "drag 100 100 200 200 4\n"
-          "shot " + dir + "/mid.png\n"
+          "shot mid.png\n"
           "wait 0.5\n"
           "back\n"
           "quit\n");
@@ -90,7 +90,8 @@ TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
     EXPECT_GT(count, 0);
     EXPECT_TRUE(scene_seen) << trace;
 
-    for (const char* shot : {"mid.png", "last.png"}) {
+    // The script's shot lands in the data folder's shots/.
+    for (const char* shot : {"data/shots/mid.png", "last.png"}) {
         SCOPED_TRACE(shot);
         const engine::Image img = engine::Image::load_file(dir + "/" + shot);
         EXPECT_EQ(img.width, 768);
@@ -121,6 +122,51 @@ TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
     EXPECT_NE(run("--no-such-option"), 0);
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(read("out.txt").find("--script"), std::string::npos);
+}
+
+// Shots go into one folder; a script that names any other place is refused
+// before it plays, and the file it named stays as it was.
+TEST_F(DesktopEndToEnd, ScriptShotsStayInTheShotsFolder) {
+    write("victim.txt", "a text file\n");
+    write("good.txt", "wait 0.1\nshot one.png\n");
+    ASSERT_EQ(run("--script '" + dir + "/good.txt' --shots '" + dir + "/pictures'"), 0) << read("err.txt");
+    EXPECT_EQ(engine::Image::load_file(dir + "/pictures/one.png").width, 768);
+    EXPECT_FALSE(fs::exists(dir + "/data/shots"));
+    for (const std::string& name : {std::string("../victim.txt"), dir + "/victim.txt", std::string("sub/one.png")}) {
+        SCOPED_TRACE(name);
+        write("bad.txt", "wait 0.1\nshot " + name + "\n");
+        EXPECT_EQ(run("--script '" + dir + "/bad.txt' --shots '" + dir + "/pictures'"), 2);
+        EXPECT_NE(read("err.txt").find("line 2: 'shot' takes a bare file name"), std::string::npos) << read("err.txt");
+        EXPECT_EQ(read("victim.txt"), "a text file\n");
+    }
+}
+
+// What is not a script file is refused at once with a sentence saying why.
+TEST_F(DesktopEndToEnd, AScriptThatIsNotAFileIsRefused) {
+    fs::create_directories(dir + "/folder.script");
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"/dev/zero", "not a regular file"}, Case{dir + "/folder.script", "is a folder"},
+                          Case{dir + "/none.script", "No such file"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(run("--script '" + c.path + "'"), 2);
+        EXPECT_NE(read("err.txt").find(c.why), std::string::npos) << read("err.txt");
+    }
+}
+
+// A trace or a recording that cannot be written (a full disk) is said so and
+// fails the run, as a screenshot that cannot be written does.
+TEST_F(DesktopEndToEnd, ATraceOrARecordingThatCannotBeWrittenFailsTheRun) {
+    ASSERT_EQ(run("--seconds 0.5 --trace '" + dir + "/trace.jsonl'"), 0) << read("err.txt");
+    EXPECT_EQ(run("--seconds 0.5 --trace /dev/full"), 1);
+    EXPECT_NE(read("err.txt").find("cannot write the trace '/dev/full': No space left on device"), std::string::npos)
+        << read("err.txt");
+    EXPECT_NE(run("--seconds 0.2 --record /dev/full"), 0);
+    EXPECT_NE(read("err.txt").find("cannot write the recording '/dev/full': No space left on device"),
+              std::string::npos)
+        << read("err.txt");
 }
 
 // What goes wrong is said at once, before any window: the art folder first

@@ -130,6 +130,30 @@ TEST_F(Input, DispatchSwitchDropsEveryTouchAndKey) {
     EXPECT_EQ(log, (std::vector<std::string>{"btn:tap"}));
 }
 
+// Keys go topmost first, like touches; a listener that marks one handled
+// keeps it from the listeners below, and the next key starts afresh.
+TEST_F(Input, AKeyMarkedHandledStopsAtTheListenerThatHandledIt) {
+    Node* low = scene->add_child(Node::create(), 0);
+    Node* high = scene->add_child(Node::create(), 5);
+    const auto keys = [this](Node* n, const std::string& name, bool handle) {
+        auto l = std::make_unique<KeyListener>();
+        l->on_pressed = [this, name](KeyEvent& e) { log.push_back(name + ":down " + std::to_string(int(e.code))); };
+        l->on_released = [this, name, handle](KeyEvent& e) {
+            log.push_back(name + ":up " + std::to_string(int(e.code)));
+            e.handled = handle && e.code == KeyCode::Back;
+        };
+        n->add_key_listener(std::move(l));
+    };
+    keys(low, "low", false);
+    keys(high, "high", true);
+    Director::instance().dispatch_key(KeyCode::Back, true);
+    Director::instance().dispatch_key(KeyCode::Back, false);
+    Director::instance().dispatch_key(KeyCode::Menu, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"high:down 6", "low:down 6", "high:up 6", "high:up " +
+                                                 std::to_string(int(KeyCode::Menu)),
+                                             "low:up " + std::to_string(int(KeyCode::Menu))}));
+}
+
 // While dispatch is off a finger lifted reaches nothing, but is no longer
 // down; one put down meanwhile is not down either (its moves never come).
 TEST_F(Input, TouchesDownCountsOnlyFingersStillDownThatBeganWhileOn) {

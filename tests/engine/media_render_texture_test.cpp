@@ -2,8 +2,14 @@
 // a sprite and saved as a PNG with alpha through a temporary file.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -132,6 +138,104 @@ TEST_F(MediaRenderTexture, AFailedSaveIsLoggedAndReported) {
     rt->save_to_file("../escape.png", [&](bool ok) { results.push_back(ok); });
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// The photo goes through the same atomic write as the settings: every step,
+// the folder's sync after the rename included.
+TEST_F(MediaRenderTexture, ASaveTakesEveryStepOfTheAtomicWrite) {
+    auto rt = engine::RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    std::vector<int> steps;
+    std::mutex steps_mutex;
+    engine::FileUtils::set_write_fault_hook([&](engine::WriteStep s, const std::string& path) {
+        std::lock_guard<std::mutex> lock(steps_mutex);
+        if (path == data_dir() + "Image_Save.png") steps.push_back(int(s));
+        return false;
+    });
+    rt->save_to_file("Image_Save.png");
+    engine::RenderTexture::wait_for_saves();
+    engine::FileUtils::set_write_fault_hook(nullptr);
+    std::vector<int> all;
+    for (int s = 0; s < int(engine::WriteStep::Count); ++s) all.push_back(s);
+    EXPECT_EQ(steps, all);
+}
+
+// A child process saves a new picture over an old one and dies at one step
+// of the write; whatever the step, the folder then holds the old picture or
+// the new one, whole, and start-up's clean-up leaves nothing beside it.
+TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
+    auto rt = engine::RenderTexture::create(48, 64);
+    ASSERT_NE(rt, nullptr);
+    const std::string picture = data_dir() + "Image_Save.png";
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        for (const auto& e : fs::directory_iterator(data_dir())) fs::remove_all(e.path());
+        rt->render(*harness.scene());  // nothing there yet: transparent
+        rt->save_to_file("Image_Save.png");
+        engine::RenderTexture::wait_for_saves();
+        const std::vector<std::uint8_t> old_pixels = rt->image().pixels;
+        ASSERT_EQ(engine::Image::load_file(picture).pixels, old_pixels);
+
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
+                if (int(s) == step) ::_exit(0);
+                return false;
+            });
+            layer->add(engine::LayerColor::create({10, 200, 30, 255}), -1);
+            rt->render(*harness.scene());
+            rt->save_to_file("Image_Save.png");
+            engine::RenderTexture::wait_for_saves();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        engine::FileUtils::remove_stale_temp_files(data_dir());
+        const engine::Image now = engine::Image::load_file(picture);
+        ASSERT_EQ(now.width, 48);
+        ASSERT_EQ(now.height, 64);
+        const bool is_new = now.pixel(10, 10) == Color4B{10, 200, 30, 255};
+        if (!is_new) {
+            EXPECT_EQ(now.pixels, old_pixels);
+        }
+        // Up to the rename the old picture stands; from then on the new one.
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A replayed run reports each save at the frame after it was asked for,
+// however slow the disk; a player at the window never waits for it.
+TEST_F(MediaRenderTexture, ReplaysReportASaveAtTheNextFrameHoweverSlowTheDisk) {
+    auto rt = engine::RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    engine::FileUtils::set_write_fault_hook([](engine::WriteStep s, const std::string&) {
+        if (s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return false;
+    });
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replay" : "window");
+        engine::RenderTexture::set_saves_reported_next_frame(replay);
+        std::vector<bool> results;
+        engine::Trace::instance().clear_captured();
+        rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+        harness.frame();
+        EXPECT_EQ(results, replay ? std::vector<bool>{true} : std::vector<bool>{});
+        if (replay) {
+            ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
+            EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""), std::string::npos);
+        }
+        engine::RenderTexture::wait_for_saves();
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
+    engine::FileUtils::set_write_fault_hook(nullptr);
 }
 
 TEST_F(MediaRenderTexture, ACallbackDiesWithTheSceneThatAsked) {

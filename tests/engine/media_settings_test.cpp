@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         engine::log::set_sink(nullptr);
-        SettingsStore::set_fault_hook(nullptr);
+        engine::FileUtils::set_write_fault_hook(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -93,7 +93,7 @@ TEST_F(MediaSettings, WritesAndFlushesAreTraced) {
 // one step; whatever the step, the next load sees the old values or the new
 // ones, complete, and nothing is reported as damaged.
 TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
-    for (int step = 0; step <= SettingsStore::FlushStepCount; ++step) {
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
         SCOPED_TRACE("crash before step " + std::to_string(step));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -106,7 +106,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SettingsStore::set_fault_hook([step](SettingsStore::FlushStep s) {
+            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
                 if (int(s) == step) ::_exit(0);
                 return false;
             });
@@ -129,7 +129,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         }
         EXPECT_EQ(reloaded.get_integer("temp"), 1);
         // Up to the rename the old file stands; from then on the new one.
-        EXPECT_EQ(is_new, step > SettingsStore::Rename);
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
         EXPECT_TRUE(warnings.empty());
         // Leftover temporary files are cleared on load.
         EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
@@ -150,6 +150,14 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
 }
 
+// A well-formed settings file a little over the size settings may have.
+std::string oversized() {
+    std::string text = "lumetta-settings 1\n";
+    for (int i = 0; text.size() <= engine::FileUtils::max_bytes(engine::FileKind::Settings); ++i)
+        text += "key" + std::to_string(i) + "=1\n";
+    return text + "end\n";
+}
+
 TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
     const std::vector<std::string> damaged = {
         "",                                                 // empty
@@ -161,9 +169,10 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         "lumetta-settings 1\nno equals sign\nend\n",
         "temp=1\nend\n",                                    // no header
         "lumetta-settings 1\ntemp=1\nend\nmore=2\n",        // data after the end
+        oversized(),                                        // well formed, but larger than settings may be
     };
     for (const std::string& text : damaged) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 60));
         fs::remove_all(dir);
         fs::create_directories(dir);
         write(path, text);
@@ -181,6 +190,23 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
     }
+}
+
+// Something that is not a file in the settings' place (a folder here) is
+// reported as such and left alone: defaults, nothing set aside as damaged,
+// and a flush that fails, says so and leaves no temporary file.
+TEST_F(MediaSettings, AFolderInTheSettingsPlaceIsReportedAndLeftAlone) {
+    fs::create_directories(path + "/inner");
+    SettingsStore store(path);
+    EXPECT_EQ(store.get_integer("temp", 42), 42);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is a folder"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(fs::is_directory(path + "/inner"));
+    store.set_integer("temp", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_NE(warnings.back().find("cannot rename"), std::string::npos) << warnings.back();
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
 TEST_F(MediaSettings, RefusesKeysThatWouldBreakTheFile) {
