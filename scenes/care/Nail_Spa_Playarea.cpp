@@ -12,26 +12,36 @@ struct Point {
 };
 
 struct Finger {
-    const char* nail;
-    const char* cut;
-    const char* dust;
-    Point at;
+    const char* nail = nullptr;
+    const char* cut = nullptr;
+    const char* dust = nullptr;
+    Point at{};
 };
 
 // The fingertips, 1..5 left hand (5 the thumb), 6..10 right hand (10 the
 // thumb). The file names are the art's own, case and all.
 constexpr std::array<Finger, Nail_Spa_Playarea::kFingerCount + 1> kFingers{{
-    {nullptr, nullptr, nullptr, {0, 0}},
-    {"left_Nail-Finger-1.png", "left_Nail-Finger-1-Cut.png", "left_Finger-1-dust.png", {347.060242f, 817.49823f}},
-    {"left_Nail-Finger-2.png", "left_Nail-Finger-2-Cut.png", "left_finger-2-dust.png", {231.250473f, 853.439209f}},
-    {"left_Nail-Finger-3.png", "left_Nail-Finger-3-Cut.png", "left_finger-3-dust.png", {132.412827f, 829.478577f}},
-    {"left_Nail-Finger-4.png", "left_Nail-Finger-4-Cut.png", "left_finger-4-dust.png", {63.525955f, 746.614624f}},
-    {"left_Nail-Thumb.png", "left_Nail-Thumb-Cut.png", "left_finger-5-dust.png", {424.932373f, 622.817993f}},
-    {"right_Nail-Finger-1.png", "right_Nail-Finger-1-Cut.png", "right_Finger-1-dust.png", {422.935638f, 817.49823f}},
-    {"right_Nail-Finger-2.png", "right_Nail-Finger-2-Cut.png", "right_Finger-2-dust.png", {538.745422f, 855.435913f}},
-    {"right_Nail-Finger-3.png", "right_Nail-Finger-3-Cut.png", "right_finger-3-dust.png", {637.583069f, 829.478577f}},
-    {"right_Nail-Finger-4.png", "right_Nail-Finger-4Cut.png", "right_finger-4-dust.png", {706.46991f, 748.611389f}},
-    {"right_Nail-Thumb.png", "right_Nail-Thumb-Cut.png", "right_thumb-dust.png", {342.068451f, 624.814697f}},
+    {},
+    {.nail = "left_Nail-Finger-1.png", .cut = "left_Nail-Finger-1-Cut.png", .dust = "left_Finger-1-dust.png",
+     .at = {347.060242f, 817.49823f}},
+    {.nail = "left_Nail-Finger-2.png", .cut = "left_Nail-Finger-2-Cut.png", .dust = "left_finger-2-dust.png",
+     .at = {231.250473f, 853.439209f}},
+    {.nail = "left_Nail-Finger-3.png", .cut = "left_Nail-Finger-3-Cut.png", .dust = "left_finger-3-dust.png",
+     .at = {132.412827f, 829.478577f}},
+    {.nail = "left_Nail-Finger-4.png", .cut = "left_Nail-Finger-4-Cut.png", .dust = "left_finger-4-dust.png",
+     .at = {63.525955f, 746.614624f}},
+    {.nail = "left_Nail-Thumb.png", .cut = "left_Nail-Thumb-Cut.png", .dust = "left_finger-5-dust.png",
+     .at = {424.932373f, 622.817993f}},
+    {.nail = "right_Nail-Finger-1.png", .cut = "right_Nail-Finger-1-Cut.png", .dust = "right_Finger-1-dust.png",
+     .at = {422.935638f, 817.49823f}},
+    {.nail = "right_Nail-Finger-2.png", .cut = "right_Nail-Finger-2-Cut.png", .dust = "right_Finger-2-dust.png",
+     .at = {538.745422f, 855.435913f}},
+    {.nail = "right_Nail-Finger-3.png", .cut = "right_Nail-Finger-3-Cut.png", .dust = "right_finger-3-dust.png",
+     .at = {637.583069f, 829.478577f}},
+    {.nail = "right_Nail-Finger-4.png", .cut = "right_Nail-Finger-4Cut.png", .dust = "right_finger-4-dust.png",
+     .at = {706.46991f, 748.611389f}},
+    {.nail = "right_Nail-Thumb.png", .cut = "right_Nail-Thumb-Cut.png", .dust = "right_thumb-dust.png",
+     .at = {342.068451f, 624.814697f}},
 }};
 
 // Foam spots on the hands, soap_mask 1..40 (index 0 unused).

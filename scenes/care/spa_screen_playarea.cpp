@@ -21,12 +21,12 @@ struct BrowHair {
 };
 
 constexpr BrowHair kBrowHairs[] = {
-    {"Hair-1_Right-Wyw-Brow.png", {268.189819f, 731.639282f}, 0.0f},
-    {"Hair-2_Left-Eye-Brow.png", {284.163544f, 724.650757f}, 0.0f},
-    {"hair-3_Left-Eye-Brow.png", {333.083221f, 717.66217f}, 180.0f},
-    {"Hair-1_Right-Wyw-Brow.png", {452.886414f, 711.672058f}, 0.0f},
-    {"Hair-2_Right-Eye-Brow.png", {487.829071f, 722.654053f}, 0.0f},
-    {"Hair-3_Right-Eye-Brow.png", {526.765137f, 717.66217f}, 0.0f},
+    {.image = "Hair-1_Right-Wyw-Brow.png", .at = {268.189819f, 731.639282f}, .rotation = 0.0f},
+    {.image = "Hair-2_Left-Eye-Brow.png", .at = {284.163544f, 724.650757f}, .rotation = 0.0f},
+    {.image = "hair-3_Left-Eye-Brow.png", .at = {333.083221f, 717.66217f}, .rotation = 180.0f},
+    {.image = "Hair-1_Right-Wyw-Brow.png", .at = {452.886414f, 711.672058f}, .rotation = 0.0f},
+    {.image = "Hair-2_Right-Eye-Brow.png", .at = {487.829071f, 722.654053f}, .rotation = 0.0f},
+    {.image = "Hair-3_Right-Eye-Brow.png", .at = {526.765137f, 717.66217f}, .rotation = 0.0f},
 };
 
 constexpr Point kPimpleSpots[] = {
