@@ -75,11 +75,21 @@ public:
     using WriteFaultHook = std::function<bool(WriteStep, const std::string& path)>;
     static void set_write_fault_hook(WriteFaultHook hook);
 
+    /// Called on the main thread after the game has put a file of its own in
+    /// the writable directory (settings flushed, a picture saved); the
+    /// browser build copies the folder into the page's storage then.
+    using SavedHook = std::function<void(const std::string& path)>;
+    void set_saved_hook(SavedHook hook) { saved_hook_ = std::move(hook); }
+    void notify_saved(const std::string& path) const {
+        if (saved_hook_) saved_hook_(path);
+    }
+
 private:
     FileUtils() = default;
     std::vector<std::string> asset_dirs_;
     std::string writable_;
     std::string missing_;  // the data folder reported as impossible to create
+    SavedHook saved_hook_;
 };
 
 }  // namespace engine

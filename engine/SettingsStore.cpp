@@ -160,6 +160,7 @@ bool SettingsStore::flush() {
     const bool ok = FileUtils::write_file_atomic(path_, serialize(values_), &why);
     if (!ok) log::error("settings: %s", why.c_str());
     Trace::instance().event("flush", {{"ok", ok}});
+    if (ok) FileUtils::instance().notify_saved(path_);
     return ok;
 }
 

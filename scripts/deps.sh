@@ -14,6 +14,7 @@ packages=(
   openjdk-17-jdk-headless
   xvfb xauth x11-utils
   desktop-file-utils appstream
+  emscripten dpkg-dev zopfli chromium-headless-shell python3
 )
 
 missing=()

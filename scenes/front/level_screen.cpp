@@ -13,6 +13,21 @@
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
 
+const std::array<level_screen::Tile, 6> level_screen::kTiles{{
+    {.sprite = &level_screen::spa_tile_, .particle_kind = 1, .callback = "spa_replace",
+     .open = &level_screen::spa_replace},
+    {.sprite = &level_screen::hair_tile_, .particle_kind = 3, .callback = "hair_replace",
+     .open = &level_screen::hair_replace},
+    {.sprite = &level_screen::nail_tile_, .particle_kind = 1, .callback = "nail_replace",
+     .open = &level_screen::nail_replace},
+    {.sprite = &level_screen::makeup_tile_, .particle_kind = 2, .callback = "makeup_replace",
+     .open = &level_screen::makeup_replace},
+    {.sprite = &level_screen::dress_tile_, .particle_kind = 3, .pass_on = &lumetta::pass_on_makeup,
+     .callback = "dress_replace", .open = &level_screen::dress_replace},
+    {.sprite = &level_screen::photo_tile_, .particle_kind = 4, .pass_on = &lumetta::pass_on_clothing,
+     .callback = "photoview_replace", .open = &level_screen::photoview_replace},
+}};
+
 std::unique_ptr<level_screen> level_screen::create() { return lumetta::create_layer<level_screen>(); }
 
 std::unique_ptr<engine::Scene> level_screen::createScene() {
@@ -55,34 +70,17 @@ void level_screen::on_touch_began(engine::Vec2 point) {
         lumetta::switch_to(HelloWorld::createScene());
     }
 
-    // The tiles in the order they are tested. Each: its burst, its pass-on,
-    // the tap sound, then the burst after 0.1 s and the activity after 1 s
-    // (a pending timer is not asked for twice).
-    struct Tile {
-        engine::Sprite* sprite;
-        int particle_kind;
-        void (*pass_on)();
-        const char* replace_name;
-        void (level_screen::*replace)(float);
-    };
-#define LG_TILE(sprite, kind, pass_on, fn) Tile{sprite, kind, pass_on, #fn, &level_screen::fn}
-    const Tile tiles[] = {
-        LG_TILE(spa_tile_, 1, nullptr, spa_replace),
-        LG_TILE(hair_tile_, 3, nullptr, hair_replace),
-        LG_TILE(nail_tile_, 1, nullptr, nail_replace),
-        LG_TILE(makeup_tile_, 2, nullptr, makeup_replace),
-        LG_TILE(dress_tile_, 3, &lumetta::pass_on_makeup, dress_replace),
-        LG_TILE(photo_tile_, 4, &lumetta::pass_on_clothing, photoview_replace),
-    };
-#undef LG_TILE
-    for (const Tile& tile : tiles) {
-        if (!hit(tile.sprite, point)) continue;
+    // Each tile hit: its burst, its pass-on, the tap sound, then the burst
+    // after 0.1 s and the activity after 1 s (a pending timer is not asked
+    // for twice).
+    for (const Tile& tile : kTiles) {
+        if (!hit(this->*tile.sprite, point)) continue;
         particle_kind = tile.particle_kind;
         if (tile.pass_on != nullptr) tile.pass_on();
         play_effect("level_viewtap.mp3");
         LG_SCHEDULE_ONCE(particle, 0.1f);
-        schedule_once(tile.replace_name, 1.0f,
-                      [this, replace = tile.replace](float elapsed) { (this->*replace)(elapsed); });
+        schedule_once(tile.callback, 1.0f,
+                      [this, open = tile.open](float elapsed) { (this->*open)(elapsed); });
     }
 }
 

@@ -55,9 +55,9 @@ struct Compliment {
     const char* effect;
 };
 inline constexpr std::array<Compliment, 3> kCompliments{{
-    {"pretty.mp3", "like.plist"},
-    {"ohwow.mp3", "ToolCompleteParticle.plist"},
-    {"Perfect.mp3", "dress.plist"},
+    {.sound = "pretty.mp3", .effect = "like.plist"},
+    {.sound = "ohwow.mp3", .effect = "ToolCompleteParticle.plist"},
+    {.sound = "Perfect.mp3", .effect = "dress.plist"},
 }};
 
 /// Seconds of the timed moves.

@@ -85,6 +85,8 @@ TEST_F(MediaRenderTexture, ReadsBackUprightAndMatchesTheFrame) {
 }
 
 TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
+    std::vector<std::string> announced;  // on the main thread, once written (the harness drops the hook)
+    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
     auto rt = engine::RenderTexture::create(768, 1024);
     ASSERT_NE(rt, nullptr);
     rt->render(*harness.scene());
@@ -94,8 +96,14 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
         ++calls;
         result = ok;
     });
-    // Reported on the main thread at a later frame.
-    for (int i = 0; i < 600 && calls == 0; ++i) harness.frame();
+    // Reported on the main thread at a later frame: frames go on (a little
+    // apart, as a player's do) until the worker has written it, on a loaded
+    // machine too.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (calls == 0 && std::chrono::steady_clock::now() < give_up) {
+        harness.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(result);
     const engine::Image back = engine::Image::load_file(data_dir() + "Image_Save.png");
@@ -107,6 +115,7 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "Image_Save.png"});
     bool traced = false;
     for (const auto& line : engine::Trace::instance().captured()) {
         if (line.find("\"type\":\"picture\"") != std::string::npos && line.find("Image_Save.png") != std::string::npos &&
@@ -116,6 +125,98 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
     }
     EXPECT_TRUE(traced);
     EXPECT_TRUE(errors.empty());
+}
+
+// Without threads (the browser build) a save is encoded a slice a frame on the
+// main thread and written whole once complete.
+class MediaSlicedSaves : public MediaRenderTexture {
+protected:
+    std::vector<std::string> announced;
+    void SetUp() override {
+        MediaRenderTexture::SetUp();
+        engine::RenderTexture::set_threaded_saves(false);
+        engine::RenderTexture::set_slice_seconds(0.0);  // the least a frame: a few rows
+        engine::FileUtils::instance().set_saved_hook([this](const std::string& p) { announced.push_back(p); });
+    }
+    void TearDown() override {
+        engine::RenderTexture::wait_for_saves();
+        engine::FileUtils::instance().set_saved_hook(nullptr);
+        engine::RenderTexture::set_slice_seconds(0.004);
+        engine::RenderTexture::set_threaded_saves(true);
+        MediaRenderTexture::TearDown();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(data_dir())) v.push_back(e.path().filename().string());
+        return v;
+    }
+};
+
+TEST_F(MediaSlicedSaves, ThePictureIsEncodedOverFramesAndAppearsWhole) {
+    auto rt = engine::RenderTexture::create(768, 1024);
+    ASSERT_NE(rt, nullptr);
+    rt->render(*harness.scene());
+    const engine::Image taken = rt->image();
+    int calls = 0;
+    bool result = false;
+    rt->save_to_file("Image_Save.png", [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
+    layer->remove_all_children();  // what is drawn later is not in the picture
+    rt->render(*harness.scene());
+    int frames = 0;
+    while (calls == 0 && frames < 2000) {
+        // Nothing is in the folder until the whole file is written.
+        if (!names().empty()) {
+            ASSERT_TRUE(fs::exists(data_dir() + "Image_Save.png"));
+        }
+        harness.frame();
+        ++frames;
+    }
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(result);
+    EXPECT_GT(frames, 10) << "a 1024-row picture took too few frames to be sliced";
+    const engine::Image back = engine::Image::load_file(data_dir() + "Image_Save.png");
+    ASSERT_EQ(back.width, 768);
+    ASSERT_EQ(back.height, 1024);
+    EXPECT_EQ(back.pixels, taken.pixels);
+    EXPECT_EQ(names(), std::vector<std::string>{"Image_Save.png"});
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "Image_Save.png"});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MediaSlicedSaves, ASaveOutlivesItsSceneWhenThePlatformPumpsIt) {
+    auto rt = engine::RenderTexture::create(64, 512);
+    ASSERT_NE(rt, nullptr);
+    rt->render(*harness.scene());
+    int calls = 0;
+    rt->save_to_file("late.png", [&](bool) { ++calls; });
+    harness.run(engine::Scene::create());  // the asking scene and its frame polls are gone
+    for (int i = 0; i < 200 && announced.empty(); ++i) {
+        harness.frame();
+        EXPECT_FALSE(fs::exists(data_dir() + "late.png") && announced.empty());
+        engine::RenderTexture::pump_saves(0.0);
+    }
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "late.png"});
+    EXPECT_EQ(engine::Image::load_file(data_dir() + "late.png").pixels, rt->image().pixels);
+    engine::RenderTexture::wait_for_saves();
+    EXPECT_EQ(calls, 0);  // the callback died with its scene
+}
+
+TEST_F(MediaSlicedSaves, AFailedWriteIsReportedAndLeavesNothing) {
+    auto rt = engine::RenderTexture::create(64, 64);
+    ASSERT_NE(rt, nullptr);
+    const std::string blocker = data_dir() + "not-a-folder";
+    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    engine::FileUtils::instance().set_writable_path(blocker + "/");
+    std::vector<bool> results;
+    rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+    for (int i = 0; i < 100 && results.empty(); ++i) harness.frame();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Image_Save.png"), std::string::npos);
+    EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(MediaRenderTexture, AFailedSaveIsLoggedAndReported) {

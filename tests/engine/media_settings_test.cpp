@@ -137,6 +137,10 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
 }
 
 TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
+    // Only a flush that reached the disk is announced (the browser build
+    // copies the folder into the page's storage then).
+    std::vector<std::string> announced;
+    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
     {
         SettingsStore store(path);
         store.set_integer("temp", 1);
@@ -145,6 +149,8 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
     SettingsStore store(dir + "/gone/settings.txt");  // folder missing: cannot write
     store.set_integer("temp", 2);
     EXPECT_FALSE(store.flush());
+    engine::FileUtils::instance().set_saved_hook(nullptr);
+    EXPECT_EQ(announced, std::vector<std::string>{path});
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings.back().find("gone/settings.txt"), std::string::npos);
     EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);

@@ -98,8 +98,8 @@ TEST_F(FaceSpaTest, PanelHoldsThirteenIconsOnFivePages) {
         }
     }
     // Stage 6 is picked up from the plate; the dot remover on it goes away.
-    EXPECT_EQ(spa->tool(6).pickup_box(), spa->panel_icon[6]);
-    EXPECT_EQ(spa->tool(6).icon, spa->panel_icon[7]);
+    EXPECT_EQ(spa->tool(6).pickup_box(), icons[5].get());
+    EXPECT_EQ(spa->tool(6).icon, icons[6].get());
     // In-hand tools draw above the panel.
     for (int s = 1; s <= 11; ++s) EXPECT_GT(spa->tool(s).in_hand->local_z_order(), 100) << s;
 }
