@@ -12,7 +12,7 @@ packages=(
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-ui-core
   espeak-ng sox libsox-fmt-mp3 lame
   openjdk-17-jdk-headless
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libgl1-mesa-dri
   desktop-file-utils appstream
   emscripten dpkg-dev zopfli chromium-headless-shell python3
 )
