@@ -9,6 +9,12 @@ const char* const AppActivityClassName = "com/lumetta/glowup/AppActivity";
 
 namespace lumetta {
 
+void RecordingHost::call_static_void(const char* method) {
+    calls_.emplace_back(method);
+    if (call_limit_ > 0 && calls_.size() >= 2 * call_limit_)
+        calls_.erase(calls_.begin(), calls_.end() - static_cast<std::ptrdiff_t>(call_limit_));
+}
+
 int RecordingHost::count(const std::string& method) const {
     return static_cast<int>(std::count(calls_.begin(), calls_.end(), method));
 }

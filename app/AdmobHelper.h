@@ -23,13 +23,17 @@ public:
 /// Records method names, for tests.
 class RecordingHost : public HostBackend {
 public:
-    void call_static_void(const char* method) override { calls_.emplace_back(method); }
+    void call_static_void(const char* method) override;
     const std::vector<std::string>& calls() const { return calls_; }
     int count(const std::string& method) const;
     void clear() { calls_.clear(); }
+    /// Keeps at most about the newest `calls` calls (between that and twice
+    /// that); 0 keeps all.
+    void set_call_limit(std::size_t calls) { call_limit_ = calls; }
 
 private:
     std::vector<std::string> calls_;
+    std::size_t call_limit_ = 0;
 };
 
 /// Installs the backend (null: a fresh RecordingHost). Returns the previous.

@@ -3,6 +3,7 @@
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/SettingsStore.h"
 #include "engine/View.h"
@@ -32,6 +33,9 @@ bool AppDelegate::did_finish_launching() {
     audio.set_background_music_volume(0.5f);
     audio.set_effects_volume(1.0f);
 
+    // A crash or a kill during an earlier run's settings flush or photo save
+    // leaves its temporary file behind: clear them before anything is written.
+    engine::FileUtils::remove_stale_temp_files(engine::FileUtils::instance().writable_path());
     engine::SettingsStore* store = engine::SettingsStore::instance();
     set_language = store;
     if (store != nullptr && store->get_integer(kKeyFirstRun, 0) != 1) {

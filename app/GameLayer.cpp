@@ -29,9 +29,14 @@ void GameLayer::read_win_size() {
 }
 
 void GameLayer::register_touch_listener() {
+    auto& director = engine::Director::instance();
+    opened_at_ = director.elapsed();
     auto listener = std::make_unique<engine::TouchListener>();
     listener->swallow = false;
-    listener->on_began = [this](engine::Touch& t) {
+    listener->on_began = [this, &director](engine::Touch& t) {
+        // Not claimed: its moves and its end do not reach the screen either.
+        // (A little slack for the frame clock's rounding.)
+        if (director.elapsed() - opened_at_ < kSettleSeconds - 1e-6) return false;
         on_touch_began(t.location);
         return true;
     };

@@ -67,6 +67,11 @@ public:
     GameLayer();
     ~GameLayer() override;
 
+    /// Seconds from a screen's opening during which touches that begin on it
+    /// are ignored: the taps of a double tap that opened the screen must not
+    /// act in it too.
+    static constexpr double kSettleSeconds = 0.25;
+
 protected:
     // First members of every full-screen scene.
     engine::Size win_size;
@@ -79,7 +84,9 @@ protected:
     float mean_scale() const { return (sx + sy) * 0.5f; }
 
     /// Registers the layer's single-touch listener (not swallowing): began
-    /// always claims; the three handlers get the point in design space.
+    /// claims every touch that begins kSettleSeconds or more after this call
+    /// (the screen's opening) and ignores, whole, the ones before; the three
+    /// handlers get the point in design space.
     void register_touch_listener();
     /// Enables keyboard delivery and the do-nothing second key listener.
     void register_key_listeners();
@@ -109,6 +116,9 @@ protected:
     static bool hit(const engine::Node* node, engine::Vec2 point);
 
     static unsigned play_effect(const std::string& file, bool loop = false);
+
+private:
+    double opened_at_ = 0.0;  // game time of register_touch_listener
 };
 
 /// "Pattern %d" filled with n.

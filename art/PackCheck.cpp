@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -94,9 +95,22 @@ std::string check_particle(const std::string& path, const std::string& dir) {
 
 }  // namespace
 
+// True when `path` (links followed) lies inside `dir`: the game refuses art
+// that a link leads out of the pack.
+bool inside(const std::string& path, const std::string& dir) {
+    std::error_code ec;
+    const fs::path real = fs::canonical(path, ec);
+    if (ec) return false;
+    const fs::path root = fs::canonical(dir, ec);
+    if (ec) return false;
+    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    return mismatch.first == root.end();
+}
+
 std::string check_file(const std::string& path, const ManifestEntry& entry, const std::string& dir) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return "missing";
+    if (!inside(path, dir)) return "a link leading outside the pack (the game refuses it)";
     switch (entry.kind) {
         case AssetKind::image: return check_image(path, entry);
         case AssetKind::sound:

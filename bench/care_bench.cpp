@@ -40,6 +40,7 @@ class FaceSpaRun {
 public:
     FaceSpaRun() {
         engine::Director::instance().run_with_scene(spa_screen_playarea::createScene());
+        engine::Director::instance().advance(lumetta::GameLayer::kSettleSeconds);  // takes touches from here
         spa = dynamic_cast<spa_screen_playarea*>(engine::Director::instance().running_scene()->children().front().get());
     }
 

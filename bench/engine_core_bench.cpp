@@ -1,5 +1,6 @@
 // Engine core speed: one frame of update for a busy scene, one-shot timers
-// in bulk, and the box contact tests the care scenes run every move.
+// in bulk and a frame with a million of them pending, and the box contact
+// tests the care scenes run every move.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "engine/Action.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
+#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -28,9 +30,9 @@ void BM_FrameUpdate500Sprites(benchmark::State& state) {
     for (int i = 0; i < 500; ++i) {
         auto s = Sprite::create("bench.png");
         s->set_position(static_cast<float>(i % 25) * 30.0f, static_cast<float>(i / 25) * 50.0f);
-        s->run_action(RepeatForever::create(
-            Sequence::make(MoveBy::create(0.5f, {10, 0}), MoveBy::create(0.5f, {-10, 0}))));
-        s->run_action(RepeatForever::create(RotateBy::create(1.0f, 360.0f)));
+        s->run_action(act::repeat_forever(
+            act::sequence(act::move_by(0.5f, {10, 0}), act::move_by(0.5f, {-10, 0}))));
+        s->run_action(act::repeat_forever(act::rotate_by(1.0f, 360.0f)));
         root->add(std::move(s));
     }
     d.run_with_scene(std::move(scene));
@@ -63,6 +65,29 @@ void BM_Schedule100kTimers(benchmark::State& state) {
     d.reset();
 }
 BENCHMARK(BM_Schedule100kTimers)->Unit(benchmark::kMillisecond);
+
+// A frame with N one-shot timers pending and none due (they wait thirty
+// years), spread over 1000 nodes: the frame must cost the same whatever N is.
+void BM_FrameWithTimersPendingNoneDue(benchmark::State& state) {
+    Director& d = Director::instance();
+    d.reset();
+    d.run_with_scene(Scene::create());
+    Node* root = d.running_scene();
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 1000; ++i) nodes.push_back(root->add_child(Node::create()));
+    const auto pending = static_cast<std::size_t>(state.range(0));
+    long fired = 0;
+    for (std::size_t i = 0; i < pending; ++i) {
+        nodes[i % nodes.size()]->schedule_once("t" + std::to_string(i), 1e9f, [&fired](float) { ++fired; });
+    }
+    for (auto _ : state) d.step_frame();
+    if (fired != 0 || d.impl().scheduler.pending() != pending) {
+        state.SkipWithError(("timers fired or lost: " + std::to_string(fired) + " " + std::to_string(d.impl().scheduler.pending())).c_str());
+    }
+    state.counters["pending"] = double(pending);
+    d.reset();
+}
+BENCHMARK(BM_FrameWithTimersPendingNoneDue)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 struct Boxes {
     std::unique_ptr<Node> root = Node::create();

@@ -1,6 +1,8 @@
-// Media layer speed: a headless frame of a full-screen background and 100
-// sprites (against the same picture drawn with plain SDL calls), 500
-// particles updated and drawn, and a 768 x 1024 PNG decoded cold and cached.
+// Media layer speed: a frame of a full-screen background and 100 sprites,
+// headless and in a GL window (each against the same picture drawn with
+// plain SDL calls), 500 particles updated and drawn, and a 768 x 1024 PNG
+// decoded cold and cached. The GL pair needs a display with GL (run under
+// xvfb-run without one); without it they are skipped.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -14,6 +16,7 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 
@@ -91,6 +94,96 @@ void BM_DirectSdl100Sprites(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 BENCHMARK(BM_DirectSdl100Sprites)->Unit(benchmark::kMillisecond);
+
+// A 768 x 1024 window with SDL's GL renderer, or null when there is none.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    GlWindow() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        window = SDL_CreateWindow("bench", 0, 0, 768, 1024, SDL_WINDOW_OPENGL);
+        for (int i = 0; window != nullptr && i < SDL_GetNumRenderDrivers() && renderer == nullptr; ++i) {
+            SDL_RendererInfo info{};
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl") {
+                renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
+            }
+        }
+        SDL_GL_SetSwapInterval(0);
+    }
+    ~GlWindow() {
+        if (renderer != nullptr) SDL_DestroyRenderer(renderer);
+        if (window != nullptr) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+// The picture of BM_Frame100Sprites through our renderer in a GL window.
+void BM_GlWindowFrame100Sprites(benchmark::State& state) {
+    GlWindow gl;
+    if (gl.renderer == nullptr) {
+        state.SkipWithError("no GL renderer (run under xvfb-run)");
+        return;
+    }
+    engine::Director::instance().reset();
+    engine::TextureCache::instance().clear();
+    {
+        engine::SdlRenderer r(gl.renderer, {768.0f, 1024.0f});
+        auto* bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
+        auto* item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
+        auto scene = engine::Scene::create();
+        auto back = engine::Sprite::create_with_texture(bg);
+        back->set_position(384, 512);
+        scene->add(std::move(back), -1);
+        for (int i = 0; i < 100; ++i) {
+            auto s = engine::Sprite::create_with_texture(item);
+            s->set_position(sprite_position(i));
+            scene->add(std::move(s));
+        }
+        auto frame = [&] {
+            r.begin_frame();
+            scene->visit(r, engine::Affine::identity());
+            r.flush();
+            SDL_RenderPresent(gl.renderer);
+        };
+        frame();  // textures uploaded
+        for (auto _ : state) frame();
+        state.counters["draw_calls"] = r.draw_calls();
+        scene.reset();
+        engine::TextureCache::instance().clear();
+    }
+}
+BENCHMARK(BM_GlWindowFrame100Sprites)->Unit(benchmark::kMillisecond);
+
+// The same picture with plain SDL calls in the same GL window.
+void BM_GlWindowDirectSdl100Sprites(benchmark::State& state) {
+    GlWindow gl;
+    if (gl.renderer == nullptr) {
+        state.SkipWithError("no GL renderer (run under xvfb-run)");
+        return;
+    }
+    SDL_Renderer* r = gl.renderer;
+    const engine::Image bg_img = gradient(768, 1024, 255), item_img = gradient(64, 64, 200);
+    SDL_Texture* bg = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 768, 1024);
+    SDL_UpdateTexture(bg, nullptr, bg_img.pixels.data(), 768 * 4);
+    SDL_Texture* item = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    SDL_UpdateTexture(item, nullptr, item_img.pixels.data(), 64 * 4);
+    SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(item, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+        SDL_RenderCopy(r, bg, nullptr, nullptr);
+        for (int i = 0; i < 100; ++i) {
+            const engine::Vec2 p = sprite_position(i);
+            const SDL_FRect dst{p.x - 32, 1024 - p.y - 32, 64, 64};
+            SDL_RenderCopyF(r, item, nullptr, &dst);
+        }
+        SDL_RenderPresent(r);
+    }
+    SDL_DestroyTexture(bg);
+    SDL_DestroyTexture(item);
+}
+BENCHMARK(BM_GlWindowDirectSdl100Sprites)->Unit(benchmark::kMillisecond);
 
 engine::ParticleConfig five_hundred() {
     engine::ParticleConfig c;

@@ -60,7 +60,7 @@ void touch_miss(benchmark::State& state) {
     prepare();
     auto& director = engine::Director::instance();
     director.run_with_scene(Screen::createScene());
-    director.step_frame();
+    director.advance(lumetta::GameLayer::kSettleSeconds);  // the screen takes touches from here
     for (auto _ : state) {
         director.dispatch_touch(engine::TouchPhase::Began, 1, {400, 40});
         director.dispatch_touch(engine::TouchPhase::Ended, 1, {400, 40});

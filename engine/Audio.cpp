@@ -9,33 +9,39 @@ namespace engine {
 
 // ---- RecordingAudioBackend ------------------------------------------------
 
-void RecordingAudioBackend::play_music(const std::string& file, bool loop) {
-    calls_.push_back({"play_music", file, loop, 0.0f, 0});
+void RecordingAudioBackend::record(Call call) {
+    calls_.push_back(std::move(call));
+    if (call_limit_ > 0 && calls_.size() >= 2 * call_limit_)
+        calls_.erase(calls_.begin(), calls_.end() - static_cast<std::ptrdiff_t>(call_limit_));
 }
-void RecordingAudioBackend::stop_music() { calls_.push_back({"stop_music", "", false, 0.0f, 0}); }
-void RecordingAudioBackend::pause_music() { calls_.push_back({"pause_music", "", false, 0.0f, 0}); }
-void RecordingAudioBackend::resume_music() { calls_.push_back({"resume_music", "", false, 0.0f, 0}); }
-void RecordingAudioBackend::set_music_volume(float v) { calls_.push_back({"music_volume", "", false, v, 0}); }
+
+void RecordingAudioBackend::play_music(const std::string& file, bool loop) {
+    record({"play_music", file, loop, 0.0f, 0});
+}
+void RecordingAudioBackend::stop_music() { record({"stop_music", "", false, 0.0f, 0}); }
+void RecordingAudioBackend::pause_music() { record({"pause_music", "", false, 0.0f, 0}); }
+void RecordingAudioBackend::resume_music() { record({"resume_music", "", false, 0.0f, 0}); }
+void RecordingAudioBackend::set_music_volume(float v) { record({"music_volume", "", false, v, 0}); }
 
 unsigned RecordingAudioBackend::play_effect(const std::string& file, bool loop, float, float, float) {
     const unsigned id = next_id_++;
-    calls_.push_back({"effect", file, loop, static_cast<float>(id), id});
+    record({"effect", file, loop, static_cast<float>(id), id});
     if (loop) loops_.push_back({id, file});
     return id;
 }
 
 void RecordingAudioBackend::stop_effect(unsigned id) {
-    calls_.push_back({"stop_effect", "", false, static_cast<float>(id), id});
+    record({"stop_effect", "", false, static_cast<float>(id), id});
     loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [id](const Loop& l) { return l.id == id; }),
                  loops_.end());
 }
 
 void RecordingAudioBackend::stop_all_effects() {
-    calls_.push_back({"stop_all", "", false, 0.0f, 0});
+    record({"stop_all", "", false, 0.0f, 0});
     loops_.clear();
 }
 
-void RecordingAudioBackend::set_effects_volume(float v) { calls_.push_back({"effects_volume", "", false, v, 0}); }
+void RecordingAudioBackend::set_effects_volume(float v) { record({"effects_volume", "", false, v, 0}); }
 
 std::vector<std::string> RecordingAudioBackend::effects_played() const {
     std::vector<std::string> out;

@@ -56,6 +56,9 @@ public:
 
     const std::vector<Call>& calls() const { return calls_; }
     void clear() { calls_.clear(); }
+    /// Keeps at most about the newest `calls` calls (between that and twice
+    /// that); 0 keeps all. Which loops play is kept whatever the limit.
+    void set_call_limit(std::size_t calls) { call_limit_ = calls; }
     /// File names of the effects played (once or looped), in order.
     std::vector<std::string> effects_played() const;
     /// Looped effects started and not stopped since.
@@ -63,7 +66,9 @@ public:
     int count_effect(const std::string& file) const;
 
 private:
+    void record(Call call);
     std::vector<Call> calls_;
+    std::size_t call_limit_ = 0;
     struct Loop {
         unsigned id;
         std::string file;

@@ -1,8 +1,10 @@
 #include "engine/Director.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/Action.h"
+#include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -18,6 +20,12 @@ Director::Impl* g_impl = nullptr;
 // Decoded pixels uploaded ahead of a switch in one frame: about a millisecond
 // of copying on the software renderer.
 constexpr std::size_t kUploadBytesPerFrame = std::size_t(4) << 20;
+
+using StatsClock = std::chrono::steady_clock;
+
+double ms_between(StatsClock::time_point a, StatsClock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 }  // namespace
 
 namespace detail {
@@ -146,6 +154,8 @@ void Director::reset() {
     d.animating = true;
     d.draw_every_frame = true;
     d.stats = false;
+    d.frame_stats = nullptr;
+    d.input_ms = 0.0;
     d.dispatcher.set_enabled(true);
 }
 
@@ -184,6 +194,8 @@ double Director::animation_interval() const { return impl_->interval; }
 void Director::step_frame() {
     Impl& d = *impl_;
     if (!d.animating || d.in_frame) return;
+    const bool timed = d.frame_stats != nullptr;
+    const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
     d.in_frame = true;
     ++d.frames;
     ++d.epoch_frames;
@@ -200,19 +212,40 @@ void Director::step_frame() {
     d.flush();
     // Images decoded ahead for the next scene go up a few at a frame.
     TextureCache::instance().upload_ahead(d.draw_every_frame ? renderer() : nullptr, kUploadBytesPerFrame);
-    if (d.draw_every_frame) draw_frame();
+    if (!timed) {
+        if (d.draw_every_frame) draw_frame();
+        return;
+    }
+    const StatsClock::time_point updated = StatsClock::now();
+    const bool drawn = d.draw_every_frame && d.draw();
+    const StatsClock::time_point rendered = StatsClock::now();
+    // The stats may have been switched off by the frame itself.
+    if (d.frame_stats != nullptr) {
+        d.frame_stats->add_frame(d.running.get(), d.input_ms + ms_between(start, updated),
+                                 ms_between(updated, rendered), drawn);
+    }
+    d.input_ms = 0.0;
 }
 
-void Director::draw_frame() {
-    Impl& d = *impl_;
-    if (!d.view || !d.running) return;
-    if (Renderer* r = d.view->renderer()) {
-        detail::CallbackScope scope;  // drawing code may not switch scenes under itself
-        d.view->begin_frame();
-        d.running->visit(*r, Affine::identity());
-        d.view->end_frame();
-    }
+bool Director::Impl::draw() {
+    if (!view || !running) return false;
+    Renderer* r = view->renderer();
+    if (r == nullptr) return false;
+    detail::CallbackScope scope;  // drawing code may not switch scenes under itself
+    view->begin_frame();
+    running->visit(*r, Affine::identity());
+    view->end_frame();
+    return true;
 }
+
+void Director::draw_frame() { impl_->draw(); }
+
+void Director::set_frame_stats(FrameStats* stats) {
+    impl_->frame_stats = stats;
+    impl_->input_ms = 0.0;
+}
+
+FrameStats* Director::frame_stats() const { return impl_->frame_stats; }
 
 void Director::set_draw_every_frame(bool on) { impl_->draw_every_frame = on; }
 
@@ -237,13 +270,23 @@ bool Director::display_stats() const { return impl_->stats; }
 EventDispatcher& Director::event_dispatcher() { return impl_->dispatcher; }
 
 void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
-    detail::CallbackScope scope;
-    impl_->dispatcher.dispatch_touch(impl_->running.get(), phase, id, design_point);
+    const bool timed = impl_->frame_stats != nullptr;
+    const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
+    {
+        detail::CallbackScope scope;
+        impl_->dispatcher.dispatch_touch(impl_->running.get(), phase, id, design_point);
+    }
+    if (timed) impl_->input_ms += ms_between(start, StatsClock::now());
 }
 
 void Director::dispatch_key(KeyCode key, bool pressed) {
-    detail::CallbackScope scope;
-    impl_->dispatcher.dispatch_key(impl_->running.get(), key, pressed);
+    const bool timed = impl_->frame_stats != nullptr;
+    const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
+    {
+        detail::CallbackScope scope;
+        impl_->dispatcher.dispatch_key(impl_->running.get(), key, pressed);
+    }
+    if (timed) impl_->input_ms += ms_between(start, StatsClock::now());
 }
 
 View* Director::view() const { return impl_->view.get(); }

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class FrameStats;
 class Node;
 class Scene;
 class View;
@@ -77,6 +78,11 @@ public:
     bool draws_every_frame() const;
     /// Draws the running scene into the view now.
     void draw_frame();
+
+    /// Times every frame step into `stats` (not owned; null stops timing):
+    /// input dispatched since the last frame counts towards the frame's update.
+    void set_frame_stats(FrameStats* stats);
+    FrameStats* frame_stats() const;
 
     /// Defers `fn` to the end of the current frame step (used to destroy
     /// nodes removed from inside callbacks).

@@ -27,21 +27,37 @@ bool attached_to(const Node* node, const Node* root) {
 }
 
 template <class L>
-bool still_owned(const Node* owner, const L* listener, const std::vector<std::unique_ptr<L>>& list) {
-    (void)owner;
+bool still_owned(const L* listener, const std::vector<std::unique_ptr<L>>& list) {
     for (const auto& l : list)
         if (l.get() == listener) return true;
     return false;
 }
 
-
 }  // namespace
+
+/// Registers a list being walked for the length of a scope.
+template <class List>
+class EventDispatcher::InFlight {
+public:
+    InFlight(std::vector<List*>& registry, List& list) : registry_(registry) { registry_.push_back(&list); }
+    ~InFlight() { registry_.pop_back(); }
+    InFlight(const InFlight&) = delete;
+    InFlight& operator=(const InFlight&) = delete;
+
+private:
+    std::vector<List*>& registry_;
+};
 
 void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point) {
     detail::CallbackScope scope;  // switches and removals wait for the end of the event
-    if (!enabled_ || root == nullptr) return;
-
     auto active = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    if (!enabled_ || root == nullptr) {
+        // Dropped; but a finger lifted meanwhile is not down any more.
+        if (active != active_.end() && (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled))
+            active_.erase(active);
+        return;
+    }
+
     Touch touch;
     touch.id = id;
     touch.location = design_point;
@@ -62,8 +78,10 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
         // end the touch or switch the scene.
         std::vector<Claimant> claimants = active->claimants;
         if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) active_.erase(active);
-        for (const Claimant& c : claimants) {
-            if (!still_owned(c.owner, c.listener, c.owner->touch_listeners())) continue;
+        const InFlight<std::vector<Claimant>> walking(touches_in_flight_, claimants);
+        for (std::size_t i = 0; i < claimants.size(); ++i) {
+            const Claimant c = claimants[i];
+            if (c.owner == nullptr || !still_owned(c.listener, c.owner->touch_listeners())) continue;
             if (!attached_to(c.owner, root)) continue;
             TouchListener& l = *c.listener;
             if (phase != TouchPhase::Moved)
@@ -87,22 +105,28 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
         for (const auto& l : n->touch_listeners()) targets.push_back({n, l.get()});
 
     std::vector<Claimant> claimants;
-    for (const Claimant& t : targets) {
-        if (!still_owned(t.owner, t.listener, t.owner->touch_listeners())) continue;
+    const InFlight<std::vector<Claimant>> walking(touches_in_flight_, targets);
+    const InFlight<std::vector<Claimant>> claiming(touches_in_flight_, claimants);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        const Claimant t = targets[i];
+        if (t.owner == nullptr || !still_owned(t.listener, t.owner->touch_listeners())) continue;
         if (!attached_to(t.owner, root)) continue;
         TouchListener& l = *t.listener;
         l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
         if (!l.enabled || !l.on_began) continue;
         const bool claimed = l.on_began(touch);
         if (!claimed) continue;
-        if (still_owned(t.owner, t.listener, t.owner->touch_listeners())) {
-            l.claimed_.push_back(id);
-            claimants.push_back(t);
-        }
+        // The handler may have taken its own node or listener away.
+        if (targets[i].owner == nullptr || !still_owned(t.listener, t.owner->touch_listeners())) continue;
+        l.claimed_.push_back(id);
+        claimants.push_back(t);
         if (l.swallow) break;
     }
     // A handler may have switched the scene (which resets every touch) or
     // begun another touch: look the entry up again.
+    claimants.erase(std::remove_if(claimants.begin(), claimants.end(),
+                                   [](const Claimant& c) { return c.owner == nullptr; }),
+                    claimants.end());
     auto entry = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
     if (entry != active_.end()) entry->claimants = std::move(claimants);
 }
@@ -112,22 +136,21 @@ void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
     if (!enabled_ || root == nullptr) return;
     std::vector<Node*> nodes;
     collect_topmost_first(root, nodes);
-    struct Target {
-        Node* owner;
-        KeyListener* listener;
-    };
-    std::vector<Target> targets;
+    std::vector<KeyTarget> targets;
     for (Node* n : nodes)
         for (const auto& l : n->key_listeners()) targets.push_back({n, l.get()});
-    for (const Target& t : targets) {
-        if (!still_owned(t.owner, t.listener, t.owner->key_listeners())) continue;
+    const InFlight<std::vector<KeyTarget>> walking(keys_in_flight_, targets);
+    KeyEvent event{key};
+    for (std::size_t i = 0; i < targets.size() && !event.handled; ++i) {
+        const KeyTarget t = targets[i];
+        if (t.owner == nullptr || !still_owned(t.listener, t.owner->key_listeners())) continue;
         if (!attached_to(t.owner, root)) continue;
         KeyListener& l = *t.listener;
         if (!l.enabled) continue;
         if (pressed) {
-            if (l.on_pressed) l.on_pressed(key);
+            if (l.on_pressed) l.on_pressed(event);
         } else if (l.on_released) {
-            l.on_released(key);
+            l.on_released(event);
         }
     }
 }
@@ -135,11 +158,20 @@ void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
 void EventDispatcher::reset() { active_.clear(); }
 
 void EventDispatcher::forget(const Node* owner) {
+    if (owner == nullptr) return;
     for (Active& a : active_) {
         a.claimants.erase(std::remove_if(a.claimants.begin(), a.claimants.end(),
                                          [owner](const Claimant& c) { return c.owner == owner; }),
                           a.claimants.end());
     }
+    // Lists being walked keep their places (their loops index them): their
+    // entries for `owner` are blanked instead.
+    for (std::vector<Claimant>* list : touches_in_flight_)
+        for (Claimant& c : *list)
+            if (c.owner == owner) c.owner = nullptr;
+    for (std::vector<KeyTarget>* list : keys_in_flight_)
+        for (KeyTarget& k : *list)
+            if (k.owner == owner) k.owner = nullptr;
 }
 
 }  // namespace engine

@@ -47,10 +47,18 @@ private:
     std::vector<int> claimed_;
 };
 
+/// A key on its way through the key listeners, topmost node first. A
+/// listener that sets `handled` keeps it from every listener after it, as a
+/// swallowing touch listener keeps a touch.
+struct KeyEvent {
+    KeyCode code;
+    bool handled = false;
+};
+
 class KeyListener {
 public:
-    std::function<void(KeyCode)> on_pressed;
-    std::function<void(KeyCode)> on_released;
+    std::function<void(KeyEvent&)> on_pressed;
+    std::function<void(KeyEvent&)> on_released;
     bool enabled = true;
 
     Node* owner() const { return owner_; }
@@ -70,21 +78,38 @@ public:
     /// The process-wide switch. While off, dispatch_* drop every event.
     void set_enabled(bool enabled) { enabled_ = enabled; }
     bool is_enabled() const { return enabled_; }
+    /// Touches down now: begun while dispatch was on and not ended since.
+    /// An end that came while dispatch was off is reached nowhere, but the
+    /// touch no longer counts as down.
+    std::size_t touches_down() const { return active_.size(); }
 
     /// `root` is the running scene; the point is in design coordinates.
     void dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point);
     void dispatch_key(Node* root, KeyCode key, bool pressed);
     /// Forgets all claims (called when the running scene changes).
     void reset();
-    /// Drops the claims held by `owner`'s listeners (the node is going away).
+    /// Drops every claim and every pending delivery of `owner`'s listeners.
+    /// A node calls it when it is destroyed and when its listeners are
+    /// removed, so no claim outlives its node or its listener.
     void forget(const Node* owner);
 
 private:
     bool enabled_ = true;
     struct Claimant {
-        Node* owner;
+        Node* owner;  // null once forgotten
         TouchListener* listener;
     };
+    struct KeyTarget {
+        Node* owner;  // null once forgotten
+        KeyListener* listener;
+    };
+    /// The lists a dispatch is walking right now (handlers may dispatch
+    /// again), so that forget() reaches them too.
+    std::vector<std::vector<Claimant>*> touches_in_flight_;
+    std::vector<std::vector<KeyTarget>*> keys_in_flight_;
+    template <class List>
+    class InFlight;
+
     struct Active {
         int id;
         Vec2 start;

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "engine/FileUtils.h"
@@ -20,7 +21,15 @@ std::string mib(std::size_t bytes) {
 
 }  // namespace
 
-ImageLoader::ImageLoader(std::size_t budget_bytes) : budget_(budget_bytes) {}
+bool ImageLoader::threads_available() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    return false;  // the browser's page thread is the only one
+#else
+    return true;
+#endif
+}
+
+ImageLoader::ImageLoader(std::size_t budget_bytes, bool threaded) : threaded_(threaded), budget_(budget_bytes) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -76,9 +85,9 @@ void ImageLoader::release(std::size_t bytes) {
 
 ImageLoader::Result ImageLoader::load(const std::string& path, bool worker) {
     Result r;
-    std::string bytes;
-    if (!FileUtils::read_file(path, bytes)) {
-        r.error = "could not be read";
+    std::string bytes, why;
+    if (!FileUtils::read_file(path, bytes, FileKind::Image, &why)) {
+        r.error = "could not be read: " + why;
         return r;
     }
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
@@ -118,7 +127,7 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
                            std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
         if (known) return;
         queue_.push_back({name, path});
-        if (!worker_.joinable()) {
+        if (threaded_ && !worker_.joinable()) {
             // The decoders start here, before a second thread could race to
             // start them.
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
@@ -211,7 +220,31 @@ void ImageLoader::cancel_all() {
     changed_.wait(lock, [&] { return current_.empty(); });
 }
 
+void ImageLoader::pump(double seconds) {
+    if (threaded_) return;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
+        Job job;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (queue_.empty() || in_flight_ >= budget_) return;
+            job = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        Result r = load(job.path, false);
+        std::lock_guard<std::mutex> lock(mutex_);
+        const std::size_t bytes = r.image.byte_size();
+        in_flight_ += bytes;
+        reserved_[job.name] = bytes;
+        finished_.emplace_back(job.name, std::move(r));
+    }
+}
+
 void ImageLoader::wait_idle() {
+    if (!threaded_) {
+        pump(1e9);
+        return;
+    }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return stop_ || current_waiting_ || (queue_.empty() && current_.empty()); });
 }

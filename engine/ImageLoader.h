@@ -1,6 +1,7 @@
 #pragma once
-// Decodes image files, on the calling thread or ahead on one worker thread,
-// within a budget on the decoded bytes in flight.
+// Decodes image files, on the calling thread or ahead on one worker thread
+// (or, in a build without threads, ahead in slices of the main thread's
+// frames), within a budget on the decoded bytes in flight.
 
 #include <condition_variable>
 #include <cstddef>
@@ -25,7 +26,10 @@ public:
         std::string error;  // why the image is empty
     };
 
-    explicit ImageLoader(std::size_t budget_bytes);
+    /// Whether the build has threads (not so in a browser build without them).
+    static bool threads_available();
+    /// `threaded` false: no worker; queued images are decoded by pump().
+    explicit ImageLoader(std::size_t budget_bytes, bool threaded = threads_available());
     ~ImageLoader();
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
@@ -55,8 +59,13 @@ public:
     /// Drops everything and waits for the decode under way, if any.
     void cancel_all();
     /// Waits until the queue is empty and nothing is being decoded (a decode
-    /// waiting for the budget counts as done: it waits for a take).
+    /// waiting for the budget counts as done: it waits for a take). Without
+    /// a worker: pumps until the queue is empty or the budget is full.
     void wait_idle();
+    /// Without a worker: decodes queued images here, at least one and then
+    /// as many as fit in `seconds`, while the budget has room. Does nothing
+    /// when a worker decodes them.
+    void pump(double seconds);
 
 private:
     struct Job {
@@ -70,6 +79,7 @@ private:
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
+    const bool threaded_;
     std::size_t budget_;
     std::size_t in_flight_ = 0;
     std::deque<Job> queue_;

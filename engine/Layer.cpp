@@ -26,8 +26,8 @@ void Layer::set_keypad_enabled(bool enabled) {
     keypad_enabled_ = enabled;
     if (enabled && keypad_listener_ == nullptr) {
         auto l = std::make_unique<KeyListener>();
-        l->on_released = [this](KeyCode key) {
-            if (keypad_enabled_) on_key_released(key);
+        l->on_released = [this](KeyEvent& event) {
+            if (keypad_enabled_) on_key_released(event.code);
         };
         keypad_listener_ = add_key_listener(std::move(l));
     }

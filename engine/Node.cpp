@@ -33,7 +33,9 @@ Node::~Node() {
         d->scheduler.unschedule_node(this);
         d->actions.forget(this);
         d->updates.remove(this);
-        if (!touch_listeners_.empty()) d->dispatcher.forget(this);
+        // Always: the listeners may have been removed already while a touch
+        // they claimed is still down.
+        d->dispatcher.forget(this);
     }
     // Children go first, while this node is still whole.
     for (auto& c : children_) {
@@ -203,6 +205,12 @@ void Node::stop_action(Action* action) { impl().actions.remove(this, action); }
 
 void Node::stop_all_actions() { impl().actions.remove_all(this); }
 
+Action* Node::action_by_tag(int tag) const {
+    for (const RunningAction& r : actions_)
+        if (r.action && r.action->tag() == tag && !r.action->is_done()) return r.action.get();
+    return nullptr;
+}
+
 std::size_t Node::number_of_running_actions() const {
     const Director::Impl* d = detail::director_impl();
     return d == nullptr ? 0 : d->actions.count(this);
@@ -249,6 +257,8 @@ KeyListener* Node::add_key_listener(std::unique_ptr<KeyListener> listener) {
 
 void Node::remove_all_listeners() {
     Director::Impl* d = detail::director_impl();
+    // Their claims go with them, whenever the listeners themselves are freed.
+    if (d != nullptr) d->dispatcher.forget(this);
     if (d != nullptr && d->busy() && (!touch_listeners_.empty() || !key_listeners_.empty())) {
         // A listener may be the one running: let it live to the end of the step.
         auto holder = std::make_shared<std::pair<std::vector<std::unique_ptr<TouchListener>>,

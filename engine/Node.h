@@ -136,6 +136,8 @@ public:
     void stop_action(Action* action);
     void stop_all_actions();
     std::size_t number_of_running_actions() const;
+    /// A running (not finished) action of this node with `tag`, or null.
+    Action* action_by_tag(int tag) const;
 
     // ---- one-shot timers ------------------------------------------------
     /// Calls `fn(elapsed)` once, at the first frame whose elapsed time since

@@ -422,7 +422,7 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create_or_null(const std::string
         return nullptr;
     }
     std::string xml;
-    if (!FileUtils::read_file(*path, xml)) {
+    if (!FileUtils::read_file(*path, xml, FileKind::Particles)) {
         log::error("particle file '%s' (%s) cannot be read", file.c_str(), path->c_str());
         return nullptr;
     }

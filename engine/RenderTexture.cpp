@@ -1,10 +1,10 @@
 #include "engine/RenderTexture.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cstdio>
+#include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PngEncoder.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Trace.h"
@@ -36,6 +37,19 @@ namespace {
 
 constexpr int kMaxEdge = 8192;
 
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+bool threaded = false;  // the browser's page thread is the only one
+#else
+bool threaded = true;
+#endif
+
+using Clock = std::chrono::steady_clock;
+double slice = 0.004;
+
+Clock::time_point after(double seconds) {
+    return Clock::now() + std::chrono::microseconds(std::llround(std::max(seconds, 0.0) * 1e6));
+}
+
 struct SaveJob {
     std::string file;
     std::string path;
@@ -43,8 +57,11 @@ struct SaveJob {
     std::function<void(bool)> done;
     std::uint64_t scene_id = 0;
     std::thread worker;
+    std::unique_ptr<PngEncoder> encoder;  // frame-sliced saves
+    std::uint64_t stepped_frame = ~std::uint64_t{0};
     std::atomic<bool> finished{false};
     bool ok = false;
+    bool announced = false;  // the written file was reported to FileUtils
     std::string error;
 };
 
@@ -64,19 +81,34 @@ SaveQueue& queue() {
 }
 
 std::atomic<unsigned> save_counter{0};
+std::atomic<bool> reported_next_frame{false};
 
 void run_save(SaveJob& job) {
-    const std::string tmp = job.path + ".tmp." + std::to_string(::getpid()) + "." +
-                            std::to_string(save_counter.fetch_add(1));
-    if (!job.image.save_png(tmp)) {
-        job.error = "cannot write the PNG";
-        std::remove(tmp.c_str());
-    } else if (std::rename(tmp.c_str(), job.path.c_str()) != 0) {
-        job.error = "cannot move it into place";
-        std::remove(tmp.c_str());
+    job.ok = job.image.save_png(job.path, &job.error);
+    job.finished.store(true, std::memory_order_release);
+}
+
+// Encodes a frame-sliced save until `deadline` (at least a few rows); writes
+// the file in one go once the PNG is complete.
+void step_sliced(SaveJob& job, Clock::time_point deadline) {
+    if (job.finished.load(std::memory_order_acquire) || !job.encoder) return;
+    job.stepped_frame = Director::instance().frame_count();
+    PngEncoder& enc = *job.encoder;
+    do {
+        enc.encode_rows(8);
+    } while (!enc.done() && Clock::now() < deadline);
+    if (!enc.done()) return;
+    if (enc.failed()) {
+        job.error = "cannot encode the PNG";
     } else {
-        job.ok = true;
+        const auto& bytes = enc.bytes();
+        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()), &job.error)) {
+            job.ok = true;
+            job.announced = true;
+            FileUtils::instance().notify_saved(job.path);
+        }
     }
+    job.encoder.reset();
     job.finished.store(true, std::memory_order_release);
 }
 
@@ -85,14 +117,26 @@ std::uint64_t running_scene_id() {
     return s != nullptr ? s->id() : 0;
 }
 
-// Reports finished saves on the main thread; with `wait`, waits for all.
-void process_saves(bool wait) {
+// Reports finished saves on the main thread; with `wait` (or when saves are
+// reported at the next frame), finishes and waits for all. `only_orphans`:
+// only those whose scene no longer runs.
+void process_saves(bool wait, bool only_orphans = false) {
+    wait = wait || reported_next_frame.load(std::memory_order_relaxed);
+    if (wait) {
+        std::vector<std::shared_ptr<SaveJob>> all;
+        {
+            std::lock_guard<std::mutex> lock(queue().mutex);
+            all = queue().jobs;
+        }
+        for (auto& job : all) step_sliced(*job, Clock::time_point::max());
+    }
     std::vector<std::shared_ptr<SaveJob>> ready;
     {
         std::lock_guard<std::mutex> lock(queue().mutex);
         auto& jobs = queue().jobs;
         for (auto it = jobs.begin(); it != jobs.end();) {
-            if (wait || (*it)->finished.load(std::memory_order_acquire)) {
+            const bool mine = !only_orphans || (*it)->scene_id != running_scene_id();
+            if ((wait && mine) || (mine && (*it)->finished.load(std::memory_order_acquire))) {
                 ready.push_back(*it);
                 it = jobs.erase(it);
             } else {
@@ -102,7 +146,8 @@ void process_saves(bool wait) {
     }
     for (auto& job : ready) {
         if (job->worker.joinable()) job->worker.join();
-        if (!job->ok) log::error("cannot save the picture '%s': %s", job->path.c_str(), job->error.c_str());
+        if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
+        if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
         Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
         // The callback belongs to the scene that asked; it is dropped with it.
         if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
@@ -126,7 +171,11 @@ void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std:
                               [scene_node, weak, key, generation](float) {
                                   auto j = weak.lock();
                                   if (!j || !has_pending(j.get())) return;
-                                  if (j->finished.load(std::memory_order_acquire)) {
+                                  if (j->stepped_frame != Director::instance().frame_count()) {
+                                      step_sliced(*j, after(slice));
+                                  }
+                                  if (j->finished.load(std::memory_order_acquire) ||
+                                      reported_next_frame.load(std::memory_order_relaxed)) {
                                       process_saves(false);
                                   } else {
                                       poll_from(scene_node, j, key, generation + 1);
@@ -244,19 +293,51 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     auto job = std::make_shared<SaveJob>();
     job->file = file_name;
     job->path = FileUtils::instance().writable_path() + file_name;
-    job->image = image_;
     job->done = std::move(done);
     job->scene_id = running_scene_id();
+    if (threaded) {
+        job->image = image_;
+    } else {
+        job->encoder = std::make_unique<PngEncoder>(image_);
+        // The frame that took the picture has done enough: encoding starts next frame.
+        job->stepped_frame = Director::instance().frame_count();
+    }
     {
         std::lock_guard<std::mutex> lock(queue().mutex);
         queue().jobs.push_back(job);
     }
-    job->worker = std::thread([raw = job.get()] { run_save(*raw); });
+    if (threaded) job->worker = std::thread([raw = job.get()] { run_save(*raw); });
     if (Scene* scene = Director::instance().running_scene()) {
         poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)), 0);
     }
 }
 
 void RenderTexture::wait_for_saves() { process_saves(true); }
+
+void RenderTexture::set_saves_reported_next_frame(bool on) {
+    reported_next_frame.store(on, std::memory_order_relaxed);
+}
+
+void RenderTexture::set_threaded_saves(bool on) { threaded = on; }
+
+bool RenderTexture::threaded_saves() { return threaded; }
+
+void RenderTexture::set_slice_seconds(double seconds) { slice = seconds; }
+
+double RenderTexture::slice_seconds() { return slice; }
+
+void RenderTexture::pump_saves(double seconds) {
+    const auto deadline = after(seconds);
+    std::vector<std::shared_ptr<SaveJob>> jobs;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        jobs = queue().jobs;
+    }
+    const std::uint64_t frame = Director::instance().frame_count();
+    for (auto& job : jobs) {
+        if (job->stepped_frame != frame) step_sliced(*job, deadline);
+    }
+    process_saves(false, true);
+}
 
 }  // namespace engine

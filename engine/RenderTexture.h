@@ -35,12 +35,31 @@ public:
     Sprite* sprite() const { return sprite_; }
 
     /// Saves a copy of the pixels as `file_name` (bare name) in the writable
-    /// directory, off the main thread, through a temporary file renamed into
-    /// place. Failures are logged as errors. `done(ok)` runs on the main
-    /// thread at a later frame (may be null).
+    /// directory, replacing the old one atomically (FileUtils::write_file_atomic):
+    /// off the main thread, or without threads a few rows a frame (see
+    /// set_threaded_saves). Failures are logged as errors with the system's
+    /// reason. `done(ok)` runs on the main thread at a later frame (may be null).
     void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
     /// Waits for every pending save (tests, shutdown).
     static void wait_for_saves();
+    /// Scripted and headless runs: each save is reported (traced, its
+    /// callback run) at the first frame after it was asked for, waiting for
+    /// its thread if need be, so that a replay never depends on how fast the
+    /// disk or the machine is. Off by default (a player at the window never
+    /// waits for the disk).
+    static void set_saves_reported_next_frame(bool on);
+    /// On (the default where the build has threads): each save encodes on a
+    /// worker thread. Off: saves encode on the main thread, one slice a frame
+    /// of about slice_seconds() (at least a few rows), the file written in one
+    /// go once complete.
+    static void set_threaded_saves(bool on);
+    static bool threaded_saves();
+    /// The time a frame gives a frame-sliced save (default 4 ms).
+    static void set_slice_seconds(double seconds);
+    static double slice_seconds();
+    /// Continues frame-sliced saves for up to `seconds`, those whose scene is
+    /// gone included; a platform without threads calls it once a frame.
+    static void pump_saves(double seconds);
 
     std::string_view kind() const override { return "RenderTexture"; }
 

@@ -17,11 +17,15 @@
 namespace engine {
 
 class Action;
+class FrameStats;
 class Scene;
 class View;
 
-/// One-shot timers keyed by (node, key). Cancelling only marks a timer dead;
-/// dead entries are dropped after the tick, so callbacks may schedule and
+/// One-shot timers keyed by (node, key), kept in a heap by due time so that
+/// a frame with none due costs the same however many are pending. Timers
+/// due in one frame fire in the order they were asked for. Cancelling only
+/// marks a timer dead; dead entries leave the heap as they come up (or all
+/// at once when they outnumber the living), so callbacks may schedule and
 /// cancel freely.
 class Scheduler {
 public:
@@ -44,9 +48,22 @@ private:
         Node* node = nullptr;
         std::string key;
         double delay = 0.0;
-        double elapsed = 0.0;
+        double start = 0.0;      // the scheduler's clock when asked for
+        std::uint64_t seq = 0;   // order of asking
+        std::size_t slot = 0;    // place in its node's list
         Node::TimerCallback fn;
         bool alive = true;
+        bool held = false;  // in heap_ or incoming_ (counted in dead_ once dead)
+    };
+    struct Entry {
+        double due;
+        std::uint64_t seq;
+        std::unique_ptr<Timer> timer;
+    };
+    struct Later {
+        bool operator()(const Entry& a, const Entry& b) const noexcept {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
     };
     struct KeyView {
         const Node* node;
@@ -61,12 +78,17 @@ private:
         }
     };
     void kill(Timer& t);
+    void push(std::unique_ptr<Timer> t);
     void compact();
 
-    std::vector<std::unique_ptr<Timer>> timers_;
+    std::vector<Entry> heap_;                      // pending timers, soonest first
+    std::vector<std::unique_ptr<Timer>> incoming_;  // asked for while firing: wait a frame
     // Keys view the timer's own string (timers live on the heap, so it stays put).
     std::unordered_map<KeyView, Timer*, KeyHash, KeyEq> map_;
-    std::size_t dead_ = 0;
+    std::unordered_map<const Node*, std::vector<Timer*>> by_node_;
+    double now_ = 0.0;
+    std::uint64_t next_seq_ = 0;
+    std::size_t dead_ = 0;  // dead timers still held in heap_ and incoming_
     bool ticking_ = false;
 };
 
@@ -138,6 +160,8 @@ public:
     bool animating = true;
     bool draw_every_frame = true;
     bool stats = false;
+    FrameStats* frame_stats = nullptr;
+    double input_ms = 0.0;  // input handled since the last frame step (while timing)
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
     int depth = 0;
@@ -158,6 +182,8 @@ public:
     void after_callback();
     void flush();
     void shutdown();
+    /// Draws the running scene into the view; false when nothing could be drawn.
+    bool draw();
 };
 
 namespace detail {

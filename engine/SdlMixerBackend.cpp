@@ -6,21 +6,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <limits>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 
 namespace engine {
 
 namespace {
-constexpr int kChannels = 32;
 
 int to_mix_volume(float v) {
     if (!(v >= 0.0f)) v = 0.0f;
     return int(std::lround(std::min(v, 1.0f) * MIX_MAX_VOLUME));
 }
 
-bool open_device() {
+bool open_audio() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -30,23 +32,71 @@ bool open_device() {
 }
 }  // namespace
 
-std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
-    bool opened = open_device();
+bool SdlMixerBackend::has_sound_device() {
+#ifdef __linux__
+    // A sound card, or a sound server the user's session runs.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
+        if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
+    }
+    if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0') return true;
+    if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run != '\0') {
+        const std::filesystem::path dir(run);
+        for (const char* socket : {"pulse/native", "pipewire-0"}) {
+            if (std::filesystem::exists(dir / socket, ec)) return true;
+        }
+    }
+    return false;
+#else
+    return true;
+#endif
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create_unopened() {
+    return std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
+}
+
+bool SdlMixerBackend::open_device() {
+    if (open_) return true;
+    if (open_failed_) return false;
+    const char* current = std::getenv("SDL_AUDIODRIVER");
+    const bool driver_chosen = current != nullptr && *current != '\0';
+    // Probing drivers on a machine without sound costs a tenth of a second
+    // (ALSA's device watcher is joined on the way out) for nothing.
+    if (!driver_chosen && !has_sound_device()) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    bool opened = open_audio();
     if (!opened) {
         const std::string first_error = SDL_GetError();
-        const char* current = std::getenv("SDL_AUDIODRIVER");
-        if (current == nullptr || std::string(current) != "dummy") {
+        if (!driver_chosen || std::string(current) != "dummy") {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-            opened = open_device();
+            opened = open_audio();
             if (opened) log::warning("audio: no sound device (%s); using the silent driver", first_error.c_str());
         }
     }
-    if (!opened) return nullptr;
+    if (!opened) {
+        open_failed_ = true;
+        return false;
+    }
+    open_ = true;
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     Mix_AllocateChannels(kChannels);
-    auto backend = std::unique_ptr<SdlMixerBackend>(new SdlMixerBackend());
     const char* driver = SDL_GetCurrentAudioDriver();
-    backend->driver_ = driver != nullptr ? driver : "";
+    driver_ = driver != nullptr ? driver : "";
+
+    // What was asked while the device was closed.
+    Mix_Volume(-1, effects_volume_);
+    Mix_VolumeMusic(music_volume_);
+    if (music_playing_ && !music_file_.empty()) {
+        const bool paused = music_paused_;
+        play_music(music_file_, music_loop_);
+        if (paused) pause_music();
+    }
+    return true;
+}
+
+std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
+    auto backend = create_unopened();
+    if (!backend->open_device()) return nullptr;
     return backend;
 }
 
@@ -57,16 +107,24 @@ std::unique_ptr<AudioBackend> SdlMixerBackend::open_or_recording() {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
+    if (!open_) return;
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
     if (music_ != nullptr) Mix_FreeMusic(music_);
-    for (auto& [file, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [file, effect] : effects_) {
+        if (effect.chunk != nullptr) Mix_FreeChunk(effect.chunk);
+    }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void SdlMixerBackend::play_music(const std::string& file, bool loop) {
+    music_file_ = file;
+    music_loop_ = loop;
+    music_playing_ = true;
+    music_paused_ = false;
+    if (!open_) return;
     Mix_HaltMusic();
     if (music_ != nullptr) {
         Mix_FreeMusic(music_);
@@ -76,6 +134,11 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     const auto path = FileUtils::instance().resolve_asset(file);
     if (!path) {
         log::error("audio: music '%s' not found in the art folder", file.c_str());
+        return;
+    }
+    std::string why;
+    if (!FileUtils::check_file(*path, FileKind::Music, &why)) {
+        log::error("audio: music %s", why.c_str());
         return;
     }
     music_ = Mix_LoadMUS(path->c_str());
@@ -91,39 +154,85 @@ void SdlMixerBackend::play_music(const std::string& file, bool loop) {
     }
 }
 
-void SdlMixerBackend::stop_music() { Mix_HaltMusic(); }
+void SdlMixerBackend::stop_music() {
+    music_playing_ = false;
+    music_paused_ = false;
+    if (open_) Mix_HaltMusic();
+}
 void SdlMixerBackend::pause_music() {
+    music_paused_ = music_playing_;
     music_resume_wanted_ = false;
     music_held_ = false;
-    Mix_PauseMusic();
+    if (open_) Mix_PauseMusic();
 }
 void SdlMixerBackend::resume_music() {
+    music_paused_ = false;
     if (suspended_) {
         music_resume_wanted_ = true;
         return;
     }
-    Mix_ResumeMusic();
+    if (open_) Mix_ResumeMusic();
 }
-void SdlMixerBackend::set_music_volume(float v) { Mix_VolumeMusic(to_mix_volume(v)); }
+void SdlMixerBackend::set_music_volume(float v) {
+    music_volume_ = to_mix_volume(v);
+    if (open_) Mix_VolumeMusic(music_volume_);
+}
 
-Mix_Chunk* SdlMixerBackend::chunk_for(const std::string& file) {
-    if (auto it = chunks_.find(file); it != chunks_.end()) return it->second;
-    Mix_Chunk* chunk = nullptr;
+const SdlMixerBackend::Effect& SdlMixerBackend::effect_for(const std::string& file) {
+    if (auto it = effects_.find(file); it != effects_.end()) return it->second;
+    Effect effect;
     const auto path = FileUtils::instance().resolve_asset(file);
+    std::string why;
     if (!path) {
         log::error("audio: effect '%s' not found in the art folder", file.c_str());
-    } else if ((chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
+    } else if (!FileUtils::check_file(*path, FileKind::Sound, &why)) {
+        log::error("audio: effect %s", why.c_str());
+    } else if ((effect.chunk = Mix_LoadWAV(path->c_str())) == nullptr) {
         log::error("audio: cannot load effect '%s': %s", path->c_str(), Mix_GetError());
+    } else {
+        int frequency = 0, channels = 0;
+        Uint16 format = 0;
+        if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
+            const double bytes_per_second =
+                double(frequency) * double(channels) * double(SDL_AUDIO_BITSIZE(format) / 8);
+            if (bytes_per_second > 0) effect.seconds = double(effect.chunk->alen) / bytes_per_second;
+        }
     }
-    chunks_[file] = chunk;  // a failure is reported once
-    return chunk;
+    return effects_[file] = effect;  // a failure is reported once
+}
+
+double SdlMixerBackend::effect_seconds(const std::string& file) { return effect_for(file).seconds; }
+
+double SdlMixerBackend::now() {
+    const double t = clock_ ? clock_() : Director::instance().elapsed();
+    // A clock that went back (the game restarted its clock) frees every
+    // effect played once: they belong to the time before.
+    if (t < last_now_) {
+        for (Slot& s : slots_) {
+            if (std::isfinite(s.busy_until)) s = Slot{};
+        }
+    }
+    last_now_ = t;
+    return t;
 }
 
 unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
-    Mix_Chunk* chunk = chunk_for(file);
-    if (chunk == nullptr) return 0;
-    const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) return 0;
+    // An effect needs the device (its length is known once loaded for it).
+    if (!open_ && !open_device()) return 0;
+    const Effect& effect = effect_for(file);
+    if (effect.chunk == nullptr) return 0;
+    const double t = now();
+    int channel = -1;
+    for (int i = 0; i < kChannels; ++i) {
+        if (slots_[std::size_t(i)].busy_until <= t) {
+            channel = i;
+            break;
+        }
+    }
+    if (channel < 0) return 0;  // every channel sounds at this game time
+    // On that channel whatever the sound card still plays of an earlier
+    // effect gives way.
+    if (Mix_PlayChannel(channel, effect.chunk, loop ? -1 : 0) < 0) return 0;
     if (suspended_) {
         Mix_Pause(channel);  // heard once the suspension ends
         if (std::find(channels_held_.begin(), channels_held_.end(), channel) == channels_held_.end())
@@ -133,32 +242,30 @@ unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float,
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
-    if (auto old = channel_ids_.find(channel); old != channel_ids_.end()) {
-        channels_.erase(old->second);
-    }
     const unsigned id = next_id_++;
-    channels_[id] = channel;
-    channel_ids_[channel] = id;
+    slots_[std::size_t(channel)] = {id, loop ? std::numeric_limits<double>::infinity() : t + effect.seconds};
     return id;
 }
 
 void SdlMixerBackend::stop_effect(unsigned id) {
-    const auto it = channels_.find(id);
-    if (it == channels_.end()) return;
-    Mix_HaltChannel(it->second);
-    channel_ids_.erase(it->second);
-    channels_.erase(it);
+    if (id == 0) return;
+    for (int i = 0; i < kChannels; ++i) {
+        Slot& s = slots_[std::size_t(i)];
+        if (s.id != id) continue;
+        Mix_HaltChannel(i);
+        s = Slot{};
+        return;
+    }
 }
 
 void SdlMixerBackend::stop_all_effects() {
-    Mix_HaltChannel(-1);
-    channels_.clear();
-    channel_ids_.clear();
+    if (open_) Mix_HaltChannel(-1);
+    slots_.fill(Slot{});
 }
 
 void SdlMixerBackend::set_effects_volume(float v) {
     effects_volume_ = to_mix_volume(v);
-    Mix_Volume(-1, effects_volume_);
+    if (open_) Mix_Volume(-1, effects_volume_);
 }
 
 }  // namespace engine
@@ -168,6 +275,12 @@ namespace engine {
 void SdlMixerBackend::set_suspended(bool suspended) {
     if (suspended == suspended_) return;
     suspended_ = suspended;
+    if (!open_) {
+        // Nothing sounds yet; music asked for plays held once the device opens.
+        music_held_ = false;
+        music_resume_wanted_ = false;
+        return;
+    }
     if (suspended) {
         channels_held_.clear();
         const int channels = Mix_AllocateChannels(-1);

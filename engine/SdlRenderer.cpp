@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 
 #include "engine/Log.h"
@@ -17,7 +18,37 @@ struct SdlRenderer::State {
     SDL_Renderer* renderer = nullptr;
     bool accelerated = false;
     std::unordered_set<SDL_Texture*> textures;
+
+    // Pieces of textures stretched to the size they are drawn at, mirrored
+    // and tinted as they are drawn: SDL's software blitter blends a plain
+    // unscaled copy ten times faster than it scales, tints and blends at
+    // once. Kept while drawn every frame.
+    struct Stretched {
+        SDL_Texture* source;
+        SDL_Rect src;
+        int w, h, flip;
+        Color4B tint;
+        SDL_Texture* texture;  // null while seen once (drawn through the scratch)
+        std::uint64_t used;
+    };
+    std::vector<Stretched> stretched;
+    SDL_Texture* scratch = nullptr;
+    int scratch_w = 0, scratch_h = 0;
+    std::uint64_t frame = 0;
+    std::uint64_t kept_frame = 0;  // the last frame a piece got a texture of its own
+
+    void forget_stretched(SDL_Texture* source) {
+        auto dead = std::remove_if(stretched.begin(), stretched.end(), [&](const Stretched& s) {
+            if (s.source != source) return false;
+            if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+            return true;
+        });
+        stretched.erase(dead, stretched.end());
+    }
     ~State() {
+        for (const Stretched& s : stretched)
+            if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
+        if (scratch != nullptr) SDL_DestroyTexture(scratch);
         for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
     }
 };
@@ -37,6 +68,7 @@ struct SdlTextureHandle : Texture::BackendHandle {
     }
     static void release(Entry& e) {
         if (auto s = e.owner.lock()) {
+            s->forget_stretched(e.texture);
             s->textures.erase(e.texture);
             SDL_DestroyTexture(e.texture);
         }
@@ -64,6 +96,47 @@ SDL_BlendMode to_sdl(BlendMode b) {
 
 SDL_Color to_sdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 
+// The piece `src` of RGBA pixels scaled to w x h by the nearest texel (pixel
+// i of w shows texel floor((i + 0.5) n / w) of n, as SDL's stretch does),
+// mirrored as asked and tinted as SDL tints a copy (x * m / 255, rounded down).
+void stretch(const std::uint8_t* in, int in_pitch, const SDL_Rect& src, std::uint8_t* out, int out_pitch, int w,
+             int h, bool flip_x, bool flip_y, Color4B tint) {
+    std::vector<int> column(static_cast<std::size_t>(w));
+    for (int i = 0; i < w; ++i) {
+        const int k = int((2LL * i + 1) * src.w / (2LL * w));
+        column[std::size_t(i)] = 4 * (src.x + (flip_x ? src.w - 1 - k : k));
+    }
+    const bool plain = tint.r == 255 && tint.g == 255 && tint.b == 255 && tint.a == 255;
+    std::uint8_t table[4][256];
+    if (!plain) {
+        const unsigned m[4] = {tint.r, tint.g, tint.b, tint.a};
+        for (int c = 0; c < 4; ++c)
+            for (unsigned x = 0; x < 256; ++x) table[c][x] = std::uint8_t(x * m[c] / 255u);
+    }
+    int previous = -1;
+    for (int j = 0; j < h; ++j) {
+        const int k = int((2LL * j + 1) * src.h / (2LL * h));
+        std::uint8_t* o = out + std::ptrdiff_t(j) * out_pitch;
+        if (k == previous) {  // the row above again
+            std::memcpy(o, o - out_pitch, std::size_t(w) * 4);
+            continue;
+        }
+        previous = k;
+        const std::uint8_t* row = in + std::ptrdiff_t(src.y + (flip_y ? src.h - 1 - k : k)) * in_pitch;
+        if (plain) {
+            for (int i = 0; i < w; ++i) std::memcpy(o + 4 * i, row + column[std::size_t(i)], 4);
+        } else {
+            for (int i = 0; i < w; ++i) {
+                const std::uint8_t* p = row + column[std::size_t(i)];
+                o[4 * i] = table[0][p[0]];
+                o[4 * i + 1] = table[1][p[1]];
+                o[4 * i + 2] = table[2][p[2]];
+                o[4 * i + 3] = table[3][p[3]];
+            }
+        }
+    }
+}
+
 }  // namespace
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer, Size design)
@@ -84,6 +157,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::set_mapping(Size design, int pixel_width, int pixel_height) {
     design_ = design;
+    pixel_width_ = float(pixel_width);
     pixel_height_ = float(pixel_height);
     scale_x_ = design.width > 0 ? float(pixel_width) / design.width : 1.0f;
     scale_y_ = design.height > 0 ? float(pixel_height) / design.height : 1.0f;
@@ -95,6 +169,16 @@ void SdlRenderer::begin_frame(Color4B clear) {
     batch_texture_ = nullptr;
     batch_open_ = false;
     draw_calls_ = 0;
+    // Stretched pieces not drawn in the frame before go.
+    ++state_->frame;
+    auto& stretched = state_->stretched;
+    stretched.erase(std::remove_if(stretched.begin(), stretched.end(),
+                                   [&](const State::Stretched& e) {
+                                       if (e.used + 1 >= state_->frame) return false;
+                                       if (e.texture != nullptr) SDL_DestroyTexture(e.texture);
+                                       return true;
+                                   }),
+                    stretched.end());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
     SDL_RenderClear(renderer_);
@@ -135,7 +219,10 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
     }
     if (entry->texture == nullptr) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                           SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+                                           // Software textures are read back for stretched copies.
+                                           state_->accelerated ? SDL_TEXTUREACCESS_STATIC
+                                                               : SDL_TEXTUREACCESS_STREAMING,
+                                           img.width, img.height);
         if (t == nullptr) {
             log::error("cannot upload texture '%s' (%dx%d): %s", texture.file().c_str(), img.width,
                        img.height, SDL_GetError());
@@ -146,20 +233,107 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
         state_->textures.insert(t);
         entry->texture = t;
     }
+    state_->forget_stretched(entry->texture);
     SDL_UpdateTexture(entry->texture, nullptr, img.pixels.data(), img.width * 4);
     entry->version = texture.version();
     source.uploaded();
     return entry->texture;
 }
 
-void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend) {
-    if (!batch_open_ || texture != batch_texture_ || blend != batch_blend_) {
+void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip, Color4B tint) {
+    auto* tex = static_cast<SDL_Texture*>(source);
+    State::Stretched* seen = nullptr;
+    for (State::Stretched& e : state_->stretched) {
+        if (e.source == tex && e.w == w && e.h == h && e.flip == flip && e.tint == tint && e.src.x == src.x &&
+            e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
+            if (e.texture != nullptr) {
+                e.used = state_->frame;
+                return e.texture;
+            }
+            seen = &e;
+            break;
+        }
+    }
+    // A piece drawn the same in the frame before gets a texture of its own;
+    // one that changes every frame (a growing popup, a fade) goes through a
+    // scratch texture as large as the target, so that nothing is allocated
+    // frame after frame.
+    SDL_Texture* out = nullptr;
+    // One a frame: a fresh texture costs its pages (a millisecond for a
+    // screenful), and a popup coming to rest brings several at once.
+    const bool keep = seen != nullptr && seen->used + 1 == state_->frame && state_->kept_frame != state_->frame;
+    if (keep) {
+        state_->kept_frame = state_->frame;
+        out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+    } else {
+        const int tw = std::max(w, int(pixel_width_)), th = std::max(h, int(pixel_height_));
+        if (state_->scratch == nullptr || state_->scratch_w < tw || state_->scratch_h < th) {
+            if (state_->scratch != nullptr) SDL_DestroyTexture(state_->scratch);
+            state_->scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
+            state_->scratch_w = state_->scratch != nullptr ? tw : 0;
+            state_->scratch_h = state_->scratch != nullptr ? th : 0;
+        }
+        out = state_->scratch;
+    }
+    if (out == nullptr) return nullptr;
+    void* in = nullptr;
+    int in_pitch = 0;
+    void* pixels = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, w, h};
+    // Locking flushes what SDL queued from either texture.
+    if (SDL_LockTexture(tex, nullptr, &in, &in_pitch) != 0) {
+        if (keep) SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    if (SDL_LockTexture(out, &area, &pixels, &pitch) != 0) {
+        SDL_UnlockTexture(tex);
+        if (keep) SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    stretch(static_cast<const std::uint8_t*>(in), in_pitch, src, static_cast<std::uint8_t*>(pixels), pitch, w, h,
+            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, tint);
+    SDL_UnlockTexture(out);
+    SDL_UnlockTexture(tex);
+    if (seen != nullptr) {
+        seen->used = state_->frame;
+        if (keep) seen->texture = out;
+    } else {
+        state_->stretched.push_back({tex, src, w, h, flip, tint, nullptr, state_->frame});
+    }
+    return out;
+}
+
+void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool nearest) {
+    if (!batch_open_ || texture != batch_texture_ || blend != batch_blend_ || nearest != batch_nearest_) {
         flush();
         batch_texture_ = texture;
         batch_blend_ = blend;
+        batch_nearest_ = nearest;
         batch_open_ = true;
         ++draw_calls_;
     }
+}
+
+// The SDL texture set up for one draw: blend mode, modulation and, on an
+// accelerated renderer, the filter. SDL's GL renderers set a filter at once
+// (not in their command queue), so what is queued is drawn first.
+void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color, bool nearest) {
+    auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(texture));
+    if (tex == nullptr) return nullptr;
+    if (state_->accelerated) {
+        const SDL_ScaleMode want = nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+        SDL_ScaleMode now = SDL_ScaleModeLinear;
+        if (SDL_GetTextureScaleMode(tex, &now) == 0 && now != want) {
+            SDL_RenderFlush(renderer_);
+            SDL_SetTextureScaleMode(tex, want);
+        }
+    }
+    const SDL_BlendMode mode = to_sdl(blend);
+    if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(tex, color.a);
+    return tex;
 }
 
 void SdlRenderer::flush() {
@@ -168,19 +342,16 @@ void SdlRenderer::flush() {
         return;
     }
     SDL_Texture* tex = nullptr;
-    const SDL_BlendMode mode = to_sdl(batch_blend_);
     if (batch_texture_ != nullptr) {
-        tex = static_cast<SDL_Texture*>(sdl_texture_for(*batch_texture_));
+        // The vertex colours modulate; a blit's modulation must not linger.
+        tex = static_cast<SDL_Texture*>(
+            texture_for_draw(*batch_texture_, batch_blend_, Color4B{255, 255, 255, 255}, batch_nearest_));
         if (tex == nullptr) {
             vertices_.clear();
             indices_.clear();
             return;
         }
-        if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-        // The vertex colours modulate; a blit's modulation must not linger.
-        SDL_SetTextureColorMod(tex, 255, 255, 255);
-        SDL_SetTextureAlphaMod(tex, 255);
-    } else if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) {
+    } else if (SDL_SetRenderDrawBlendMode(renderer_, to_sdl(batch_blend_)) != 0) {
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(renderer_, tex, vertices_.data(), int(vertices_.size()), indices_.data(),
@@ -189,19 +360,117 @@ void SdlRenderer::flush() {
     indices_.clear();
 }
 
+namespace {
+
+constexpr float kEdge = 1e-3f;  // pixels: what counts as "the same" for corners
+
+// Pixel bounds of a quad, for culling.
+struct Bounds {
+    float x0, y0, x1, y1;
+};
+Bounds bounds_of(const Vec2 px[4]) {
+    Bounds b{px[0].x, px[0].y, px[0].x, px[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.x0 = std::min(b.x0, px[i].x);
+        b.y0 = std::min(b.y0, px[i].y);
+        b.x1 = std::max(b.x1, px[i].x);
+        b.y1 = std::max(b.y1, px[i].y);
+    }
+    return b;
+}
+
+// One piece of a copy along one axis: target pixels [dst0, dst1) show the
+// texels [src0, src1), reversed when `flip`.
+struct Span {
+    long long dst0, dst1;
+    int src0, src1;
+    bool flip;
+};
+
+long long ceil_div(long long a, long long b) { return a >= 0 ? (a + b - 1) / b : -((-a) / b); }
+
+// Whole target pixels from the edges [e0, e1) of a copy of n texels, cut
+// as SDL cuts its rectangles (start and width truncated), except that a copy
+// at one texel a pixel keeps exactly n (a width of 379.9999 stays 380 and
+// the copy is not scaled).
+void pixel_span(float e0, float e1, int n, long long& start, long long& width) {
+    constexpr double kFar = 1e12;  // beyond any target; keeps clip_axis's sums within long long
+    const double a = std::clamp(double(e0), -kFar, kFar), b = std::clamp(double(e1), -kFar, kFar);
+    start = static_cast<long long>(a);
+    width = std::fabs((b - a) - double(n)) < 0.01 ? n : static_cast<long long>(b - a);
+}
+
+// A copy along one axis, w target pixels from a0 showing the texels
+// [s0, s1) (pixel i of w shows texel floor((i + 0.5) n / w) of n, as SDL's
+// software stretch does), cut to the target's [0, limit). When the copy
+// leaves the target it comes back as at most three pieces that stay inside:
+// the texel the edge cuts, the texels shown whole (at the copy's own scale),
+// the texel the other edge cuts. Returns how many pieces.
+int clip_axis(long long a0, long long w, int s0, int s1, bool flip, int limit, Span out[3]) {
+    const long long n = s1 - s0;
+    if (w <= 0 || n <= 0) return 0;
+    if (a0 >= 0 && a0 + w <= limit) {
+        out[0] = {a0, a0 + w, s0, s1, flip};
+        return 1;
+    }
+    const long long a = std::max(0LL, -a0), b = std::min(w, limit - a0);
+    if (a >= b) return 0;
+    auto texel_at = [&](long long i) { return (2 * i + 1) * n / (2 * w); };
+    // The first pixel showing texel m or a later one.
+    auto first_pixel = [&](long long m) { return m <= 0 ? 0 : ceil_div(ceil_div(2 * m * w, n) - 1, 2); };
+    auto piece = [&](long long p0, long long p1, long long t0, long long t1) {
+        return Span{a0 + p0, a0 + p1, flip ? int(s1 - t1) : int(s0 + t0), flip ? int(s1 - t0) : int(s0 + t1),
+                    flip && t1 - t0 > 1};
+    };
+    const long long k0 = texel_at(a), k1 = texel_at(b - 1);
+    const bool head_whole = first_pixel(k0) == a;
+    const bool tail_whole = first_pixel(k1 + 1) == b;
+    if (k0 == k1 && !(head_whole && tail_whole)) {
+        out[0] = piece(a, b, k0, k0 + 1);
+        return 1;
+    }
+    const long long lo = head_whole ? k0 : k0 + 1, hi = tail_whole ? k1 + 1 : k1;
+    int count = 0;
+    if (!head_whole) out[count++] = piece(a, first_pixel(k0 + 1), k0, k0 + 1);
+    if (hi > lo) out[count++] = piece(first_pixel(lo), first_pixel(hi), lo, hi);
+    if (!tail_whole) out[count++] = piece(first_pixel(k1), b, k1, k1 + 1);
+    return count;
+}
+
+}  // namespace
+
 void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 corners[4],
                             const Vec2 uvs[4], Color4B color) {
-    begin_batch(texture, blend);
     Vec2 px[4];
     for (int i = 0; i < 4; ++i) px[i] = to_pixel(corners[i]);
-    if (!state_->accelerated && copy_quad(texture, px, uvs, color)) return;
+    const Bounds box = bounds_of(px);
+    if (!(box.x1 > 0 && box.y1 > 0 && box.x0 < pixel_width_ && box.y0 < pixel_height_)) return;  // off the target
+
+    const bool upright = px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
+    if (!state_->accelerated) {
+        if (upright) {
+            begin_batch(texture, blend, false);
+            copy_quad(texture, blend, px, uvs, color);
+            return;
+        }
+        if (texture != nullptr && turned_copy(*texture, blend, px, uvs, color)) return;
+    }
+    // One texel a pixel, upright: the nearest texel is the exact one.
+    bool nearest = false;
+    if (state_->accelerated && upright && texture != nullptr) {
+        const float w = std::fabs(px[1].x - px[0].x), h = std::fabs(px[3].y - px[0].y);
+        const float tw = std::fabs(uvs[1].x - uvs[0].x) * float(texture->width());
+        const float th = std::fabs(uvs[3].y - uvs[0].y) * float(texture->height());
+        nearest = std::fabs(w - tw) < 0.01f && std::fabs(h - th) < 0.01f;
+    }
+    begin_batch(texture, blend, nearest);
     const int base = int(vertices_.size());
     const SDL_Color c = to_sdl(color);
     // SDL's software renderer turns axis-aligned quads into plain copies but
     // gets quarter turns wrong (it ignores that u runs along the screen's y).
     // Such a quad is moved by a thousandth of a pixel so that it is drawn as
     // two triangles instead.
-    if (std::fabs(px[1].x - px[0].x) < 1e-3f && std::fabs(px[1].y - px[0].y) > 1e-3f) {
+    if (std::fabs(px[1].x - px[0].x) < kEdge && std::fabs(px[1].y - px[0].y) > kEdge) {
         px[2].x += 1.0f / 1024.0f;
     }
     for (int i = 0; i < 4; ++i) {
@@ -211,42 +480,113 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     indices_.insert(indices_.end(), idx, idx + 6);
 }
 
-// An upright quad (u along the screen's x) drawn as a blit, after whatever
-// the batch already holds. False when the quad is not upright.
-bool SdlRenderer::copy_quad(const Texture* texture, const Vec2 px[4], const Vec2 uvs[4], Color4B color) {
-    const bool upright = px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
-    if (!upright) return false;
+// An upright quad (u along the screen's x) drawn as blits, after whatever
+// the batch already holds, cut to the target.
+bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
+                            Color4B color) {
     flush();
     const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
     const float y0 = std::min(px[0].y, px[3].y), y1 = std::max(px[0].y, px[3].y);
-    const SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    if (dst.w <= 0 || dst.h <= 0) return true;
-    const SDL_BlendMode mode = to_sdl(batch_blend_);
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;
+    const SDL_BlendMode mode = to_sdl(blend);
     if (texture == nullptr) {
         if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+        // SDL cuts fills to the target itself; only keep the numbers small.
+        const SDL_FRect dst{std::max(x0, -1.0f), std::max(y0, -1.0f),
+                            std::min(x1, pixel_width_ + 1.0f) - std::max(x0, -1.0f),
+                            std::min(y1, pixel_height_ + 1.0f) - std::max(y0, -1.0f)};
         SDL_RenderFillRectF(renderer_, &dst);
         return true;
     }
-    auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(*texture));
-    if (tex == nullptr) return true;
     // Texture coordinates at the left, right, top and bottom edges.
     const float u_left = px[0].x <= px[1].x ? uvs[0].x : uvs[1].x;
     const float u_right = px[0].x <= px[1].x ? uvs[1].x : uvs[0].x;
     const float v_top = px[3].y <= px[0].y ? uvs[3].y : uvs[0].y;
     const float v_bottom = px[3].y <= px[0].y ? uvs[0].y : uvs[3].y;
     const float tw = float(texture->width()), th = float(texture->height());
-    const SDL_Rect src{int(std::lround(std::min(u_left, u_right) * tw)), int(std::lround(std::min(v_top, v_bottom) * th)),
-                       int(std::lround(std::fabs(u_right - u_left) * tw)),
-                       int(std::lround(std::fabs(v_bottom - v_top) * th))};
+    const int sx0 = int(std::lround(std::min(u_left, u_right) * tw));
+    const int sy0 = int(std::lround(std::min(v_top, v_bottom) * th));
+    const int sx1 = sx0 + int(std::lround(std::fabs(u_right - u_left) * tw));
+    const int sy1 = sy0 + int(std::lround(std::fabs(v_bottom - v_top) * th));
+    if (sx1 <= sx0 || sy1 <= sy0) return true;
+    long long ax = 0, wx = 0, ay = 0, wy = 0;
+    pixel_span(x0, x1, sx1 - sx0, ax, wx);
+    pixel_span(y0, y1, sy1 - sy0, ay, wy);
+    Span xs[3], ys[3];
+    const int nx = clip_axis(ax, wx, sx0, sx1, u_left > u_right, int(pixel_width_), xs);
+    const int ny = clip_axis(ay, wy, sy0, sy1, v_top > v_bottom, int(pixel_height_), ys);
+    if (nx == 0 || ny == 0) return true;
+    auto* tex = static_cast<SDL_Texture*>(texture_for_draw(*texture, blend, color, false));
+    if (tex == nullptr) return true;
+    const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
+    auto prepare = [&](SDL_Texture* t, Color4B c) {
+        if (SDL_SetTextureBlendMode(t, mode) != 0) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(t, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(t, c.a);
+    };
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const SDL_Rect src{xs[i].src0, ys[j].src0, xs[i].src1 - xs[i].src0, ys[j].src1 - ys[j].src0};
+            const SDL_Rect dst{int(xs[i].dst0), int(ys[j].dst0), int(xs[i].dst1 - xs[i].dst0),
+                               int(ys[j].dst1 - ys[j].dst0)};
+            int flip = SDL_FLIP_NONE;
+            if (xs[i].flip) flip |= SDL_FLIP_HORIZONTAL;
+            if (ys[j].flip) flip |= SDL_FLIP_VERTICAL;
+            // Tinted, mirrored, or scaled and blended: stretched, mirrored and
+            // tinted alone first, then copied unscaled.
+            const bool scaled = src.w != dst.w || src.h != dst.h;
+            if (tinted || flip != SDL_FLIP_NONE || (scaled && blend != BlendMode::None)) {
+                if (auto* s = static_cast<SDL_Texture*>(stretched_copy(tex, src, dst.w, dst.h, flip, color))) {
+                    prepare(s, Color4B{255, 255, 255, 255});
+                    const SDL_Rect piece{0, 0, dst.w, dst.h};
+                    SDL_RenderCopy(renderer_, s, &piece, &dst);
+                    continue;
+                }
+            }
+            prepare(tex, color);
+            SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        }
+    }
+    return true;
+}
+
+// A turned quad that is still a rectangle, drawn with SDL's rotated copy.
+// False when it is sheared, or so large that SDL's temporary surfaces
+// would outgrow the target: then it goes as triangles.
+bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
+                              Color4B color) {
+    const Vec2 along_u{px[1].x - px[0].x, px[1].y - px[0].y};   // corner 0 -> 1
+    const Vec2 along_v{px[0].x - px[3].x, px[0].y - px[3].y};   // corner 3 -> 0: down the texture
+    const float w = std::hypot(along_u.x, along_u.y), h = std::hypot(along_v.x, along_v.y);
+    if (w < 1.0f || h < 1.0f) return false;
+    const float dot = (along_u.x * along_v.x + along_u.y * along_v.y) / (w * h);
+    if (std::fabs(dot) > 1e-4f) return false;  // sheared: not a rotated copy
+    const Bounds box = bounds_of(px);
+    if (box.x1 - box.x0 > pixel_width_ || box.y1 - box.y0 > pixel_height_) return false;
+    const float du = uvs[1].x - uvs[0].x, dv = uvs[0].y - uvs[3].y;
+    if (du == 0.0f || dv == 0.0f) return true;
+    // Screen directions of the texture's right and down.
+    const Vec2 right{along_u.x * (du > 0 ? 1.0f : -1.0f) / w, along_u.y * (du > 0 ? 1.0f : -1.0f) / w};
+    const Vec2 down{along_v.x * (dv > 0 ? 1.0f : -1.0f) / h, along_v.y * (dv > 0 ? 1.0f : -1.0f) / h};
+    // SDL flips first, then turns clockwise about the centre; a mirror image
+    // is a vertical flip turned the same way as the texture's right.
+    const bool mirrored = right.x * down.y - right.y * down.x < 0;
+    const double angle = std::atan2(double(right.y), double(right.x)) * 180.0 / 3.14159265358979323846;
+    const float tw = float(texture.width()), th = float(texture.height());
+    const SDL_Rect src{int(std::lround(std::min(uvs[0].x, uvs[1].x) * tw)),
+                       int(std::lround(std::min(uvs[0].y, uvs[3].y) * th)), int(std::lround(std::fabs(du) * tw)),
+                       int(std::lround(std::fabs(dv) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    int flip = SDL_FLIP_NONE;
-    if (u_left > u_right) flip |= SDL_FLIP_HORIZONTAL;
-    if (v_top > v_bottom) flip |= SDL_FLIP_VERTICAL;
-    if (SDL_SetTextureBlendMode(tex, mode) != 0) SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureColorMod(tex, color.r, color.g, color.b);
-    SDL_SetTextureAlphaMod(tex, color.a);
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    flush();
+    // Whole pixels, placed so that SDL's turned picture lies where the
+    // quad's triangles would be (its rotation rounds half a pixel down-right).
+    const float cx = (px[0].x + px[2].x) * 0.5f, cy = (px[0].y + px[2].y) * 0.5f;
+    const float rw = std::round(w), rh = std::round(h);
+    const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw, rh};
+    auto* tex = static_cast<SDL_Texture*>(texture_for_draw(texture, blend, color, false));
+    if (tex == nullptr) return true;
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
 }
 
@@ -264,6 +604,8 @@ void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rec
                              to_world.apply(Vec2{size.width, size.height}),
                              to_world.apply(Vec2{0, size.height})};
     const Vec2 uvs[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
+    // An opaque image at full opacity covers what is below: no blending.
+    if (blend == BlendMode::Blend && color.a == 255 && texture.opaque()) blend = BlendMode::None;
     push_quad(&texture, blend, corners, uvs, color);
 }
 
@@ -273,13 +615,13 @@ void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
                              to_world.apply(Vec2{size.width, size.height}),
                              to_world.apply(Vec2{0, size.height})};
     const Vec2 uvs[4] = {};
-    push_quad(nullptr, BlendMode::Blend, corners, uvs, color);
+    push_quad(nullptr, color.a == 255 ? BlendMode::None : BlendMode::Blend, corners, uvs, color);
 }
 
 void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
                                  const int* indices, int index_count, BlendMode blend) {
     if (vertices == nullptr || vertex_count <= 0 || indices == nullptr || index_count <= 0) return;
-    begin_batch(texture, blend);
+    begin_batch(texture, blend, false);
     const int base = int(vertices_.size());
     for (int i = 0; i < vertex_count; ++i) {
         const Vec2 p = to_pixel(vertices[i].position);

@@ -1,15 +1,24 @@
 #pragma once
 // The Renderer over an SDL_Renderer: maps the design space (y up) onto the
 // target's pixels with the exact-fit policy and batches quads that share a
-// texture and blend mode into one SDL_RenderGeometry call. On the software
-// renderer, upright quads go straight to SDL's blitter instead (SDL 2.26's
-// software geometry path rasterises them as triangles, ten times slower).
+// texture, blend mode and filter into one SDL_RenderGeometry call.
+//
+// On the software renderer, upright quads go straight to SDL's blitter
+// instead (SDL 2.26's software geometry path rasterises them as triangles,
+// ten times slower), cut to the target first: SDL scales a copy that leaves
+// the target into a temporary surface of its whole size. Turned quads that
+// stay rectangles go through SDL's rotated copy, five times faster than
+// triangles. Opaque images are copied without blending.
+//
+// On an accelerated renderer, draws shown at one texel a pixel sample the
+// nearest texel; scaled or turned ones filter linearly.
 
 #include <memory>
 #include <vector>
 
 #include "engine/Renderer.h"
 
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Vertex;
 
@@ -56,7 +65,6 @@ public:
 private:
     void push_quad(const Texture* texture, BlendMode blend, const Vec2 corners[4],
                    const Vec2 uvs[4], Color4B color);
-    void begin_batch(const Texture* texture, BlendMode blend);
     Vec2 to_pixel(Vec2 design_point) const {
         return {design_point.x * scale_x_, pixel_height_ - design_point.y * scale_y_};
     }
@@ -64,15 +72,25 @@ private:
     SDL_Renderer* renderer_;
     std::shared_ptr<State> state_;
     Size design_;
+    float pixel_width_ = 768.0f;
     float pixel_height_ = 1024.0f;
     float scale_x_ = 1.0f;
     float scale_y_ = 1.0f;
     int draw_calls_ = 0;
 
-    bool copy_quad(const Texture* texture, const Vec2 px[4], const Vec2 uvs[4], Color4B color);
+    void begin_batch(const Texture* texture, BlendMode blend, bool nearest);
+    bool copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
+                   Color4B color);
+    bool turned_copy(const Texture& texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
+                     Color4B color);
+    void* texture_for_draw(const Texture& texture, BlendMode blend, Color4B color, bool nearest);
+    /// `src` of the SDL texture `source` stretched to w x h and tinted, in a
+    /// texture of its own (made again only when any of them changes).
+    void* stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip, Color4B tint);
 
     const Texture* batch_texture_ = nullptr;
     BlendMode batch_blend_ = BlendMode::Blend;
+    bool batch_nearest_ = false;
     bool batch_open_ = false;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -1,14 +1,12 @@
 #include "engine/SettingsStore.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -27,35 +25,12 @@ std::unique_ptr<SettingsStore>& instance_slot() {
     return store;
 }
 
-SettingsStore::FaultHook& fault_hook() {
-    static SettingsStore::FaultHook hook;
-    return hook;
-}
-
-bool fault_at(SettingsStore::FlushStep step) {
-    const auto& hook = fault_hook();
-    return hook && hook(step);
-}
-
 bool valid_key(const std::string& key) {
     if (key.empty() || key.size() > 256) return false;
     for (char c : key) {
         if (c == '=' || c == '\n' || c == '\r' || c == '\0') return false;
     }
     return key != kEnd;
-}
-
-bool write_all(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= std::size_t(n);
-    }
-    return true;
 }
 
 std::string folder_of(const std::string& path) {
@@ -79,8 +54,6 @@ SettingsStore* SettingsStore::instance() {
 }
 
 void SettingsStore::reset_instance() { instance_slot().reset(); }
-
-void SettingsStore::set_fault_hook(FaultHook hook) { fault_hook() = std::move(hook); }
 
 SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) { load(); }
 
@@ -153,21 +126,24 @@ std::string SettingsStore::serialize(const std::map<std::string, int>& values) {
 
 void SettingsStore::load() {
     values_.clear();
-    namespace fs = std::filesystem;
-    std::error_code ec;
     // Temporary files of flushes cut short by a crash.
-    const std::string stale_prefix = base_of(path_) + ".tmp.";
-    for (fs::directory_iterator it(folder_of(path_), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.rfind(stale_prefix, 0) == 0) fs::remove(it->path(), ec);
-    }
-    if (!fs::exists(path_, ec)) return;
-    std::string text;
-    if (!FileUtils::read_file(path_, text)) {
-        log::warning("settings: cannot read '%s'; using defaults", path_.c_str());
+    FileUtils::remove_stale_temp_files(folder_of(path_), base_of(path_));
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) return;  // first run
+    if (!S_ISREG(st.st_mode)) {
+        // Not ours to move: a folder or a device in its place is reported
+        // and left as it is (a flush then fails and says so).
+        log::warning("settings: '%s' is %s, not a settings file; using defaults", path_.c_str(),
+                     S_ISDIR(st.st_mode) ? "a folder" : "a device, a pipe or a socket");
         return;
     }
-    if (parse(text, values_)) return;
+    std::string text, why;
+    const bool too_large = std::uint64_t(st.st_size) > FileUtils::max_bytes(FileKind::Settings);
+    if (!too_large && !FileUtils::read_file(path_, text, FileKind::Settings, &why)) {
+        log::warning("settings: %s; using defaults", why.c_str());
+        return;
+    }
+    if (!too_large && parse(text, values_)) return;
     const std::string aside = path_ + ".damaged";
     if (std::rename(path_.c_str(), aside.c_str()) == 0) {
         log::warning("settings: '%s' is damaged; kept as '%s', using defaults", path_.c_str(),
@@ -180,49 +156,11 @@ void SettingsStore::load() {
 }
 
 bool SettingsStore::flush() {
-    const std::string data = serialize(values_);
-    const std::string folder = folder_of(path_);
-    bool ok = false;
-    std::string tmp = path_ + ".tmp.XXXXXX";
-    int fd = -1;
-    const char* failed = "create a temporary file";
-    do {
-        if (fault_at(CreateTemp)) return false;
-        fd = ::mkstemp(tmp.data());
-        if (fd < 0) break;
-        failed = "write";
-        const std::size_t half = data.size() / 2;
-        if (fault_at(WriteFirstHalf)) return false;
-        if (!write_all(fd, data.data(), half)) break;
-        if (fault_at(WriteRest)) return false;
-        if (!write_all(fd, data.data() + half, data.size() - half)) break;
-        failed = "sync";
-        if (fault_at(SyncTemp)) return false;
-        if (::fsync(fd) != 0) break;
-        failed = "close";
-        if (fault_at(CloseTemp)) return false;
-        const int rc = ::close(fd);
-        fd = -1;
-        if (rc != 0) break;
-        failed = "rename";
-        if (fault_at(Rename)) return false;
-        if (std::rename(tmp.c_str(), path_.c_str()) != 0) break;
-        tmp.clear();
-        if (fault_at(SyncFolder)) return false;
-        const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dfd >= 0) {
-            ::fsync(dfd);
-            ::close(dfd);
-        }
-        ok = true;
-    } while (false);
-    if (!ok) {
-        log::error("settings: cannot %s for '%s': %s (old file kept)", failed, path_.c_str(),
-                   std::strerror(errno));
-        if (fd >= 0) ::close(fd);
-        if (!tmp.empty() && tmp.find("XXXXXX") == std::string::npos) ::unlink(tmp.c_str());
-    }
+    std::string why;
+    const bool ok = FileUtils::write_file_atomic(path_, serialize(values_), &why);
+    if (!ok) log::error("settings: %s", why.c_str());
     Trace::instance().event("flush", {{"ok", ok}});
+    if (ok) FileUtils::instance().notify_saved(path_);
     return ok;
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 // Integer key-value store kept in a small file in the writable directory.
 // flush() replaces the file atomically; a damaged file is set aside as
-// "<file>.damaged", reported, and the defaults are used.
+// "<file>.damaged", reported, and the defaults are used; something that is
+// not a file at all (a folder, a device) is reported and left alone.
 
-#include <functional>
 #include <map>
 #include <string>
 
@@ -21,25 +21,15 @@ public:
     int get_integer(const std::string& key, int default_value = 0) const;
     bool has_key(const std::string& key) const;
     void set_integer(const std::string& key, int value);
-    /// Writes all values to disk; false (and an error logged, the old file
-    /// intact) when the write fails.
+    /// Writes all values to disk through FileUtils::write_file_atomic; false
+    /// (and an error logged with the system's reason, the old file intact)
+    /// when the write fails.
     bool flush();
 
     const std::string& file_path() const { return path_; }
     /// Parses file contents; false when damaged (values untouched).
     static bool parse(const std::string& text, std::map<std::string, int>& out);
     static std::string serialize(const std::map<std::string, int>& values);
-
-    /// The steps of a flush, in order; a fault hook sees each one before it runs.
-    enum FlushStep {
-        CreateTemp, WriteFirstHalf, WriteRest, SyncTemp, CloseTemp, Rename, SyncFolder,
-        FlushStepCount
-    };
-    /// Test hook called before every step of every flush; returning true stops
-    /// the flush dead at that point, leaving the files exactly as a crash
-    /// would (no clean-up). Null removes it.
-    using FaultHook = std::function<bool(FlushStep)>;
-    static void set_fault_hook(FaultHook hook);
 
 private:
     void load();

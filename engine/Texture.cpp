@@ -191,63 +191,66 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
 
 Image Image::load_file(const std::string& path) {
     std::string bytes;
-    if (!FileUtils::read_file(path, bytes)) return {};
+    std::string why;
+    if (!FileUtils::read_file(path, bytes, FileKind::Image, &why)) {
+        log::error("image: %s", why.c_str());
+        return {};
+    }
     return decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
 namespace {
 
-// Writes into a FILE and remembers a failed write. SDL_image does not check
-// its writes and SDL's own stdio stream reports errors through SDL's error
-// state (per-thread storage that leaks off the main thread), so a full disk
-// would otherwise pass for a saved picture.
+// Collects the encoded bytes in memory. SDL_image does not check its writes
+// and SDL's own streams report errors through SDL's error state (per-thread
+// storage that leaks off the main thread), so the PNG is built here and
+// written to disk in one checked, atomic step.
 struct PngSink {
-    std::FILE* fp = nullptr;
-    bool failed = false;
+    std::string bytes;
+    std::size_t pos = 0;
 };
 
 PngSink* sink_of(SDL_RWops* rw) { return static_cast<PngSink*>(rw->hidden.unknown.data1); }
 
 size_t SDLCALL sink_write(SDL_RWops* rw, const void* data, size_t size, size_t count) {
     PngSink* sink = sink_of(rw);
-    if (sink->failed || size == 0) return 0;
-    const size_t written = std::fwrite(data, size, count, sink->fp);
-    if (written != count) sink->failed = true;
-    return written;
+    if (size == 0 || count == 0) return 0;
+    const std::size_t n = size * count;
+    if (sink->pos + n > sink->bytes.size()) sink->bytes.resize(sink->pos + n);
+    std::memcpy(sink->bytes.data() + sink->pos, data, n);
+    sink->pos += n;
+    return count;
 }
 
 size_t SDLCALL sink_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
 
 Sint64 SDLCALL sink_seek(SDL_RWops* rw, Sint64 offset, int whence) {
     PngSink* sink = sink_of(rw);
-    const int how = whence == RW_SEEK_SET ? SEEK_SET : whence == RW_SEEK_CUR ? SEEK_CUR : SEEK_END;
-    if (std::fseek(sink->fp, static_cast<long>(offset), how) != 0) return -1;
-    return std::ftell(sink->fp);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(sink->pos) : Sint64(sink->bytes.size());
+    const Sint64 to = base + offset;
+    if (to < 0) return -1;
+    sink->pos = static_cast<std::size_t>(to);
+    return to;
 }
 
-Sint64 SDLCALL sink_size(SDL_RWops*) { return -1; }
+Sint64 SDLCALL sink_size(SDL_RWops* rw) { return Sint64(sink_of(rw)->bytes.size()); }
 
 int SDLCALL sink_close(SDL_RWops* rw) {
-    SDL_FreeRW(rw);  // the FILE is closed (and checked) by its owner
+    SDL_FreeRW(rw);
     return 0;
 }
 
 }  // namespace
 
-bool Image::save_png(const std::string& path) const {
+bool Image::encode_png(std::string& out) const {
     if (empty() || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
-    // Open the file ourselves: a failure then never reaches SDL's error state,
-    // which leaks per-thread storage when saving off the main thread.
     PngSink sink;
-    sink.fp = std::fopen(path.c_str(), "wb");
-    if (sink.fp == nullptr) return false;
     SDL_RWops* rw = SDL_AllocRW();
     SDL_Surface* s = rw == nullptr ? nullptr
                                    : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width,
                                                                         height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (s == nullptr) {
         if (rw != nullptr) SDL_FreeRW(rw);
-        std::fclose(sink.fp);
         return false;
     }
     rw->type = SDL_RWOPS_UNKNOWN;
@@ -257,20 +260,26 @@ bool Image::save_png(const std::string& path) const {
     rw->read = sink_read;
     rw->write = sink_write;
     rw->close = sink_close;
-    bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
+    const bool ok = IMG_SavePNG_RW(s, rw, 1) == 0;
     SDL_FreeSurface(s);
-    // Every byte must have reached the file (a full disk fails here at the
-    // latest) and be on disk before the caller moves it into place.
-    ok = ok && !sink.failed && std::fflush(sink.fp) == 0 && ::fsync(::fileno(sink.fp)) == 0;
-    ok = std::fclose(sink.fp) == 0 && ok;
-    return ok;
+    if (!ok || sink.bytes.empty()) return false;
+    out = std::move(sink.bytes);
+    return true;
+}
+
+bool Image::save_png(const std::string& path, std::string* error) const {
+    std::string bytes;
+    if (!encode_png(bytes)) {
+        if (error != nullptr) *error = "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " PNG";
+        return false;
+    }
+    return FileUtils::write_file_atomic(path, bytes, error);
 }
 
 // ---- Texture --------------------------------------------------------------
 
-Texture::Texture(std::string file, Image image) : file_(std::move(file)), image_(std::move(image)) {
-    opaque_ = image_.fully_opaque();
-}
+Texture::Texture(std::string file, Image image)
+    : file_(std::move(file)), image_(std::move(image)), opaque_(image_.fully_opaque()) {}
 Texture::~Texture() = default;
 
 void Texture::set_image(Image image) {
@@ -340,6 +349,8 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 }
 
 constexpr std::size_t kDefaultDecodeBudget = std::size_t(32) << 20;
+// Without threads, the time a frame gives decoding ahead.
+constexpr double kDecodeSliceSeconds = 0.004;
 // What the art pack says each screen shows (written at build time by
 // lumetta-image-use): "[class]" lines, then one file name a line.
 constexpr const char* kUseRecordFile = "image-use.txt";
@@ -518,6 +529,7 @@ void TextureCache::preload(const std::vector<std::string>& files, const std::str
 
 void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
     if (preloads_.empty()) return;
+    loader().pump(kDecodeSliceSeconds);
     for (auto& done : loader().take_finished()) {
         const std::string& file = done.first;
         auto p = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& q) { return q.file == file; });

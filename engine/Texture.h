@@ -22,8 +22,12 @@ struct Image {
     /// Decodes PNG/JPEG/TIFF/WEBP bytes; empty image on failure.
     static Image decode(const std::uint8_t* data, std::size_t size);
     static Image load_file(const std::string& path);
-    /// Writes a PNG with alpha; false on failure.
-    bool save_png(const std::string& path) const;
+    /// The pixels as PNG bytes with alpha; false on failure.
+    bool encode_png(std::string& out) const;
+    /// Writes a PNG with alpha, replacing `path` atomically (see
+    /// FileUtils::write_file_atomic); false on failure, with `error` (when
+    /// given) saying why.
+    bool save_png(const std::string& path, std::string* error = nullptr) const;
     /// The pixel size a file's header gives, for the four formats decode
     /// takes and within its size limits; false otherwise.
     static bool read_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
@@ -56,8 +60,8 @@ public:
     std::uint64_t version() const { return version_; }
     bool is_placeholder() const { return placeholder_; }
     void set_placeholder(bool p) { placeholder_ = p; }
-    /// Every pixel fully opaque (found when the pixels were set): the image
-    /// may be drawn without blending.
+    /// Every pixel fully opaque (found when the pixels are set): such an
+    /// image draws without blending.
     bool opaque() const { return opaque_; }
     /// Whether the decoded pixels are held in memory now.
     bool has_pixels() const { return !image_.pixels.empty(); }

@@ -7,13 +7,14 @@ packages=(
   build-essential cmake pkg-config ninja-build clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
   libpugixml-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-ui-core
   espeak-ng sox libsox-fmt-mp3 lame
   openjdk-17-jdk-headless
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils libgl1-mesa-dri
   desktop-file-utils appstream
+  emscripten dpkg-dev zopfli chromium-headless-shell python3
 )
 
 missing=()

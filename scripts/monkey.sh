@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The random player's long run: 100 seeds x 10,000 events in the release
-# build (about a minute). A failing seed is shrunk to the shortest script that
+# build, every twentieth seed drawing every frame with a fiftieth of the
+# events (about three minutes). A failing seed is shrunk to the shortest script that
 # still fails, written to build/rel/monkey-failures/monkey-seed-S.txt; replay
 # it with lumetta-monkey --replay FILE or lumetta-glowup --headless --script FILE.
 #   scripts/monkey.sh [FIRST-LAST] [EVENTS]     (default 1-100 10000)

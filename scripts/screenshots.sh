@@ -15,9 +15,9 @@ cmake --build "$build" -j "$(nproc)" --target lumetta-glowup lumetta_art_pack lu
 
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
-sed "s|^# @shot \([a-z-]*\)\$|shot $tmp/\1.png|" scripts/makeover.script > "$tmp/shots.script"
+sed "s|^# @shot \([a-z-]*\)\$|shot \1.png|" scripts/makeover.script > "$tmp/shots.script"
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$build/platform/desktop/lumetta-glowup" --headless \
-  --script "$tmp/shots.script" --data-dir "$tmp/data" --assets "$build/art/pack"
+  --script "$tmp/shots.script" --shots "$tmp" --data-dir "$tmp/data" --assets "$build/art/pack"
 
 shrink="$build/tests/e2e_extra/lumetta-png-shrink"
 mkdir -p docs/screenshots

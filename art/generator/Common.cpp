@@ -280,12 +280,21 @@ void pattern_fill(cairo_t* cr, int pattern, Rgb base, Rgb accent, double s) {
             cairo_set_line_width(cr, 5 * s);
             cairo_stroke(cr);
             break;
-        case 3:
+        case 3: {
+            cairo_matrix_t m;
+            cairo_get_matrix(cr, &m);
+            const double up = m.yy < 0 ? -1 : 1;  // hearts stand upright in a y-up space too
             for (double y = y0; y < y1 + step; y += step * 1.3, ++row)
-                for (double x = x0 + (row % 2) * step * 0.65; x < x1 + step; x += step * 1.3)
-                    heart_path(cr, x, y, 10 * s);
+                for (double x = x0 + (row % 2) * step * 0.65; x < x1 + step; x += step * 1.3) {
+                    cairo_save(cr);
+                    cairo_translate(cr, x, y);
+                    cairo_scale(cr, 1, up);
+                    heart_path(cr, 0, 0, 10 * s);
+                    cairo_restore(cr);
+                }
             cairo_fill(cr);
             break;
+        }
         case 4:
             for (double y = y0; y < y1 + step; y += step * 1.4, ++row)
                 for (double x = x0 + (row % 2) * step * 0.7; x < x1 + step; x += step * 1.4)

@@ -61,12 +61,6 @@ void head_path(cairo_t* cr, const Face& f) {
 
 }  // namespace
 
-void bust_to_figure(cairo_t* cr) {
-    cairo_translate(cr, 395.98, 878.40);
-    cairo_scale(cr, 0.25, 0.25);
-    cairo_translate(cr, -375.01, -524.98);
-}
-
 Rgb lens_colour(int n) {
     static const unsigned c[11] = {0x8a5a3c, 0x3d8bff, 0x2fb36b, 0xc08a2e, 0x8e4fd6, 0x8fa3b8,
                                    0x22c3d6, 0xff5fa2, 0xe0a100, 0x5a3322, 0x12a39a};
@@ -490,6 +484,19 @@ void head(cairo_t* cr, const Face& f, double lw, bool brows) {
         }
         cairo_restore(cr);
     }
+}
+
+void head_outline(cairo_t* cr, const Face& f) { head_path(cr, f); }
+
+void fill_head(cairo_t* cr, const Face& f) {
+    for (int side : {-1, 1}) {
+        cairo_new_path(cr);
+        ellipse(cr, f.cx + side * (f.half_w - 6), f.eye_y - 38, 27, 44);
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    head_path(cr, f);
+    cairo_fill(cr);
 }
 
 void cut_eyes_and_paint(cairo_t* cr, const Face& f) {

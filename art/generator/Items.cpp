@@ -122,11 +122,26 @@ void necklace_thumb(Ctx& c) {
     end_thumb(c);
 }
 
+// The style on a little portrait: the bust's face and shoulders, the hair
+// falling behind them as it does at the makeup table.
 void hair_thumb(Ctx& c) {
     Rect r = thumb_frame(c, hair_colour(c.index));
-    fit(c.cr, r, 110, 300, 640, 1010);
-    head(c.cr, kBust, 5);
-    hair(c.cr, kBust, c.index, 5);
+    cairo_t* cr = c.cr;
+    fit(cr, r, 70, 190, 680, 1010);
+    eye_whites(cr, kBust, 3);
+    irises(cr, kBust, 0, lens_colour(0));
+    cairo_push_group(cr);
+    bust_body_path(cr);
+    set(cr, kSkinLine);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke_preserve(cr);
+    set(cr, kSkin);
+    cairo_fill(cr);
+    head(cr, kBust, 5);
+    cut_eyes_and_paint(cr, kBust);
+    lashes(cr, kBust, 1, 4);
+    lips(cr, kBust.lips_x, kBust.lips_y, 1, 4);
+    hair(cr, kBust, c.index, 5, Behind::bust);
     end_thumb(c);
 }
 

@@ -17,6 +17,9 @@ bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_pa
 /// One PNG showing every image of the pack with its name.
 bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries, const std::string& dir,
                          const std::string& out_png);
+/// One PNG of the full-length figure (and the makeup bust's hair) wearing items
+/// 1 to 10 of every category, composed from the pack as the styling screens do.
+bool write_figure_sheet(const std::string& dir, const std::string& out_png);
 
 }  // namespace artgen
 

@@ -98,6 +98,10 @@ void towel(Ctx& c) {
     cairo_stroke(cr);
 }
 
+// The masks' upper edge (design y), just under the towel. The dirt keeps
+// below it too, so the mask covers it all.
+constexpr double kMaskTop = 775;
+
 void face_region(cairo_t* cr, double top) {
     const Face& f = kSpa;
     cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
@@ -110,7 +114,7 @@ void dirt_mask(Ctx& c) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, 790);
+    face_region(cr, kMaskTop);
     cairo_clip(cr);
     std::mt19937 rng(42);
     std::uniform_real_distribution<double> X(210, 560), Y(390, 790), R(10, 34), A(0.15, 0.45);
@@ -143,7 +147,7 @@ void mask(Ctx& c, bool cream) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, 775);
+    face_region(cr, kMaskTop);
     Rgb a = cream ? hex(0xfffafc) : hex(0x9fdc8a), b = cream ? hex(0xffd9e8) : hex(0x6fbf73);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 780, 0, 390);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.96);
@@ -265,15 +269,7 @@ void cucumber(Ctx& c) {
 void bust_body(cairo_t* cr) {
     const Face& f = kBust;
     double cx = f.cx;
-    cairo_move_to(cr, cx - 58, f.chin_y + 60);
-    cairo_line_to(cr, cx - 60, 350);
-    cairo_curve_to(cr, cx - 130, 330, cx - 250, 320, cx - 275, 230);
-    cairo_line_to(cr, cx - 290, 0);
-    cairo_line_to(cr, cx + 290, 0);
-    cairo_line_to(cr, cx + 275, 230);
-    cairo_curve_to(cr, cx + 250, 320, cx + 130, 330, cx + 60, 350);
-    cairo_line_to(cr, cx + 58, f.chin_y + 60);
-    cairo_close_path(cr);
+    bust_body_path(cr);
     outline_fill(cr, kSkin, 3, kSkinLine);
     // top with a sweetheart neckline and straps
     cairo_move_to(cr, cx - 240, 0);
@@ -325,7 +321,25 @@ void figure(cairo_t* cr) {
     cairo_paint(cr);
 }
 
-constexpr double kBraceletAngle = -M_PI / 6;
+// The bracelet lies across the raised forearm, just short of the hand; the arc
+// on the elbow's side passes behind the wrist.
+void worn_bracelet(cairo_t* cr, int style) {
+    const Pt at{Figure::wrist_x, Figure::wrist_y};
+    const Pt along = unit(at - elbow(1));
+    const double angle = std::atan2(along.y, along.x);
+    cairo_push_group(cr);
+    bracelet(cr, at.x, at.y, angle + M_PI / 2, style, 0.62);
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    cairo_rotate(cr, angle);
+    cairo_rectangle(cr, -40, -40, 40, 80);  // the elbow's side of the ring
+    cairo_restore(cr);
+    cairo_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    fill_figure_arms(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
 
 void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, int shoe, int dr, int neck,
                int brace, int hr, int ear) {
@@ -342,13 +356,17 @@ void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, 
     blusher(cr, kBust, blush);
     lips(cr, kBust.lips_x, kBust.lips_y, lip, 3);
     cairo_restore(cr);
+    // in the wardrobe's order of depth: dress and necklace, hair, bracelet, earrings
     shoes(cr, shoe, 1.4);
-    dress(cr, dr, 1.4);
+    dress(cr, dr, 1.4, true);
     necklace(cr, Figure::cx, 818, 16, 22, neck, 0.45);
-    bracelet(cr, Figure::wrist_x, Figure::wrist_y, kBraceletAngle, brace, 1.0);
     cairo_save(cr);
     bust_to_figure(cr);
-    hair(cr, kBust, hr, 7);
+    hair(cr, kBust, hr, 7, Behind::figure);
+    cairo_restore(cr);
+    worn_bracelet(cr, brace);
+    cairo_save(cr);
+    bust_to_figure(cr);
     earrings(cr, kBust, ear, 1.6);
     cairo_restore(cr);
 }
@@ -678,7 +696,7 @@ void register_girl() {
     });
     add_pattern("makeupHair %d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 386.99469, 504.009827);
-        hair(c.cr, kBust, c.index, 3);
+        hair(c.cr, kBust, c.index, 3, Behind::bust);
     });
     add_pattern("Earing %d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 380.004486, 523.980286);
@@ -716,7 +734,7 @@ void register_girl() {
     add_pattern("Hair-%d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 399.973328, 873.406433);
         bust_to_figure(c.cr);
-        hair(c.cr, kBust, c.index, 7);
+        hair(c.cr, kBust, c.index, 7, Behind::figure);
     });
     add_pattern("Earing-%d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 396.978241, 875.403137);
@@ -729,7 +747,7 @@ void register_girl() {
     });
     add_pattern("Dress %d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 397.976654, 451.100067);
-        dress(c.cr, c.index, 1.4);
+        dress(c.cr, c.index, 1.4, true);
     });
     add_pattern("Shoe %d_use.png", 1, 10, [](Ctx& c) {
         design_space(c, 462.870026, 138.613297);
@@ -737,7 +755,7 @@ void register_girl() {
     });
     add_pattern("Braclate %d_Use.png", 1, 10, [](Ctx& c) {
         design_space(c, 526.765137, 736.631042);
-        bracelet(c.cr, Figure::wrist_x, Figure::wrist_y, kBraceletAngle, c.index, 1.0);
+        worn_bracelet(c.cr, c.index);
     });
     add("Character_Normal1.png", [](Ctx& c) {
         design_space(c, 280.170135, 377.221375);

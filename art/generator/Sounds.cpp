@@ -29,6 +29,16 @@ namespace {
 constexpr int kRate = 44100;
 using Pcm = std::vector<float>;
 
+// Mastering. The mixer adds each effect at full volume to the tune at half
+// volume, and two effects often start together (a done word with the star
+// burst's chimes, a choice's swish with its compliment): the peaks leave room
+// for such a pair over the tune, and for the encoder, under full scale. The
+// effects keep their balance among themselves.
+constexpr double kTunePeak = 0.5;
+constexpr double kWordPeak = 0.36;    // the spoken words, the loudest
+constexpr double kEffectPeak = 0.34;  // chimes, clicks, swishes
+constexpr double kLoopPeak = 0.24;    // the tool loops: steady noise sounds louder
+
 bool run_tool(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -258,7 +268,7 @@ Pcm noise_loop(unsigned seed, double seconds, const std::function<double(double,
         body[i] = static_cast<float>(shape(rng.noise(), phase, static_cast<double>(i) / kRate));
     }
     Pcm out = make_loop(body, n);
-    normalise(out, 0.6);
+    normalise(out, kLoopPeak);
     return out;
 }
 
@@ -322,7 +332,7 @@ Pcm synth_effect(const std::string& name) {
             }
         }
     }
-    normalise(p, 0.85);
+    normalise(p, kEffectPeak);
     fade_edges(p, 0.002, 0.01);
     return p;
 }
@@ -422,7 +432,7 @@ Pcm synth_music(double seconds) {
             }
         }
     }
-    normalise(p, 0.8);
+    normalise(p, kTunePeak);
     // a breath of near silence at the seam, so even a decoder that pads the ends
     // cannot make the loop click
     fade_edges(p, 0.12, 0.12);
@@ -450,7 +460,7 @@ Pcm speak(const std::string& name, const std::string& tmp_dir) {
     }
     // a sparkle under the word
     note(p, 0.02, 96, 0.2, 0.05, 1);
-    normalise(p, 0.9);
+    normalise(p, kWordPeak);
     fade_edges(p, 0.003, 0.02);
     return p;
 }

@@ -538,16 +538,19 @@ void loading(Ctx& c) {
     }
 }
 
+// A hub tile: a rounded card with the activity's picture in a pale disc
+// and its name on a ribbon. Kept short enough (224 high) that the hub's
+// corner buttons lie clear of the top row's boxes.
 void level_tile(Ctx& c) {
     static const char* labels[6] = {"Hair Spa", "Face Spa", "Makeup", "Dress Up", "Photo", "Nail Spa"};
     static const unsigned cols[6] = {0x8ccfff, 0xffb3d1, 0xc9a7ff, 0xffd166, 0x8fe3c8, 0xffa6a6};
     int i = c.index;
     Rgb col = hex(cols[i - 1]);
     cairo_t* cr = c.cr;
-    rounded_rect(cr, 8, 12, c.w - 16, c.h - 16, 30);
+    rounded_rect(cr, 8, 12, c.w - 16, c.h - 16, 28);
     set(cr, kOutline, 0.28);
     cairo_fill(cr);
-    rounded_rect(cr, 8, 6, c.w - 16, c.h - 16, 30);
+    rounded_rect(cr, 8, 6, c.w - 16, c.h - 16, 28);
     fill_vgrad(cr, 6, c.h - 10, lighter(col, 0.6), col);
     set(cr, kWhite);
     cairo_set_line_width(cr, 8);
@@ -555,7 +558,16 @@ void level_tile(Ctx& c) {
     set(cr, kOutline);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    cairo_arc(cr, c.w / 2.0, 108, 78, 0, 2 * M_PI);
+
+    // The picture is drawn on a 210-wide card with its disc (radius 78) at
+    // (105, 108), then fitted into the room above the ribbon.
+    const double ribbon_top = c.h - 66.0;
+    const double disc = 66.0, k = disc / 78.0;
+    cairo_save(cr);
+    cairo_translate(cr, c.w / 2.0, (6.0 + ribbon_top) / 2.0 + 2.0);
+    cairo_scale(cr, k, k);
+    cairo_translate(cr, -105.0, -108.0);
+    cairo_arc(cr, 105.0, 108, 78, 0, 2 * M_PI);
     set(cr, kWhite, 0.6);
     cairo_fill(cr);
     auto place = [&](const char* name, int w, int h, double x, double y, double s) {
@@ -585,7 +597,7 @@ void level_tile(Ctx& c) {
             break;
         case 5:
             cairo_save(cr);
-            cairo_translate(cr, c.w / 2.0, 108);
+            cairo_translate(cr, 105.0, 108);
             icon(cr, "camera", 78);
             cairo_restore(cr);
             break;
@@ -595,14 +607,16 @@ void level_tile(Ctx& c) {
             place("Water_Drop.png", 34, 46, 140, 70, 1.0);
             break;
     }
-    rounded_rect(cr, 16, c.h - 78, c.w - 32, 54, 22);
+    cairo_restore(cr);
+
+    rounded_rect(cr, 16, ribbon_top, c.w - 32, 48, 20);
     of(cr, hex(0xff6fae), 2.5);
     TextStyle st;
-    st.size = 30;
+    st.size = 28;
     st.line_width = 5;
     st.line = hex(0x8e1a55);
     st.max_width = c.w - 44;
-    text(cr, labels[i - 1], c.w / 2.0, c.h - 51, st);
+    text(cr, labels[i - 1], c.w / 2.0, ribbon_top + 24, st);
 }
 
 void coming_soon(Ctx& c) {

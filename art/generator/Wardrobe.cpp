@@ -1,5 +1,6 @@
 // Hair, jewellery, dresses, shoes and the full-length body, in design space (y up).
 
+#include <array>
 #include <cmath>
 
 #include "Girl.h"
@@ -15,188 +16,7 @@ void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
     cairo_fill(cr);
 }
 
-void wavy_side(cairo_t* cr, double x_top, double y_top, double x_bot, double y_bot, double width, int waves, double amp) {
-    // a lock of hair from (x_top, y_top) down to (x_bot, y_bot), `width` wide, wavy edges
-    const int n = 24;
-    for (int i = 0; i <= n; ++i) {
-        double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) - width / 2 * (1 - 0.35 * t);
-        double y = y_top + (y_bot - y_top) * t;
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
-    }
-    for (int i = n; i >= 0; --i) {
-        double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) + width / 2 * (1 - 0.35 * t);
-        double y = y_top + (y_bot - y_top) * t;
-        cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-}
-
 }  // namespace
-
-void hair(cairo_t* cr, const Face& f, int style, double lw) {
-    Rgb c = hair_colour(style);
-    double cx = f.cx, hw = f.half_w, top = f.crown_y, ey = f.eye_y;
-    double fringe = ey + 100;
-    double neck_bottom = f.chin_y - 110;
-    cairo_push_group(cr);
-    cairo_new_path(cr);
-    // the mass behind and around the head
-    auto cap = [&](double grow) { ellipse(cr, cx, ey + (top - ey) * 0.42, hw * 1.1 + grow, (top - ey) * 0.72 + grow); };
-    switch (style) {
-        case 0: {  // spa: big wavy hair reaching the shoulders on both sides
-            cap(20);
-            for (int side : {-1, 1}) {
-                wavy_side(cr, cx + side * (hw + 10), ey + 200, cx + side * (hw + 70), f.chin_y - 40, 200, 3, 26);
-                ellipse(cr, cx + side * (hw + 40), ey + 60, 120, 180);
-            }
-            break;
-        }
-        case 1:  // long straight
-            cap(12);
-            for (int side : {-1, 1}) wavy_side(cr, cx + side * (hw + 4), ey + 120, cx + side * (hw + 30), f.chin_y - 240, 120, 1, 0);
-            break;
-        case 2:  // long waves, side part
-            cap(18);
-            for (int side : {-1, 1}) wavy_side(cr, cx + side * (hw + 6), ey + 130, cx + side * (hw + 40), f.chin_y - 260, 140, 4, 22);
-            break;
-        case 3:  // bob
-            cap(22);
-            for (int side : {-1, 1}) {
-                cairo_move_to(cr, cx + side * (hw + 30), ey + 60);
-                cairo_curve_to(cr, cx + side * (hw + 40), f.chin_y + 30, cx + side * (hw + 10), f.chin_y - 40, cx + side * (hw - 60), f.chin_y - 10);
-                cairo_line_to(cr, cx + side * (hw - 80), ey + 60);
-                cairo_close_path(cr);
-            }
-            break;
-        case 4:  // high ponytail
-            cap(8);
-            ellipse(cr, cx + 30, top + 30, 60, 45);
-            wavy_side(cr, cx + 80, top + 40, cx + hw + 90, f.chin_y - 60, 110, 3, 30);
-            break;
-        case 5:  // two buns
-            cap(8);
-            for (int side : {-1, 1}) ellipse(cr, cx + side * hw * 0.74, top - 28, 60, 56);
-            break;
-        case 6:  // curly cloud
-            cap(30);
-            for (int k = 0; k < 16; ++k) {
-                double a = M_PI * (-0.15 + 1.3 * k / 15.0);
-                ellipse(cr, cx + std::cos(a) * (hw + 55), ey + 40 + std::sin(a) * (top - ey + 10), 62, 62);
-            }
-            for (int side : {-1, 1}) ellipse(cr, cx + side * (hw + 50), ey - 40, 58, 70);
-            break;
-        case 7:  // two braids
-            cap(10);
-            for (int side : {-1, 1})
-                for (int k = 0; k < 7; ++k)
-                    ellipse(cr, cx + side * (hw + 20 - k * 2.0), ey - 10 - k * 52.0, 44 - k * 2.0, 34);
-            break;
-        case 8:  // pixie
-            cap(4);
-            break;
-        case 9:  // twin tails
-            cap(10);
-            for (int side : {-1, 1}) {
-                ellipse(cr, cx + side * (hw + 20), top - 60, 40, 34);
-                wavy_side(cr, cx + side * (hw + 50), top - 70, cx + side * (hw + 110), f.chin_y - 180, 110, 3, side * 25.0);
-            }
-            break;
-        default:  // 10: side-swept long with a flower
-            cap(16);
-            wavy_side(cr, cx - hw - 10, ey + 140, cx - hw - 20, f.chin_y - 200, 140, 3, 18);
-            wavy_side(cr, cx + hw + 10, ey + 120, cx + hw + 70, f.chin_y - 280, 170, 4, 26);
-            break;
-    }
-    set(cr, darker(c, 0.55));
-    cairo_set_line_width(cr, lw * 2.2);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, top + 60, 0, f.chin_y - 250);
-    Rgb hi = lighter(c, 0.3), lo = darker(c, 0.2);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-
-    // fringe over the forehead
-    cairo_new_path(cr);
-    double fr = fringe;
-    switch (style) {
-        case 3:  // straight bangs
-            cairo_move_to(cr, cx - hw * 0.95, ey + 150);
-            cairo_curve_to(cr, cx - hw * 0.9, top + 20, cx + hw * 0.9, top + 20, cx + hw * 0.95, ey + 150);
-            cairo_line_to(cr, cx + hw * 0.8, fr);
-            cairo_line_to(cr, cx - hw * 0.8, fr);
-            cairo_close_path(cr);
-            break;
-        case 2:
-        case 10:  // side part swoop
-            cairo_move_to(cr, cx - hw * 1.0, ey + 120);
-            cairo_curve_to(cr, cx - hw * 0.9, top + 30, cx + hw * 0.3, top + 30, cx + hw * 1.02, ey + 110);
-            cairo_curve_to(cr, cx + hw * 0.5, fr + 90, cx - hw * 0.3, fr + 10, cx - hw * 0.92, fr + 15);
-            cairo_close_path(cr);
-            break;
-        default: {  // scalloped fringe
-            cairo_move_to(cr, cx - hw * 1.02, ey + 110);
-            cairo_curve_to(cr, cx - hw * 0.95, top + 25, cx + hw * 0.95, top + 25, cx + hw * 1.02, ey + 110);
-            int n = style == 8 ? 6 : 5;
-            for (int k = n; k >= 0; --k) {
-                double x = cx - hw * 0.95 + (2 * hw * 0.95) * k / n;
-                double y = fr + ((k % 2) ? 12 : 30) + (style == 0 ? 10 : 0);
-                cairo_line_to(cr, x, y);
-            }
-            cairo_close_path(cr);
-            break;
-        }
-    }
-    set(cr, darker(c, 0.55));
-    cairo_set_line_width(cr, lw * 2.2);
-    cairo_stroke_preserve(cr);
-    p = cairo_pattern_create_linear(0, top, 0, fr);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    // shine band and strands
-    cairo_move_to(cr, cx - hw * 0.6, top - 40);
-    cairo_curve_to(cr, cx - hw * 0.2, top - 10, cx + hw * 0.3, top - 10, cx + hw * 0.6, top - 45);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-    cairo_set_line_width(cr, lw * 5);
-    cairo_stroke(cr);
-    for (int k = -2; k <= 2; ++k) {
-        cairo_move_to(cr, cx + k * hw * 0.3, top - 20);
-        cairo_curve_to(cr, cx + k * hw * 0.34, top - 80, cx + k * hw * 0.4, fr + 60, cx + k * hw * 0.36, fr + 30);
-    }
-    set(cr, darker(c, 0.3), 0.6);
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
-    if (style == 10 || style == 5 || style == 9) {  // flower or bows
-        double fx = style == 10 ? cx + hw * 0.7 : cx - hw * 0.55, fy = style == 10 ? ey + 190 : top - 20;
-        Rgb fc = style == 10 ? hex(0xff6fae) : style == 5 ? hex(0xfff07a) : hex(0xff4f9a);
-        for (int k = 0; k < 5; ++k) {
-            double a = k * 2 * M_PI / 5;
-            ellipse(cr, fx + std::cos(a) * 20, fy + std::sin(a) * 20, 17, 17);
-        }
-        outline_fill(cr, fc, lw * 0.8);
-        ellipse(cr, fx, fy, 11, 11);
-        outline_fill(cr, hex(0xffd34d), lw * 0.6);
-    }
-    // keep the face and neck free below the fringe
-    cairo_save(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, cx - 2000, fr, 4000, -4000);
-    cairo_clip(cr);
-    ellipse(cr, cx, (fr + f.chin_y) / 2 + 10, hw * 0.93, (fr - f.chin_y) / 2 + 20);
-    cairo_rectangle(cr, cx - hw * 0.36, neck_bottom, hw * 0.72, f.chin_y + 60 - neck_bottom);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
-}
 
 void earring_single(cairo_t* cr, double x, double y, int style, double s) {
     const Rgb gold = hex(0xffc93c), silver = hex(0xdfe6ee);
@@ -405,257 +225,258 @@ void necklace(cairo_t* cr, double cx, double neck_y, double hw, double drop, int
     }
 }
 
-void figure_body(cairo_t* cr, double lw) {
-    const double cx = Figure::cx;
-    auto limb = [&](double x0, double y0, double x1, double y1, double r) {
-        capsule(cr, x0, y0, x1, y1, r);
-        set(cr, kSkinLine);
-        cairo_set_line_width(cr, lw * 2);
-        cairo_stroke_preserve(cr);
-        set(cr, kSkin);
-        cairo_fill(cr);
-    };
-    // legs and feet
-    limb(cx - 20, 540, cx - 24, 340, 17);
-    limb(cx - 24, 340, Figure::foot_l, 160, 13);
-    limb(cx + 22, 540, cx + 34, 340, 17);
-    limb(cx + 34, 340, Figure::foot_r, 160, 13);
-    ellipse(cr, Figure::foot_l - 2, Figure::foot_y + 8, 13, 22);
-    ellipse(cr, Figure::foot_r + 2, Figure::foot_y + 8, 13, 22);
-    set(cr, kSkinLine);
-    cairo_set_line_width(cr, lw * 2);
-    cairo_stroke_preserve(cr);
-    set(cr, kSkin);
-    cairo_fill(cr);
-    // arms: left hanging, right raised with the wrist at the bracelet point
-    limb(cx - 48, 798, cx - 76, 690, 13);
-    limb(cx - 76, 690, cx - 92, 590, 11);
-    ellipse(cr, cx - 95, 575, 14, 19);
-    outline_fill(cr, kSkin, lw, kSkinLine);
-    limb(cx + 48, 798, cx + 94, 672, 13);
-    limb(cx + 94, 672, Figure::wrist_x, Figure::wrist_y, 11);
-    cairo_save(cr);
-    cairo_translate(cr, Figure::wrist_x + 6, Figure::wrist_y + 24);
-    cairo_rotate(cr, -0.35);
-    ellipse(cr, 0, 0, 12, 16);
-    for (int k = 0; k < 4; ++k) capsule(cr, -7 + k * 4.6, 8, -9 + k * 5.8, 26 - std::abs(k - 1.5) * 3, 2.6);
-    capsule(cr, 10, -2, 20, 10, 3);
-    set(cr, kSkinLine);
-    cairo_set_line_width(cr, lw * 1.6);
-    cairo_stroke_preserve(cr);
-    set(cr, kSkin);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    // torso
-    cairo_move_to(cr, cx - 50, 812);
-    cairo_curve_to(cr, cx - 58, 760, cx - 34, 690, cx - 30, 640);
-    cairo_curve_to(cr, cx - 34, 600, cx - 48, 570, cx - 46, 530);
-    cairo_line_to(cr, cx + 48, 530);
-    cairo_curve_to(cr, cx + 50, 570, cx + 34, 600, cx + 31, 640);
-    cairo_curve_to(cr, cx + 35, 690, cx + 58, 760, cx + 50, 812);
-    cairo_curve_to(cr, cx + 20, 826, cx - 20, 826, cx - 50, 812);
-    cairo_close_path(cr);
-    outline_fill(cr, kSkin, lw, kSkinLine);
-    // base outfit: vest and shorts
-    cairo_move_to(cr, cx - 40, 780);
-    cairo_curve_to(cr, cx - 44, 730, cx - 33, 680, cx - 31, 630);
-    cairo_line_to(cr, cx + 32, 630);
-    cairo_curve_to(cr, cx + 34, 680, cx + 45, 730, cx + 41, 780);
-    cairo_curve_to(cr, cx + 20, 765, cx - 20, 765, cx - 40, 780);
-    cairo_close_path(cr);
-    outline_fill(cr, hex(0xfff0f6), lw);
-    cairo_move_to(cr, cx - 33, 632);
-    cairo_line_to(cr, cx + 34, 632);
-    cairo_curve_to(cr, cx + 44, 580, cx + 52, 520, cx + 52, 480);
-    cairo_line_to(cr, cx + 6, 478);
-    cairo_line_to(cr, cx, 510);
-    cairo_line_to(cr, cx - 6, 478);
-    cairo_line_to(cr, cx - 50, 480);
-    cairo_curve_to(cr, cx - 50, 520, cx - 42, 580, cx - 33, 632);
-    cairo_close_path(cr);
-    outline_fill(cr, hex(0xc9e6ff), lw);
-    // neck
-    cairo_rectangle(cr, cx - 15, 808, 30, 54);
-    outline_fill(cr, kSkin, lw, kSkinLine);
-    cairo_rectangle(cr, cx - 14, 806, 28, 58);
-    set(cr, kSkin);
-    cairo_fill(cr);
+namespace {
+
+struct DressCut {
+    double hem_y, hem_w;  // the hem's height and half its width
+    int pattern;
+    enum Neck { straps, sweetheart, straight, sleeves } neck;
+    enum Skirt { aline, full, tiers, mermaid } skirt;
+    int scallops;
+};
+
+DressCut dress_cut(int style) {
+    switch (style) {
+        case 1: return {330, 96, 0, DressCut::straps, DressCut::aline, 6};
+        case 2: return {190, 150, 8, DressCut::sweetheart, DressCut::full, 9};
+        case 3: return {300, 110, 1, DressCut::straps, DressCut::tiers, 8};
+        case 4: return {185, 122, 9, DressCut::straight, DressCut::mermaid, 8};
+        case 5: return {270, 140, 4, DressCut::sleeves, DressCut::full, 8};
+        case 6: return {320, 102, 5, DressCut::straps, DressCut::aline, 6};
+        case 7: return {385, 112, 2, DressCut::straps, DressCut::aline, 10};
+        case 8: return {200, 126, 8, DressCut::sweetheart, DressCut::aline, 8};
+        case 9: return {300, 104, 3, DressCut::sleeves, DressCut::aline, 7};
+        default: return {210, 118, 4, DressCut::straps, DressCut::aline, 8};
+    }
 }
 
-void dress(cairo_t* cr, int style, double lw) {
-    const double cx = Figure::cx;
-    Rgb c = item_colour(style), c2 = item_colour2(style);
-    double hem_y = 300, hem_w = 90;
-    bool sleeves = false;
-    int pattern = 0;
-    switch (style) {
-        case 1: hem_y = 330; hem_w = 92; pattern = 0; break;
-        case 2: hem_y = 190; hem_w = 150; pattern = 8; break;
-        case 3: hem_y = 300; hem_w = 105; pattern = 1; break;
-        case 4: hem_y = 185; hem_w = 120; pattern = 9; break;
-        case 5: hem_y = 270; hem_w = 140; pattern = 4; sleeves = true; break;
-        case 6: hem_y = 320; hem_w = 100; pattern = 5; break;
-        case 7: hem_y = 380; hem_w = 110; pattern = 2; break;
-        case 8: hem_y = 200; hem_w = 125; pattern = 8; break;
-        case 9: hem_y = 300; hem_w = 100; pattern = 3; sleeves = true; break;
-        default: hem_y = 210; hem_w = 115; pattern = 4; break;
+// The skirt's outline on one side, waist to hem (x from the centre line).
+std::vector<Pt> skirt_side(const DressCut& d) {
+    const double wy = Figure::waist_y, ww = Figure::waist_hw + 2.2;
+    const double h = d.hem_y, w = d.hem_w;
+    switch (d.skirt) {
+        case DressCut::mermaid:  // close over the hips and thighs, flaring below the knee
+            return {{ww, wy}, {52, 612}, {59, 566}, {57, 500}, {49, 420}, {44, 350}, {54, 290}, {w * 0.8, h + 40}, {w, h}};
+        case DressCut::full:  // gathered at the waist, standing out
+            return {{ww, wy}, {ww + 26, 636}, {ww + 52, 590}, {w * 0.74, (wy + h) * 0.5}, {w * 0.93, h + 90}, {w, h}};
+        default:  // A-line, clear of the hips
+            return {{ww, wy}, {ww + 16, 620}, {ww + 28, 566}, {w * 0.8, h + (wy - h) * 0.35}, {w, h}};
     }
-    cairo_new_path(cr);
-    // skirt
-    cairo_move_to(cr, cx - 31, 640);
-    if (style == 4) {  // mermaid
-        cairo_curve_to(cr, cx - 58, 520, cx - 40, 330, cx - 34, 290);
-        cairo_curve_to(cr, cx - 80, 240, cx - hem_w, hem_y + 10, cx - hem_w, hem_y);
-    } else {
-        cairo_curve_to(cr, cx - 48, 560, cx - hem_w * 0.8, hem_y + 120, cx - hem_w, hem_y);
-    }
-    int scallops = style == 3 ? 7 : style == 7 ? 10 : 5;
-    for (int k = 1; k <= scallops; ++k) {
-        double x0 = cx - hem_w + 2 * hem_w * (k - 1) / scallops, x1 = cx - hem_w + 2 * hem_w * k / scallops;
-        cairo_curve_to(cr, x0, hem_y - 16, x1, hem_y - 16, x1, hem_y);
-    }
-    if (style == 4) {
-        cairo_curve_to(cr, cx + hem_w, hem_y + 10, cx + 80, 240, cx + 34, 290);
-        cairo_curve_to(cr, cx + 40, 330, cx + 58, 520, cx + 31, 640);
-    } else {
-        cairo_curve_to(cr, cx + hem_w * 0.8, hem_y + 120, cx + 48, 560, cx + 31, 640);
-    }
-    cairo_close_path(cr);
-    set(cr, darker(c, 0.5));
-    cairo_set_line_width(cr, lw * 2);
-    cairo_stroke_preserve(cr);
-    pattern_fill(cr, pattern, c, c2, 1.0);
-    cairo_pattern_t* p = cairo_pattern_create_linear(cx - hem_w, 0, cx + hem_w, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0, 0, 0, 0.12);
-    cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.15);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.18);
+}
+
+// Half the skirt's width at height y (for the folds and tiers).
+double skirt_half(const DressCut& d, double y) {
+    std::vector<Pt> s = skirt_side(d);
+    for (std::size_t i = 1; i < s.size(); ++i)
+        if (y >= s[i].y) {
+            double t = (y - s[i].y) / (s[i - 1].y - s[i].y);
+            return s[i].x + (s[i - 1].x - s[i].x) * t;
+        }
+    return d.hem_w;
+}
+
+void shade_across(cairo_t* cr, double x0, double x1) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.16);
+    cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.04);
+    cairo_pattern_add_color_stop_rgba(p, 0.7, 0, 0, 0, 0.06);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0, 0, 0, 0.2);
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);
-    if (style == 3) {  // tiers
-        for (double y : {520.0, 410.0}) {
-            double w = 48 + (640 - y) / (640 - hem_y) * (hem_w - 48);
-            cairo_move_to(cr, cx - w, y);
-            cairo_curve_to(cr, cx - w * 0.3, y - 14, cx + w * 0.3, y - 14, cx + w, y);
-        }
-        set(cr, darker(c, 0.4));
-        cairo_set_line_width(cr, lw * 1.2);
-        cairo_stroke(cr);
-    }
-    // bodice
+}
+
+}  // namespace
+
+void dress(cairo_t* cr, int style, double lw, bool worn) {
+    const double cx = Figure::cx;
+    const Rgb c = item_colour(style), c2 = item_colour2(style), line = darker(item_colour(style), 0.5);
+    const DressCut d = dress_cut(style);
+    cairo_push_group(cr);
     cairo_new_path(cr);
-    double neck = style == 5 || style == 9 ? 790 : 770;
-    cairo_move_to(cr, cx - 44, 800);
-    cairo_curve_to(cr, cx - 46, 740, cx - 32, 690, cx - 31, 640);
-    cairo_line_to(cr, cx + 31, 640);
-    cairo_curve_to(cr, cx + 32, 690, cx + 46, 740, cx + 44, 800);
-    if (style == 2 || style == 8) {  // sweetheart
-        cairo_curve_to(cr, cx + 30, 790, cx + 10, 780, cx, 766);
-        cairo_curve_to(cr, cx - 10, 780, cx - 30, 790, cx - 44, 800);
-    } else {
-        cairo_curve_to(cr, cx + 26, 800, cx + 12, neck, cx, neck);
-        cairo_curve_to(cr, cx - 12, neck, cx - 26, 800, cx - 44, 800);
-    }
-    cairo_close_path(cr);
-    set(cr, darker(c, 0.5));
+
+    // skirt: down both sides, the hem in scallops that dip towards the middle
+    std::vector<Pt> side = skirt_side(d);
+    auto hem_at = [&](double x) { return d.hem_y - d.hem_w * 0.07 * (1 - (x * x) / (d.hem_w * d.hem_w)); };
+    auto skirt_path = [&]() {
+        std::vector<Pt> left;
+        for (auto it = side.begin(); it != side.end(); ++it) left.push_back({cx - it->x, it->y});
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side[0].x, side[0].y);
+        cairo_line_to(cr, left[0].x, left[0].y);
+        spline(cr, left, false, true);
+        for (int k = 0; k < d.scallops; ++k) {
+            double x0 = -d.hem_w + 2 * d.hem_w * k / d.scallops, x1 = -d.hem_w + 2 * d.hem_w * (k + 1) / d.scallops;
+            double dip = 9 + d.hem_w * 0.04;
+            cairo_curve_to(cr, cx + x0 + (x1 - x0) * 0.15, hem_at(x0) - dip, cx + x1 - (x1 - x0) * 0.15, hem_at(x1) - dip,
+                           cx + x1, hem_at(x1));
+        }
+        std::vector<Pt> right;
+        for (auto it = side.rbegin(); it != side.rend(); ++it) right.push_back({cx + it->x, it->y});
+        spline(cr, right, false, true);
+        cairo_close_path(cr);
+    };
+    skirt_path();
+    set(cr, line);
     cairo_set_line_width(cr, lw * 2);
     cairo_stroke_preserve(cr);
-    pattern_fill(cr, pattern, lighter(c, 0.08), c2, 1.0);
-    cairo_new_path(cr);
-    if (sleeves) {
-        for (int side : {-1, 1}) {
-            ellipse(cr, cx + side * 50, 792, 20, 18);
-            set(cr, darker(c, 0.5));
-            cairo_set_line_width(cr, lw * 2);
-            cairo_stroke_preserve(cr);
-            set(cr, lighter(c, 0.15));
-            cairo_fill(cr);
+    pattern_fill(cr, d.pattern, c, c2, 1.0);
+    shade_across(cr, cx - d.hem_w, cx + d.hem_w);
+    // folds falling from the waist to the hollows of the hem
+    for (int k = 1; k < d.scallops; ++k) {
+        double x1 = -d.hem_w + 2 * d.hem_w * k / d.scallops;
+        double x0 = x1 * (Figure::waist_hw + 6) / d.hem_w;
+        double top = d.skirt == DressCut::mermaid ? 300 : 628;
+        if (d.skirt == DressCut::mermaid) x0 = x1 * 50 / d.hem_w;
+        cairo_move_to(cr, cx + x0, top);
+        cairo_curve_to(cr, cx + x0 * 1.1, (top + d.hem_y) / 2, cx + x1 * 0.95, d.hem_y + 40, cx + x1, hem_at(x1) + 2);
+    }
+    set(cr, darker(c, 0.3), 0.45);
+    cairo_set_line_width(cr, lw * 1.1);
+    cairo_stroke(cr);
+    if (d.skirt == DressCut::tiers) {  // two ruffled tiers
+        for (double y : {540.0, 420.0}) {
+            double w = skirt_half(d, y);
+            cairo_move_to(cr, cx - w, y);
+            for (int k = 0; k < 6; ++k) {
+                double xa = -w + 2 * w * k / 6, xb = -w + 2 * w * (k + 1) / 6;
+                cairo_curve_to(cr, cx + xa, y - 10, cx + xb, y - 10, cx + xb, y - 2 * (1 - std::fabs(xb) / w));
+            }
         }
-    } else if (style != 2 && style != 8 && style != 4) {  // straps
-        for (int side : {-1, 1}) {
-            cairo_move_to(cr, cx + side * 36, 798);
-            cairo_line_to(cr, cx + side * 40, 814);
-        }
-        set(cr, darker(c, 0.3));
-        cairo_set_line_width(cr, lw * 2.5);
+        set(cr, line);
+        cairo_set_line_width(cr, lw * 1.4);
         cairo_stroke(cr);
     }
-    // waist band and bow
-    cairo_rectangle(cr, cx - 32, 632, 64, 14);
-    set(cr, darker(c, 0.5));
+
+    // bodice on the torso line, from the neckline to the waist
+    auto hw = [](double y) { return torso_half_width(y) + 2.0; };
+    std::vector<Pt> bod;
+    const double top_side = d.neck == DressCut::sleeves ? 804 : 790;
+    for (double y : {650.0, 664.0, 690.0, 716.0, 741.0, 762.0}) bod.push_back({cx - hw(y), y});
+    bod.push_back({cx - hw(top_side) + 1, top_side});
+    switch (d.neck) {
+        case DressCut::sweetheart:
+            bod.insert(bod.end(), {{cx - 30, 794}, {cx - 14, 790}, {cx, 776}, {cx + 14, 790}, {cx + 30, 794}});
+            break;
+        case DressCut::straight:
+            bod.insert(bod.end(), {{cx - 26, 788}, {cx, 786}, {cx + 26, 788}});
+            break;
+        case DressCut::sleeves:
+            bod.insert(bod.end(), {{cx - 34, 806}, {cx - 18, 796}, {cx, 792}, {cx + 18, 796}, {cx + 34, 806}});
+            break;
+        default:  // a scooped neckline under the straps
+            bod.insert(bod.end(), {{cx - 30, 796}, {cx - 18, 786}, {cx, 780}, {cx + 18, 786}, {cx + 30, 796}});
+            break;
+    }
+    bod.push_back({cx + hw(top_side) - 1, top_side});
+    for (double y : {762.0, 741.0, 716.0, 690.0, 664.0, 650.0}) bod.push_back({cx + hw(y), y});
+    cairo_new_path(cr);
+    cairo_move_to(cr, bod[0].x, bod[0].y);
+    spline(cr, bod, false, true);
+    cairo_close_path(cr);
+    set(cr, line);
+    cairo_set_line_width(cr, lw * 2);
+    cairo_stroke_preserve(cr);
+    pattern_fill(cr, d.pattern, lighter(c, 0.08), c2, 1.0);
+    shade_across(cr, cx - 50, cx + 50);
+    // a seam under the bust
+    cairo_move_to(cr, cx - hw(728) + 3, 728);
+    cairo_curve_to(cr, cx - 20, 720, cx - 6, 724, cx, 730);
+    cairo_curve_to(cr, cx + 6, 724, cx + 20, 720, cx + hw(728) - 3, 728);
+    set(cr, darker(c, 0.3), 0.5);
+    cairo_set_line_width(cr, lw * 1.1);
+    cairo_stroke(cr);
+    if (d.neck == DressCut::straps) {
+        for (int s : {-1, 1}) {
+            // over the slope of the shoulder (the picture ends just above it)
+            cairo_move_to(cr, cx + s * 27, 797);
+            cairo_curve_to(cr, cx + s * 29, 806, cx + s * 34, 813, cx + s * 40, 817);
+        }
+        set(cr, line);
+        cairo_set_line_width(cr, lw * 3.4);
+        cairo_stroke_preserve(cr);
+        set(cr, darker(c, 0.12));
+        cairo_set_line_width(cr, lw * 2.0);
+        cairo_stroke(cr);
+    }
+    // waistband and bow
+    cairo_new_path(cr);
+    std::vector<Pt> band{{cx - hw(672), 672}, {cx, 671}, {cx + hw(672), 672}, {cx + hw(657), 657}, {cx, 656},
+                         {cx - hw(657), 657}};
+    spline(cr, band, true);
+    set(cr, line);
     cairo_set_line_width(cr, lw * 1.5);
     cairo_stroke_preserve(cr);
     set(cr, style % 2 ? c2 : darker(c, 0.2));
     cairo_fill(cr);
     if (style == 1 || style == 6 || style == 9) {
-        for (int side : {-1, 1}) {
-            cairo_move_to(cr, cx, 639);
-            cairo_line_to(cr, cx + side * 20, 652);
-            cairo_line_to(cr, cx + side * 20, 626);
+        for (int s : {-1, 1}) {
+            cairo_move_to(cr, cx, 664);
+            cairo_curve_to(cr, cx + s * 8, 676, cx + s * 18, 678, cx + s * 19, 670);
+            cairo_curve_to(cr, cx + s * 19, 658, cx + s * 8, 652, cx, 664);
+            cairo_close_path(cr);
+            cairo_move_to(cr, cx + s * 2, 662);
+            cairo_line_to(cr, cx + s * 12, 640);
+            cairo_line_to(cr, cx + s * 5, 642);
             cairo_close_path(cr);
         }
-        set(cr, darker(c, 0.5));
+        set(cr, line);
         cairo_set_line_width(cr, lw * 1.4);
         cairo_stroke_preserve(cr);
         set(cr, c2);
         cairo_fill(cr);
-    }
-    if (style == 2 || style == 8) {
-        for (int k = 0; k < 12; ++k) glint(cr, cx - 70 + (k * 37) % 140, 250 + (k * 53) % 350, 6, 0.9);
-    }
-}
-
-void shoe_single(cairo_t* cr, double x, double y, int style, double s, double lw) {
-    Rgb c = item_colour(style);
-    cairo_save(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, s, s);
-    bool heel = style == 1 || style == 2 || style == 4 || style == 8 || style == 9;
-    bool boot = style == 10 || style == 6;
-    if (boot) {
-        cairo_move_to(cr, -15, 70);
-        cairo_line_to(cr, 15, 70);
-        cairo_line_to(cr, 16, 8);
-        cairo_curve_to(cr, 22, -4, 20, -20, 0, -22);
-        cairo_curve_to(cr, -20, -20, -22, -4, -16, 8);
-        cairo_close_path(cr);
-    } else {
-        cairo_move_to(cr, -16, heel ? 14 : 8);
-        cairo_curve_to(cr, -24, -6, -14, -26, 0, -26);
-        cairo_curve_to(cr, 14, -26, 24, -6, 16, heel ? 14 : 8);
-        cairo_curve_to(cr, 10, 18, -10, 18, -16, heel ? 14 : 8);
-        cairo_close_path(cr);
-    }
-    set(cr, darker(c, 0.5));
-    cairo_set_line_width(cr, lw * 2 / s);
-    cairo_stroke_preserve(cr);
-    pattern_fill(cr, style == 3 ? 1 : style == 7 ? 2 : style == 5 ? 4 : 0, c, item_colour2(style), 0.6);
-    cairo_new_path(cr);
-    if (heel) {
-        cairo_rectangle(cr, -5, 14, 10, 14);
-        set(cr, darker(c, 0.4));
+        ellipse(cr, cx, 664, 4.5, 5);
+        set(cr, line);
+        cairo_stroke_preserve(cr);
+        set(cr, c2);
         cairo_fill(cr);
     }
-    if (style == 1 || style == 9 || style == 4) {  // bow
-        for (int side : {-1, 1}) {
-            cairo_move_to(cr, 0, -8);
-            cairo_line_to(cr, side * 11, -2);
-            cairo_line_to(cr, side * 11, -14);
-            cairo_close_path(cr);
+    if (d.pattern == 8) {
+        for (int k = 0; k < 14; ++k) {
+            double y = 240 + (k * 53) % 380;
+            double w = std::max(10.0, (y < 664 ? skirt_half(d, y) : 30.0) - 10);
+            glint(cr, cx - w + (k * 37) % static_cast<int>(2 * w), y, 6, 0.9);
         }
-        set(cr, item_colour2(style));
-        cairo_fill(cr);
     }
-    if (style == 3 || style == 7) {  // sneaker laces and sole
-        cairo_move_to(cr, -18, -18);
-        cairo_curve_to(cr, -8, -28, 8, -28, 18, -18);
-        set(cr, kWhite);
-        cairo_set_line_width(cr, 5);
-        cairo_stroke(cr);
+    // worn: her arms lie in front of the dress, the sleeves over them
+    if (worn) {
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        fill_figure_arms(cr);
+        cairo_restore(cr);
     }
-    if (style == 8 || style == 2) glint(cr, -6, -10, 6, 0.9);
-    shine(cr, -7, -14, 5, 3, 0.45);
-    cairo_restore(cr);
+    if (d.neck == DressCut::sleeves) {
+        for (int s : {-1, 1}) {
+            Pt sh{cx + s * 58.0, 796};
+            Pt down = unit(elbow(s) - Pt{cx + s * 56.0, 795});
+            Pt m = sh + down * 8.0;
+            std::vector<Pt> puff{sh + Pt{-s * 12.0, 12}, m + left_normal(down) * 16.0 + down * -4.0,
+                                 m + down * 14.0 + left_normal(down) * 12.0, m + down * 17.0,
+                                 m + down * 14.0 - left_normal(down) * 12.0, m - left_normal(down) * 16.0 + down * -4.0};
+            spline(cr, puff, true);
+            set(cr, line);
+            cairo_set_line_width(cr, lw * 2);
+            cairo_stroke_preserve(cr);
+            set(cr, lighter(c, 0.15));
+            cairo_fill(cr);
+            for (int g = -1; g <= 1; ++g) {  // gathers
+                Pt a = m + left_normal(down) * (g * 7.0) + down * -2.0, b = m + left_normal(down) * (g * 8.0) + down * 12.0;
+                cairo_move_to(cr, a.x, a.y);
+                cairo_line_to(cr, b.x, b.y);
+            }
+            set(cr, darker(c, 0.3), 0.5);
+            cairo_set_line_width(cr, lw);
+            cairo_stroke(cr);
+            Pt cuff_a = m + down * 15.0 + left_normal(down) * 11.0, cuff_b = m + down * 15.0 - left_normal(down) * 11.0;
+            cairo_move_to(cr, cuff_a.x, cuff_a.y);
+            cairo_line_to(cr, cuff_b.x, cuff_b.y);
+            set(cr, c2);
+            cairo_set_line_width(cr, lw * 2.2);
+            cairo_stroke(cr);
+        }
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void shoe_side(cairo_t* cr, double x, double y, int style, double s, double lw) {
@@ -714,9 +535,120 @@ void shoe_side(cairo_t* cr, double x, double y, int style, double s, double lw) 
     cairo_restore(cr);
 }
 
+namespace {
+
+// One shoe seen from the front, on the foot's frame (a down the foot, b outwards).
+void shoe_front(cairo_t* cr, int side, int style, double lw) {
+    const Rgb c = item_colour(style), c2 = item_colour2(style), line = darker(item_colour(style), 0.5);
+    const bool heel = style == 1 || style == 2 || style == 4 || style == 8 || style == 9;
+    const bool boot = style == 6 || style == 10;
+    const bool sneaker = style == 3 || style == 7;
+    const int pattern = style == 3 ? 1 : style == 7 ? 2 : style == 5 ? 4 : 0;
+    auto F = [&](double a, double b) { return foot_point(side, a, b); };
+    auto path = [&](std::initializer_list<std::array<double, 2>> pts) {
+        std::vector<Pt> p;
+        for (auto& q : pts) p.push_back(F(q[0], q[1]));
+        spline(cr, p, true);
+    };
+    if (heel) {  // the heel, standing behind the foot on its inner side
+        Pt top = F(16, -6.5), bottom{top.x + side * 0.6, Figure::sole_y + 1};
+        cairo_move_to(cr, top.x - 1.9, top.y);
+        cairo_line_to(cr, top.x + 1.9, top.y);
+        cairo_line_to(cr, bottom.x + 1.2, bottom.y);
+        cairo_line_to(cr, bottom.x - 1.2, bottom.y);
+        cairo_close_path(cr);
+        set(cr, line);
+        cairo_set_line_width(cr, lw * 1.4);
+        cairo_stroke_preserve(cr);
+        set(cr, darker(c, 0.25));
+        cairo_fill(cr);
+    }
+    cairo_new_path(cr);
+    if (boot) {
+        path({{-5.5, -8.6}, {0, -8.8}, {14, -9.6}, {30, -10.6}, {46, -10.8}, {56, -8.8}, {61.5, 0}, {56, 8.8},
+              {46, 10.8}, {30, 10.6}, {14, 9.6}, {0, 8.8}, {-5.5, 8.6}, {-6, 0}});
+    } else if (sneaker) {
+        path({{8, -8.6}, {16, -9.6}, {30, -11.4}, {46, -11.8}, {57, -9.6}, {63, 0}, {57, 9.6}, {46, 11.8}, {30, 11.4},
+              {16, 9.6}, {8, 8.6}, {10, 0}});
+    } else {  // pumps and flats: the vamp opens over the instep
+        double vamp = style == 5 ? 34 : 30;
+        path({{13, -7.6}, {19, -7.8}, {vamp - 2.5, -4}, {vamp, 0}, {vamp - 2.5, 4}, {19, 7.8}, {13, 7.6}, {26, 9.4},
+              {38, 10.4}, {48, 9.6}, {56, 6.6}, {61, 2.4}, {62, 0}, {61, -2.4}, {56, -6.6}, {48, -9.6}, {38, -10.4},
+              {26, -9.4}});
+    }
+    set(cr, line);
+    cairo_set_line_width(cr, lw * 1.6);
+    cairo_stroke_preserve(cr);
+    pattern_fill(cr, pattern, c, c2, 0.5);
+    // light from her right: the outer side in shade
+    cairo_pattern_t* g = cairo_pattern_create_linear(F(40, -12).x, 0, F(40, 12).x, 0);
+    cairo_pattern_add_color_stop_rgba(g, side < 0 ? 1 : 0, 0, 0, 0, 0.22);
+    cairo_pattern_add_color_stop_rgba(g, 0.5, 0, 0, 0, 0);
+    cairo_pattern_add_color_stop_rgba(g, side < 0 ? 0 : 1, 1, 1, 1, 0.2);
+    cairo_set_source(cr, g);
+    cairo_fill(cr);
+    cairo_pattern_destroy(g);
+    // the sole along the toe
+    std::vector<Pt> sole;
+    for (double b : {-10.6, -7.0, 0.0, 7.0, 10.6}) {
+        double a = 62 - 16 * (b * b) / (11.5 * 11.5);
+        sole.push_back(F(a + (sneaker ? 1.2 : 0), b * (sneaker ? 1.08 : 1.0)));
+    }
+    spline(cr, sole, false);
+    set(cr, sneaker ? kWhite : darker(c, 0.45));
+    cairo_set_line_width(cr, lw * (sneaker ? 4.0 : 2.0));
+    cairo_stroke(cr);
+    if (sneaker) {
+        spline(cr, sole, false);
+        set(cr, line, 0.5);
+        cairo_set_line_width(cr, lw * 0.8);
+        cairo_stroke(cr);
+        for (double a : {16.0, 23.0, 30.0}) {  // laces
+            Pt l = F(a, -4.5), r = F(a + 2, 4.5);
+            cairo_move_to(cr, l.x, l.y);
+            cairo_line_to(cr, r.x, r.y);
+        }
+        set(cr, kWhite);
+        cairo_set_line_width(cr, lw * 1.4);
+        cairo_stroke(cr);
+    }
+    if (boot) {  // the boot's cuff
+        Pt l = F(-5.2, -8.6), r = F(-5.2, 8.6), l2 = F(-0.5, -8.8), r2 = F(-0.5, 8.8);
+        cairo_move_to(cr, l.x, l.y);
+        cairo_line_to(cr, r.x, r.y);
+        cairo_line_to(cr, r2.x, r2.y);
+        cairo_line_to(cr, l2.x, l2.y);
+        cairo_close_path(cr);
+        set(cr, line);
+        cairo_set_line_width(cr, lw);
+        cairo_stroke_preserve(cr);
+        set(cr, c2);
+        cairo_fill(cr);
+    }
+    if (style == 1 || style == 9 || style == 4 || style == 5) {  // a bow on the vamp
+        Pt at = F(style == 5 ? 34 : 30, 0);
+        double r = style == 5 ? 3.2 : 4.2;
+        for (int s : {-1, 1}) {
+            cairo_move_to(cr, at.x, at.y);
+            cairo_line_to(cr, at.x + s * r * 1.5, at.y + r);
+            cairo_line_to(cr, at.x + s * r * 1.5, at.y - r);
+            cairo_close_path(cr);
+        }
+        set(cr, line);
+        cairo_set_line_width(cr, lw * 0.9);
+        cairo_stroke_preserve(cr);
+        set(cr, c2);
+        cairo_fill(cr);
+    }
+    if (style == 8 || style == 2) glint(cr, F(44, -3).x, F(44, -3).y, 4, 0.95);
+    shine(cr, F(46, -4).x, F(46, -4).y, 3, 2, 0.5);
+}
+
+}  // namespace
+
 void shoes(cairo_t* cr, int style, double lw) {
-    shoe_single(cr, Figure::foot_l - 2, Figure::foot_y, style, 1.0, lw);
-    shoe_single(cr, Figure::foot_r + 2, Figure::foot_y, style, 1.0, lw);
+    shoe_front(cr, -1, style, lw);
+    shoe_front(cr, 1, style, lw);
 }
 
 void bracelet(cairo_t* cr, double x, double y, double angle, int style, double s) {

@@ -2,6 +2,7 @@
 //
 //   lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]
 //   lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png
+//   lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png
 //
 // Files whose manifest row, generator build and output are unchanged since the
 // last run are kept (a record of hashes lives in DIR/.lumetta-art-state).
@@ -136,6 +137,7 @@ int usage() {
     std::fprintf(stderr,
                  "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
                  "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
+                 "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
                  "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
     return 2;
 }
@@ -143,7 +145,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, dir, stamp, sheet, preview, preview_out;
+    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
         else if (a == "--jobs") jobs = std::atoi(next().c_str());
         else if (a == "--stamp") stamp = next();
         else if (a == "--contact-sheet") sheet = next();
+        else if (a == "--figure-sheet") figure_sheet = next();
         else if (a == "--force") force = true;
         else if (a == "--preview") {
             preview = next();
@@ -178,6 +181,7 @@ int main(int argc, char** argv) {
     }
 
     if (!sheet.empty()) return artgen::write_contact_sheet(entries, dir, sheet) ? 0 : 1;
+    if (!figure_sheet.empty()) return artgen::write_figure_sheet(dir, figure_sheet) ? 0 : 1;
     if (!preview.empty()) return artgen::write_preview(preview, dir, preview_out) ? 0 : 1;
 
     artgen::register_scenes();

@@ -43,6 +43,10 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             o.headless = true;
         } else if (arg == "--draw-every-frame") {
             o.draw_every_frame = true;
+        } else if (arg == "--frame-stats") {
+            if (!take(o.frame_stats)) return false;
+        } else if (arg == "--renderer") {
+            if (!take(o.renderer)) return false;
         } else if (arg == "--seconds") {
             std::string s;
             if (!take(s)) return false;
@@ -57,6 +61,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
             if (!take(o.screenshot)) return false;
         } else if (arg == "--script") {
             if (!take(o.script)) return false;
+        } else if (arg == "--shots") {
+            if (!take(o.shots)) return false;
         } else if (arg == "--trace") {
             if (!take(o.trace)) return false;
         } else if (arg == "--dump-scene") {
@@ -99,15 +105,26 @@ std::string usage(const std::string& program) {
            "Plays Lumetta Glow-Up.\n"
            "\n"
            "  --headless          no window: frames render off-screen with the software renderer\n"
-           "  --draw-every-frame  headless: draw every frame, as a window does\n"
+           "  --draw-every-frame  headless: draw every frame as a window does (headless runs\n"
+           "                      otherwise draw only the frames they save)\n"
+           "  --frame-stats FILE  on quit, write one JSON line per screen: frames, update,\n"
+           "                      render and frame milliseconds (p50, p99, max), the worst\n"
+           "                      frame in which it came up and the peak resident memory\n"
+           "  --renderer NAME     the window's SDL renderer (software, opengl, ...); by\n"
+           "                      default the GPU's, or software when GL would run on a\n"
+           "                      software rasteriser ($SDL_RENDER_DRIVER wins over both)\n"
            "  --seconds S         run S seconds of game time, then quit (headless runs go as\n"
            "                      fast as the machine allows; headless without a script or\n"
            "                      --seconds runs 10 s)\n"
            "  --screenshot FILE   write the last frame as a PNG on quit\n"
            "  --script FILE       play input from FILE, one command a line (# comments):\n"
-           "                      tap X Y, down X Y, move X Y, up X Y, drag X1 Y1 X2 Y2 N,\n"
-           "                      back, wait S, shot FILE, seed N, quit (design points,\n"
+           "                      tap X Y, down X Y, move X Y, up X Y, cancel X Y (and\n"
+           "                      down2, move2, up2, cancel2 for a second finger),\n"
+           "                      drag X1 Y1 X2 Y2 N, back, background, foreground,\n"
+           "                      wait S, shot NAME, seed N, quit (design points,\n"
            "                      origin bottom-left)\n"
+           "  --shots DIR         folder for the script's shots, each a bare NAME\n"
+           "                      (default: shots/ in the data folder)\n"
            "  --trace FILE        write what the game does as JSON lines\n"
            "  --dump-scene FILE   write the running scene's node tree as JSON on quit\n"
            "  --record FILE       write the input played in the window as a script that\n"
@@ -129,8 +146,9 @@ std::string usage(const std::string& program) {
            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's own choice of drivers\n"
            "\n"
            "Exit codes: 0 played and quit; 1 could not run (no display for a window, SDL\n"
-           "failed, a screenshot or dump not written); 2 bad command line, script, trace\n"
-           "or recording file, or an art folder that is missing or holds no art pack.\n";
+           "failed, a screenshot, dump, trace or recording not fully written); 2 bad\n"
+           "command line, script, trace or recording file, or an art folder that is\n"
+           "missing or holds no art pack.\n";
 }
 
 std::string version_text() {

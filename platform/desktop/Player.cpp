@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -12,6 +14,7 @@
 #include "engine/Device.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameStats.h"
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -26,6 +29,7 @@
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
+#include "platform/desktop/RendererChoice.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/WindowState.h"
@@ -34,6 +38,7 @@
 #if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
 #include "app/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
+#include "platform/desktop/ScreenOverlays.h"
 #define LUMETTA_HAVE_GAME 1
 #else
 #include "platform/desktop/TestScene.h"
@@ -44,42 +49,82 @@ namespace desktop {
 
 namespace {
 
+// Writes the frame on screen as a PNG. A window reads back only the frames
+// it saves: it draws the current state once more and keeps that one.
+bool save_frame(const std::string& file, WindowView* window, std::string* why) {
+    engine::Director& director = engine::Director::instance();
+    engine::View* view = director.view();
+    if (view == nullptr) {
+        *why = "no view";
+        return false;
+    }
+    if (window != nullptr) {
+        window->set_keep_frames(true);
+        director.draw_frame();
+        window->set_keep_frames(false);
+    } else if (!director.draws_every_frame()) {
+        director.draw_frame();
+    }
+    const engine::Image img = view->read_frame();
+    if (img.empty()) {
+        *why = "the view gave no frame";
+        return false;
+    }
+    return img.save_png(file, why);
+}
+
 class DirectorScriptHost : public ScriptHost {
 public:
+    WindowView* window = nullptr;
     bool quit_requested = false;
     bool failed = false;
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
+    /// Where the script's shots go (created with the first one).
+    std::string shots_dir;
+    std::function<void()> background, foreground;
+
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
+    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
+    void enter_background() override {
+        backgrounded = true;
+        if (background) background();
+    }
+    void enter_foreground() override {
+        backgrounded = false;
+        if (foreground) foreground();
+    }
+    /// The script sent the game to the background (and goes on playing).
+    bool backgrounded = false;
     void back_key() override {
         auto& d = engine::Director::instance();
         d.dispatch_key(engine::KeyCode::Back, true);
         d.dispatch_key(engine::KeyCode::Back, false);
     }
     void screenshot(const std::string& file, int line) override {
-        if (!save_frame(file)) {
-            engine::log::error("script line %d: cannot write the screenshot '%s'", line, file.c_str());
+        // The parser let only bare names through; the shots folder is ours.
+        std::error_code ec;
+        if (!shots_ready_) {
+            std::filesystem::create_directories(shots_dir, ec);
+            engine::FileUtils::remove_stale_temp_files(shots_dir);
+            shots_ready_ = true;
+        }
+        const std::string path = (std::filesystem::path(shots_dir) / file).string();
+        std::string why;
+        if (!save_frame(path, window, &why)) {
+            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(), why.c_str());
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
 
-    static bool save_frame(const std::string& file) {
-        engine::Director& director = engine::Director::instance();
-        engine::View* view = director.view();
-        if (view == nullptr) return false;
-        if (!director.draws_every_frame()) director.draw_frame();
-        const engine::Image img = view->read_frame();
-        return !img.empty() && img.save_png(file);
-    }
-
 private:
-    static void touch(engine::TouchPhase phase, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, 0, p);
+    bool shots_ready_ = false;
+    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, finger, p);
     }
 };
-
-bool read_text(const std::string& path, std::string& out) { return engine::FileUtils::read_file(path, out); }
 
 bool write_text(const std::string& path, const std::string& text) {
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -128,9 +173,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 
     std::vector<ScriptCommand> script;
     if (!opt.script.empty()) {
-        std::string text;
-        if (!read_text(opt.script, text)) {
-            std::fprintf(stderr, "%s: cannot read the script '%s'\n", program.c_str(), opt.script.c_str());
+        std::string text, why;
+        if (!engine::FileUtils::read_file(opt.script, text, engine::FileKind::Script, &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(), why.c_str());
             return kExitUsage;
         }
         if (!parse_script(text, script, error)) {
@@ -185,7 +230,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         SDL_Quit();
         return kExitFailure;
     }
-    const bool keep_frames = !opt.screenshot.empty() || !opt.script.empty();
+    set_requested_renderer(opt.renderer);
     WindowView* window = nullptr;
     if (opt.headless) {
         engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
@@ -193,16 +238,26 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         });
     } else {
         const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
-        engine::View::set_factory([&window, keep_frames, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
+        engine::View::set_factory([&window, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
             auto v = WindowView::create(name, remembered);
             if (!v) return nullptr;
-            v->set_keep_frames(keep_frames);
             window = v.get();
             return v;
         });
     }
 
-    engine::Audio::instance().set_backend(engine::SdlMixerBackend::open_or_recording());
+    // The sound device opens once the first frame is on screen; what the
+    // game asks of it before then waits in the backend.
+    auto mixer_backend = engine::SdlMixerBackend::create_unopened();
+    engine::SdlMixerBackend* mixer = mixer_backend.get();
+    engine::Audio::instance().set_backend(std::move(mixer_backend));
+    auto open_audio = [&mixer] {
+        if (mixer == nullptr) return;
+        if (!mixer->open_device()) {
+            engine::log::warning("audio: cannot open any audio device (%s); playing silently", SDL_GetError());
+        }
+        mixer = nullptr;
+    };
     // Scripted and headless runs keep the fixed seed so that they repeat;
     // a player at the window gets fresh choices each run.
     if (opt.seed) {
@@ -241,22 +296,38 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
     }
     DirectorScriptHost host;
+    host.window = window;
+    host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
+    host.background = background;
+    host.foreground = foreground;
     ScriptRunner runner(std::move(script), director.animation_interval());
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
-        std::fprintf(stderr, "%s: cannot write the recording '%s'\n", program.c_str(), opt.record.c_str());
+        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(), opt.record.c_str(),
+                     recorder.write_error().c_str());
         exit_code = kExitUsage;
         quit = true;
     }
+    // A run that can be replayed must come out the same every time: its
+    // picture saves are reported at a fixed frame, however fast the disk.
+    engine::RenderTexture::set_saves_reported_next_frame(opt.headless || !opt.script.empty() || !opt.record.empty());
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
         if (recorder.is_open()) recorder.push(ev, input, *director.view());
         else input.handle(ev, *director.view());
     };
     // A headless run draws only the frames it reads back (shots, the last
-    // screenshot); captures inside the game draw on their own.
-    if (opt.headless && !opt.draw_every_frame) director.set_draw_every_frame(false);
+    // screenshot) unless told to draw them all; captures inside the game
+    // draw on their own.
+    if (opt.headless) director.set_draw_every_frame(opt.draw_every_frame);
+    engine::FrameStats frame_stats;
+    if (!opt.frame_stats.empty()) {
+#if LUMETTA_HAVE_GAME
+        frame_stats.set_overlay_namer(open_overlays);
+#endif
+        director.set_frame_stats(&frame_stats);
+    }
     const bool scripted = !opt.script.empty();
     std::optional<double> seconds = opt.seconds;
     if (opt.headless && !scripted && !seconds) seconds = 10.0;
@@ -269,33 +340,41 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!opt.headless) {
             SDL_Event e;
-            const bool idle = input.in_background() || !director.is_animating();
+            const bool idle = (input.in_background() || !director.is_animating()) && !host.backgrounded;
             if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
             while (SDL_PollEvent(&e) == 1) take(e);
             if (quit) break;
             if (recorder.is_open()) recorder.deliver(input, *director.view(), director.frame_count());
-            if (!director.is_animating()) continue;
+            if (!director.is_animating() && !host.backgrounded) continue;
         }
         if (scripted && !runner.finished()) {
             const bool wants_frame = runner.run_until_frame(host);
             if (host.quit_requested) break;
             if (!wants_frame && frame_limit < 0 && opt.headless) break;
         }
+        // The window keeps real time, frame by frame.
+        auto pace = [&] {
+            if (opt.headless) return;
+            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const double left = director.animation_interval() - spent;
+            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+        };
         if (!director.is_animating()) {
-            if (opt.headless) break;  // nothing will wake a headless run
+            // In the background: only the script (or, at the window, the
+            // player) can bring the game back; nothing wakes a headless run.
+            if (opt.headless && (!scripted || runner.finished())) break;
+            pace();
             continue;
         }
         director.step_frame();
         ++frames;
-        if (!opt.headless) {
-            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            const double left = director.animation_interval() - spent;
-            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
-        }
+        open_audio();
+        pace();
     }
 
-    if (!opt.screenshot.empty() && exit_code == 0 && !DirectorScriptHost::save_frame(opt.screenshot)) {
-        engine::log::error("cannot write the screenshot '%s'", opt.screenshot.c_str());
+    std::string why;
+    if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window, &why)) {
+        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(), why.c_str());
         exit_code = kExitFailure;
     }
     if (!opt.dump_scene.empty()) {
@@ -306,7 +385,18 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             exit_code = kExitFailure;
         }
     }
-    recorder.close(director.frame_count());
+    if (!opt.frame_stats.empty()) {
+        director.set_frame_stats(nullptr);
+        std::string failure;
+        if (!frame_stats.write(opt.frame_stats, &failure)) {
+            engine::log::error("cannot write the frame figures '%s': %s", opt.frame_stats.c_str(), failure.c_str());
+            if (exit_code == 0) exit_code = kExitFailure;
+        }
+    }
+    if (!recorder.close(director.frame_count())) {
+        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(), recorder.write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
     if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
         !window->state().save(data_dir + WindowState::kFileName)) {
         engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(), WindowState::kFileName);
@@ -320,7 +410,12 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
     engine::View::set_factory(nullptr);
-    engine::Trace::instance().close();
+    if (!engine::Trace::instance().close()) {
+        engine::log::error("cannot write the trace '%s': %s", opt.trace.c_str(),
+                           engine::Trace::instance().write_error().c_str());
+        if (exit_code == 0) exit_code = kExitFailure;
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
     SDL_Quit();
     return exit_code;
 }

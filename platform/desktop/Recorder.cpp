@@ -1,5 +1,8 @@
 #include "platform/desktop/Recorder.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "platform/desktop/DesktopInput.h"
@@ -28,7 +31,12 @@ Recorder::~Recorder() {
 bool Recorder::open(const std::string& path, double frame_interval, std::optional<std::uint32_t> seed) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) return false;
+    path_ = path;
+    write_error_.clear();
+    if (file_ == nullptr) {
+        write_error_ = std::strerror(errno);
+        return false;
+    }
     interval_ = frame_interval > 0 ? frame_interval : 1.0 / 60.0;
     text_.clear();
     queue_.clear();
@@ -38,18 +46,31 @@ bool Recorder::open(const std::string& path, double frame_interval, std::optiona
     std::string head = "# Recorded with lumetta-glowup --record; play it back with --script.\n";
     if (seed) head += "seed " + std::to_string(*seed) + "\n";
     text_ += head;
-    std::fputs(head.c_str(), file_);
-    std::fflush(file_);
+    put(head);
+    if (!write_error_.empty()) {
+        std::fclose(file_);
+        file_ = nullptr;
+        return false;
+    }
     return true;
 }
 
-void Recorder::close(std::uint64_t frames_run) {
-    if (file_ == nullptr) return;
+bool Recorder::close(std::uint64_t frames_run) {
+    if (file_ == nullptr) return write_error_.empty();
     // The frames after the last input (an input's own frame is the first).
     const std::uint64_t start = any_written_ ? last_frame_ + 1 : 0;
     if (frames_run > start) write_wait(frames_run - start);
-    std::fclose(file_);
+    if (std::fclose(file_) != 0 && write_error_.empty()) write_error_ = std::strerror(errno);
     file_ = nullptr;
+    return write_error_.empty();
+}
+
+void Recorder::put(const std::string& text) {
+    if (file_ == nullptr || !write_error_.empty()) return;
+    if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
+        write_error_ = std::strerror(errno);
+        engine::log::error("cannot write the recorded session '%s': %s", path_.c_str(), write_error_.c_str());
+    }
 }
 
 bool Recorder::is_input(const SDL_Event& e) {
@@ -146,7 +167,7 @@ void Recorder::write_wait(std::uint64_t frames) {
     char buf[48];
     std::snprintf(buf, sizeof buf, "wait %.17g\n", double(frames) * interval_);
     text_ += buf;
-    if (file_ != nullptr) std::fputs(buf, file_);
+    put(buf);
 }
 
 void Recorder::write(const std::string& command, std::uint64_t frame) {
@@ -155,11 +176,7 @@ void Recorder::write(const std::string& command, std::uint64_t frame) {
     const std::uint64_t start = any_written_ ? last_frame_ + 1 : 0;
     if (frame > start) write_wait(frame - start);
     text_ += command + "\n";
-    if (file_ != nullptr) {
-        std::fputs((command + "\n").c_str(), file_);
-        // A crash should still leave the session that led to it.
-        if (std::fflush(file_) != 0) engine::log::warning("cannot write the recorded session");
-    }
+    put(command + "\n");
     any_written_ = true;
     last_frame_ = frame;
 }

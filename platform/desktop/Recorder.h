@@ -39,8 +39,12 @@ public:
     /// same random choices.
     bool open(const std::string& path, double frame_interval,
               std::optional<std::uint32_t> seed = std::nullopt);
-    /// Ends the script with the wait up to `frames_run` and closes it.
-    void close(std::uint64_t frames_run);
+    /// Ends the script with the wait up to `frames_run` and closes it. False
+    /// when any part of the script failed to reach the file (the reason in
+    /// write_error()); true when nothing was open.
+    bool close(std::uint64_t frames_run);
+    /// Empty while everything written has reached the file; else why not.
+    const std::string& write_error() const { return write_error_; }
     bool is_open() const { return file_ != nullptr; }
 
     /// One event from the window: input waits for deliver(), the rest goes
@@ -56,10 +60,15 @@ public:
 private:
     void write(const std::string& command, std::uint64_t frame);
     void write_wait(std::uint64_t frames);
+    // Appends to the file and flushes (a crash should still leave the session
+    // that led to it); remembers the first failure.
+    void put(const std::string& text);
     static bool is_input(const SDL_Event& e);
     static bool is_back_key(const SDL_Event& e);
 
     std::FILE* file_ = nullptr;
+    std::string path_;
+    std::string write_error_;
     std::string text_;
     double interval_ = 1.0 / 60.0;
     std::deque<SDL_Event> queue_;

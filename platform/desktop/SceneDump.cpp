@@ -1,86 +1,48 @@
 #include "platform/desktop/SceneDump.h"
 
-#include <cmath>
-#include <cstdio>
-
+#include "engine/Json.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
 namespace desktop {
 
-std::string json_string(const std::string& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += char(c);
-                }
-        }
-    }
-    return out + "\"";
-}
-
 namespace {
 
-std::string num(float v) {
-    if (!std::isfinite(v)) return "null";
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.6g", double(v));
-    return buf;
+void pair(engine::json::Writer& w, std::string_view name, float a, float b) {
+    w.key(name).begin_array().value(a).value(b).end_array();
 }
 
-std::string pair(float a, float b) { return "[" + num(a) + "," + num(b) + "]"; }
-
-void dump(const engine::Node& n, std::string& out, int depth) {
-    const std::string pad(std::size_t(depth) * 2, ' ');
-    out += pad + "{\"kind\":" + json_string(std::string(n.kind()));
+void dump(const engine::Node& n, engine::json::Writer& w, int depth) {
+    w.begin_object().field("kind", n.kind());
     const std::string cls = n.class_name();
-    if (!cls.empty() && cls != n.kind() && cls.rfind("engine::", 0) != 0) {
-        out += ",\"class\":" + json_string(cls);
-    }
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&n)) {
-        out += ",\"image\":" + json_string(sprite->texture_file());
-    }
-    if (!n.name().empty()) out += ",\"name\":" + json_string(n.name());
-    out += ",\"position\":" + pair(n.position_x(), n.position_y());
-    out += ",\"anchor\":" + pair(n.anchor_point().x, n.anchor_point().y);
-    out += ",\"content_size\":" + pair(n.content_size().width, n.content_size().height);
-    out += ",\"scale\":" + pair(n.scale_x(), n.scale_y());
-    out += ",\"rotation\":" + num(n.rotation());
-    out += ",\"opacity\":" + std::to_string(int(n.opacity()));
-    out += std::string(",\"visible\":") + (n.is_visible() ? "true" : "false");
-    out += ",\"z\":" + std::to_string(n.local_z_order());
-    out += ",\"tag\":" + std::to_string(n.tag());
+    if (!cls.empty() && cls != n.kind() && cls.rfind("engine::", 0) != 0) w.field("class", cls);
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&n)) w.field("image", sprite->texture_file());
+    if (!n.name().empty()) w.field("name", n.name());
+    pair(w, "position", n.position_x(), n.position_y());
+    pair(w, "anchor", n.anchor_point().x, n.anchor_point().y);
+    pair(w, "content_size", n.content_size().width, n.content_size().height);
+    pair(w, "scale", n.scale_x(), n.scale_y());
+    w.field("rotation", n.rotation());
+    w.field("opacity", int(n.opacity()));
+    w.field("visible", n.is_visible());
+    w.field("z", n.local_z_order());
+    w.field("tag", n.tag());
+    w.key("children").begin_array();
     const auto children = n.children_in_draw_order();
-    if (children.empty()) {
-        out += ",\"children\":[]}";
-        return;
+    for (const engine::Node* child : children) {
+        w.newline((depth + 1) * 2);
+        dump(*child, w, depth + 1);
     }
-    out += ",\"children\":[\n";
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        dump(*children[i], out, depth + 1);
-        out += i + 1 < children.size() ? ",\n" : "\n";
-    }
-    out += pad + "]}";
+    if (!children.empty()) w.newline(depth * 2);
+    w.end_array().end_object();
 }
 
 }  // namespace
 
 std::string dump_scene_json(const engine::Node& root) {
-    std::string out;
-    dump(root, out, 0);
-    out += "\n";
-    return out;
+    engine::json::Writer w;
+    dump(root, w, 0);
+    return w.take() + "\n";
 }
 
 }  // namespace desktop

@@ -12,7 +12,5 @@ class Node;
 namespace desktop {
 
 std::string dump_scene_json(const engine::Node& root);
-/// JSON string literal for `s` (quotes included).
-std::string json_string(const std::string& s);
 
 }  // namespace desktop

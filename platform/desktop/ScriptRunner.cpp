@@ -23,6 +23,11 @@ bool read_coordinate(const std::string& token, float& out) {
 
 }  // namespace
 
+bool is_bare_file_name(const std::string& name) {
+    return !name.empty() && name.size() <= 255 && name != "." && name != ".." &&
+           name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
 bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std::string& error) {
     std::vector<ScriptCommand> commands;
     std::istringstream in(text);
@@ -44,15 +49,19 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
         c.line = line_no;
         const std::string& name = tok[0];
         auto want = [&](std::size_t n) { return tok.size() == n + 1; };
-        if (name == "tap" || name == "down" || name == "move" || name == "up") {
+        const bool second = name.size() > 1 && name.back() == '2';
+        const std::string phase = second ? name.substr(0, name.size() - 1) : name;
+        if (name == "tap" || phase == "down" || phase == "move" || phase == "up" || phase == "cancel") {
             if (!want(2)) return fail("'" + name + "' takes X Y");
             if (!read_coordinate(tok[1], c.from.x) || !read_coordinate(tok[2], c.from.y)) {
                 return fail("'" + name + "' needs two numbers");
             }
             c.kind = name == "tap" ? ScriptCommand::Tap
-                   : name == "down" ? ScriptCommand::Down
-                   : name == "move" ? ScriptCommand::Move
-                                    : ScriptCommand::Up;
+                   : phase == "down" ? ScriptCommand::Down
+                   : phase == "move" ? ScriptCommand::Move
+                   : phase == "up" ? ScriptCommand::Up
+                                   : ScriptCommand::Cancel;
+            c.finger = second ? 1 : 0;
         } else if (name == "drag") {
             if (!want(5)) return fail("'drag' takes X1 Y1 X2 Y2 N");
             double n = 0;
@@ -65,9 +74,11 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
             }
             c.kind = ScriptCommand::Drag;
             c.steps = int(n);
-        } else if (name == "back") {
-            if (!want(0)) return fail("'back' takes nothing");
-            c.kind = ScriptCommand::Back;
+        } else if (name == "back" || name == "background" || name == "foreground") {
+            if (!want(0)) return fail("'" + name + "' takes nothing");
+            c.kind = name == "back" ? ScriptCommand::Back
+                   : name == "background" ? ScriptCommand::Background
+                                          : ScriptCommand::Foreground;
         } else if (name == "wait") {
             if (!want(1) || !read_number(tok[1], c.seconds) || c.seconds < 0 || c.seconds > 1e6) {
                 return fail("'wait' takes a number of seconds");
@@ -75,6 +86,10 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
             c.kind = ScriptCommand::Wait;
         } else if (name == "shot") {
             if (!want(1)) return fail("'shot' takes one file name");
+            if (!is_bare_file_name(tok[1])) {
+                return fail("'shot' takes a bare file name (shots all go into the shots folder), not '" + tok[1] +
+                            "'");
+            }
             c.kind = ScriptCommand::Shot;
             c.file = tok[1];
         } else if (name == "seed") {
@@ -127,14 +142,29 @@ bool ScriptRunner::run_until_frame(ScriptHost& host) {
                 host.touch_down(c.from);
                 host.touch_up(c.from);
                 return true;
-            case ScriptCommand::Down: host.touch_down(c.from); return true;
-            case ScriptCommand::Move: host.touch_move(c.from); return true;
-            case ScriptCommand::Up: host.touch_up(c.from); return true;
+            case ScriptCommand::Down:
+                if (c.finger == 0) host.touch_down(c.from);
+                else host.second_touch(engine::TouchPhase::Began, c.from);
+                return true;
+            case ScriptCommand::Move:
+                if (c.finger == 0) host.touch_move(c.from);
+                else host.second_touch(engine::TouchPhase::Moved, c.from);
+                return true;
+            case ScriptCommand::Up:
+                if (c.finger == 0) host.touch_up(c.from);
+                else host.second_touch(engine::TouchPhase::Ended, c.from);
+                return true;
+            case ScriptCommand::Cancel:
+                if (c.finger == 0) host.touch_cancel(c.from);
+                else host.second_touch(engine::TouchPhase::Cancelled, c.from);
+                return true;
             case ScriptCommand::Drag:
                 host.touch_down(c.from);
                 drag_step_ = 0;
                 break;
             case ScriptCommand::Back: host.back_key(); return true;
+            case ScriptCommand::Background: host.enter_background(); break;
+            case ScriptCommand::Foreground: host.enter_foreground(); break;
             case ScriptCommand::Wait: frames_left_ = std::llround(c.seconds / interval_); break;
             case ScriptCommand::Shot: host.screenshot(c.file, c.line); break;
             case ScriptCommand::Seed: host.seed_random(c.seed); break;

@@ -1,31 +1,39 @@
 #pragma once
 // Scripted input: one command a line, run frame by frame on the fixed clock.
-//   tap X Y | down X Y | move X Y | up X Y | drag X1 Y1 X2 Y2 N | back |
-//   wait S | shot FILE | seed N | quit          (# starts a comment)
-// Coordinates are design points with the origin at the bottom-left.
+//   tap X Y | down X Y | move X Y | up X Y | cancel X Y |
+//   down2 X Y | move2 X Y | up2 X Y | cancel2 X Y | drag X1 Y1 X2 Y2 N |
+//   back | background | foreground | wait S | shot NAME | seed N | quit
+// (# starts a comment). Coordinates are design points with the origin at the
+// bottom-left; the commands ending in 2 are a second finger's. A shot's NAME
+// is a bare file name: shots all go into one folder the player chooses.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/Events.h"
 #include "engine/Geometry.h"
 
 namespace desktop {
 
 struct ScriptCommand {
-    enum Kind { Tap, Down, Move, Up, Drag, Back, Wait, Shot, Seed, Quit };
+    enum Kind { Tap, Down, Move, Up, Cancel, Drag, Back, Background, Foreground, Wait, Shot, Seed, Quit };
     Kind kind = Quit;
+    int finger = 0;       // down, move, up, cancel: 0 the first finger, 1 a second one
     engine::Vec2 from, to;
     int steps = 0;        // drag
     double seconds = 0;   // wait
-    std::string file;     // shot
+    std::string file;     // shot: a bare file name
     std::uint32_t seed = 0;  // seed
     int line = 0;
 };
 
 /// Parses a whole script; false with `error` = "line N: ..." on the first
-/// malformed line.
+/// malformed line (a shot naming a path instead of a bare file name among
+/// them: a script from elsewhere must not write outside the shots folder).
 bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
+/// A file name with no folder in it: not empty, no '/', not "." or "..".
+bool is_bare_file_name(const std::string& name);
 
 /// What a script acts on (the real director, or a fake in tests).
 class ScriptHost {
@@ -35,18 +43,28 @@ public:
     virtual void touch_move(engine::Vec2 p) = 0;
     virtual void touch_up(engine::Vec2 p) = 0;
     virtual void back_key() = 0;
+    /// `file` is a bare file name.
     virtual void screenshot(const std::string& file, int line) = 0;
     virtual void quit() = 0;
     /// Restarts the game's random source (recorded sessions begin with it).
     virtual void seed_random(std::uint32_t) {}
+    /// The first finger's touch taken away by the system.
+    virtual void touch_cancel(engine::Vec2) {}
+    /// A second finger: Began, Moved, Ended or Cancelled.
+    virtual void second_touch(engine::TouchPhase, engine::Vec2) {}
+    /// The game sent to the background and brought back.
+    virtual void enter_background() {}
+    virtual void enter_foreground() {}
 };
 
 /// Plays commands between frames. Each call to run_until_frame() delivers
 /// what comes before the next frame and returns; the caller then runs one
-/// frame. tap = press + release, then a frame; down/move/up = the event,
-/// then a frame; drag = press, N moves one frame apart, release, a frame;
-/// back = the back key pressed and released, then a frame; wait S = the
-/// frames of S seconds; shot and quit take no frame.
+/// frame. tap = press + release, then a frame; down/move/up/cancel (and
+/// their second-finger forms) = the event, then a frame; drag = press, N
+/// moves one frame apart, release, a frame; back = the back key pressed and
+/// released, then a frame; wait S = the frames of S seconds (in the
+/// background no game time passes in them); background, foreground, shot,
+/// seed and quit take no frame.
 class ScriptRunner {
 public:
     ScriptRunner(std::vector<ScriptCommand> commands, double frame_interval);

@@ -69,7 +69,7 @@ std::string WindowState::format() const {
 
 WindowState WindowState::load(const std::string& path) {
     std::string text;
-    if (!engine::FileUtils::read_file(path, text)) return {};
+    if (!engine::FileUtils::read_file(path, text, engine::FileKind::Settings)) return {};
     return parse(text);
 }
 

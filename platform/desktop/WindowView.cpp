@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
+#include "platform/desktop/RendererChoice.h"
 
 namespace desktop {
 
@@ -66,8 +67,7 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, const Wi
         return nullptr;
     }
     SDL_SetWindowMinimumSize(window, WindowState::kMinWidth, WindowState::kMinHeight);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* renderer = create_window_renderer(window);
     if (renderer == nullptr) {
         engine::log::error("cannot create a renderer for the window: %s", SDL_GetError());
         SDL_DestroyWindow(window);

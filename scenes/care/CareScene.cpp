@@ -5,6 +5,7 @@
 #include "engine/Audio.h"
 #include "engine/Events.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "scenes/front/SettingsPanel.h"
@@ -24,6 +25,9 @@ CareScene::~CareScene() {
     // The overlay dies with this scene; a newer scene may already have put
     // its own overlay in the slot.
     if (overlay_slot_ != nullptr && *overlay_slot_ == settings_overlay) *overlay_slot_ = nullptr;
+    // A tool's loop must not play on into the next screen. Only this scene's
+    // loops: the next screen may already be playing its own sounds.
+    for (unsigned id : loops_playing_) engine::Audio::instance().stop_effect(id);
 }
 
 // ---- building ------------------------------------------------------------
@@ -50,13 +54,6 @@ void CareScene::add_panel_backdrops(float lower_y) {
     add_sprite("Bottom-Penall.png", 384.0f, 140.637901f, sx, sy);
 }
 
-engine::Sprite* CareScene::add_icon(const std::string& file, float x, float y) {
-    auto icon = engine::Sprite::create(file);
-    icon->set_position(x, y);
-    icon->set_scale(sx, sy);
-    return tool_panel->add(std::move(icon));
-}
-
 void CareScene::end_care_build(::Setting_Playarea*& global_slot) {
     auto overlay = ::Setting_Playarea::create();
     settings_overlay = overlay.get();
@@ -68,26 +65,91 @@ void CareScene::end_care_build(::Setting_Playarea*& global_slot) {
     register_key_listeners();
 }
 
-void CareScene::set_stage_count(int count) { tools_.assign(static_cast<std::size_t>(count) + 1, Tool{}); }
+void CareScene::add_stage(Stage stage) {
+    stages_.push_back(std::move(stage));
+    sprites_built_.push_back(false);
+}
 
-// ---- hooks (defaults) ------------------------------------------------------
+void CareScene::build_tool_sprites(std::initializer_list<std::string_view> names) {
+    for (std::string_view name : names) {
+        bool found = false;
+        for (std::size_t s = 1; s < stages_.size() && !found; ++s) {
+            if (stages_[s].name != name) continue;
+            build_tool_of(s);
+            found = true;
+        }
+        if (!found)
+            engine::log::error("care scene: no stage's tool is named \"%.*s\"",
+                               static_cast<int>(name.size()), name.data());
+    }
+}
 
-void CareScene::on_stage_picked_up(int) {}
-void CareScene::on_stage_move(int) {}
-bool CareScene::stage_done(int) const { return false; }
-bool CareScene::put_down_sound_due(int stage) const { return stage_done(stage); }
-void CareScene::on_stage_put_down(int) {}
-void CareScene::on_stage_completed(int) {}
+void CareScene::build_remaining_tool_sprites() {
+    for (std::size_t s = 1; s < stages_.size(); ++s) build_tool_of(s);
+}
+
+void CareScene::build_tool_of(std::size_t stage) {
+    if (sprites_built_[stage]) return;
+    sprites_built_[stage] = true;
+    Stage& row = stages_[stage];
+    Tool& t = row.tool;
+    if (row.tip) {
+        const TipTarget& tip = *row.tip;
+        engine::Sprite* sprite =
+            add_sprite(kTipImage, tip.at.x, tip.at.y, sx * tip.scale, sy * tip.scale, tip.z);
+        sprite->set_visible(false);
+        t.tip = sprite;
+        if (tip.into != nullptr) *tip.into = sprite;
+    }
+    if (row.in_hand.image != nullptr) {
+        const HandSprite& hand = row.in_hand;
+        engine::Sprite* sprite = add_sprite(hand.image, hand.at.x, hand.at.y, sx, sy, hand.z);
+        if (hand.rotation != 0.0f) sprite->set_rotation(hand.rotation);
+        t.in_hand = sprite;
+        if (hand.into != nullptr) *hand.into = sprite;
+    }
+    if (row.effect.file != nullptr) {
+        const ToolEffect& fx = row.effect;
+        engine::ParticleSystem* effect = add_particle(fx.file, fx.at.x, fx.at.y, sx, sy, fx.z);
+        t.effect = effect;
+        if (fx.into != nullptr) *fx.into = effect;
+    }
+}
+
+void CareScene::add_stage_icons() {
+    auto add_to_panel = [this](const PanelSprite& spec) -> engine::Sprite* {
+        if (spec.image == nullptr || tool_panel == nullptr) return nullptr;
+        auto sprite = engine::Sprite::create(spec.image);
+        sprite->set_position(spec.at);
+        sprite->set_scale(sx, sy);
+        engine::Sprite* added = tool_panel->add(std::move(sprite));
+        if (spec.into != nullptr) *spec.into = added;
+        return added;
+    };
+    for (std::size_t s = 1; s < stages_.size(); ++s) {
+        Stage& row = stages_[s];
+        engine::Sprite* stand = add_to_panel(row.stand);
+        row.tool.icon = add_to_panel(row.icon);
+        row.tool.home = row.icon.at;
+        if (row.picked_up_from_stand) row.tool.pickup = stand;
+    }
+}
 
 // ---- touches ---------------------------------------------------------------
 
+const CareScene::Stage* CareScene::stage_row(int stage) const {
+    if (stage < 1 || stage > stage_count()) return nullptr;
+    return &stages_[static_cast<std::size_t>(stage)];
+}
+
 const CareScene::Tool* CareScene::current_tool() const {
-    if (tool_needto_use < 1 || tool_needto_use > stage_count()) return nullptr;
-    return &tools_[static_cast<std::size_t>(tool_needto_use)];
+    const Stage* row = stage_row(tool_needto_use);
+    return row != nullptr ? &row->tool : nullptr;
 }
 
 void CareScene::on_touch_began(engine::Vec2 point) {
-    const Tool* t = current_tool();
+    const Stage* row = stage_row(tool_needto_use);
+    const Tool* t = row != nullptr ? &row->tool : nullptr;
     if (t == nullptr || t->pickup_box() == nullptr || tool_panel == nullptr) return;
     // The pick-up box lives in the panel, so the touch is taken there too.
     const engine::Vec2 in_panel = tool_panel->convert_to_node_space(point);
@@ -104,33 +166,39 @@ void CareScene::on_touch_began(engine::Vec2 point) {
     put(t->tip, t->tip_at_pickup, at);
     put(t->effect, t->effect_at_pickup, at);
     if (t->icon != nullptr) t->icon->set_position(kIconAway);
-    on_stage_picked_up(stage);
+    if (row->on_pick_up) row->on_pick_up();
 }
 
 void CareScene::on_touch_moved(engine::Vec2 point) {
     const int stage = tool_needto_use;
-    const Tool* t = current_tool();
-    if (t == nullptr || tool_using != stage) return;
+    const Stage* row = stage_row(stage);
+    if (row == nullptr || tool_using != stage) return;
+    const Tool* t = &row->tool;
     if (t->in_hand != nullptr) t->in_hand->set_position(point);
     put(t->tip, t->tip_on_move, point);
     put(t->effect, t->effect_on_move, point);
     if (t->loop_sound != nullptr && t->loop_on_first_move) start_loop_sound();
     if (t->timed_end) LG_SCHEDULE_ONCE(tool_7_complitions, kTimedStageSeconds);
-    on_stage_move(stage);
-    if (tool_needto_use == stage && tool_using == stage && stage_done(stage)) complete_stage();
+    if (row->on_move) row->on_move();
+    const bool still_in_hand = tool_needto_use == stage && tool_using == stage;
+    if (still_in_hand && row->done_when && row->done_when()) complete_stage();
 }
 
 void CareScene::on_touch_ended(engine::Vec2) {
     // The current stage's row runs whether or not its tool is in hand.
-    const int stage = tool_needto_use;
-    const Tool* t = current_tool();
-    if (t == nullptr) return;
+    const Stage* row = stage_row(tool_needto_use);
+    if (row == nullptr) return;
+    const Tool* t = &row->tool;
     const PutDown& down = t->down;
     if (down.stop_sounds) stop_all_sounds();
     park(*t, down.park);
     if (!down.stays_selected) tool_using = kNoTool;
-    if (down.sound != nullptr && put_down_sound_due(stage)) play_effect(down.sound);
-    on_stage_put_down(stage);
+    if (down.sound != nullptr && put_down_sound_due(*row)) play_effect(down.sound);
+}
+
+bool CareScene::put_down_sound_due(const Stage& row) {
+    if (row.put_down_sound_when) return row.put_down_sound_when();
+    return row.done_when && row.done_when();
 }
 
 void CareScene::on_key_released(engine::KeyCode key) {
@@ -141,13 +209,13 @@ void CareScene::on_key_released(engine::KeyCode key) {
 // ---- completion and timers -----------------------------------------------
 
 void CareScene::complete_stage() {
-    const int stage = tool_needto_use;
-    const Tool* t = current_tool();
-    if (t == nullptr) return;
+    const Stage* row = stage_row(tool_needto_use);
+    if (row == nullptr) return;
+    const Tool* t = &row->tool;
     const Completion& done = t->done;
     park(*t, done.park);
     tool_using = kNoTool;
-    tool_needto_use = done.next_stage != 0 ? done.next_stage : stage + 1;
+    ++tool_needto_use;
     if (done.stop_sounds) stop_all_sounds();
     if (done.sound != nullptr) play_effect(done.sound);
     if (done.star_burst) complition_particle();
@@ -155,7 +223,7 @@ void CareScene::complete_stage() {
     if (done.lock) lock_touch(touch_lock_time);
     if (done.full_screen_ad) AdmobHelper::AppLovin_FullAd();
     if (done.taps_settings) tap_settings_button();
-    on_stage_completed(stage);
+    if (row->on_done) row->on_done();
 }
 
 void CareScene::tap_settings_button() {
@@ -168,7 +236,18 @@ void CareScene::tool_7_complitions(float) {
     if (t != nullptr && t->timed_end) complete_stage();
 }
 
-void CareScene::settouchenable_true(float) { set_input_enabled(true); }
+void CareScene::settouchenable_true(float) {
+    set_input_enabled(true);
+    put_down_stranded_tool();
+}
+
+void CareScene::put_down_stranded_tool() {
+    const Tool* t = current_tool();
+    // Picked up and not put down: its icon waits away from the panel.
+    if (t == nullptr || t->icon == nullptr || t->icon->position() != kIconAway) return;
+    if (engine::Director::instance().event_dispatcher().touches_down() > 0) return;  // still held
+    on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
+}
 
 void CareScene::lock_touch(float seconds) {
     LG_LOCK_INPUT(settouchenable_true, seconds);
@@ -222,7 +301,8 @@ engine::ParticleSystem* CareScene::place_effect(std::unique_ptr<engine::Particle
 
 void CareScene::slide_panel() {
     if (tool_panel == nullptr) return;
-    tool_panel->run_action(engine::ease_back_in_out(engine::MoveBy::create(kSlideSeconds, {-kPageWidth, 0.0f})));
+    tool_panel->run_action(
+        engine::act::eased(engine::ease::back_in_out, engine::act::move_by(kSlideSeconds, {-kPageWidth, 0.0f})));
 }
 
 void CareScene::start_loop_sound() {
@@ -231,9 +311,13 @@ void CareScene::start_loop_sound() {
     loop_sound_armed = 2;
     if (t->loop_stops_others) stop_all_sounds();
     loop_sound_id = play_effect(t->loop_sound, true);
+    if (loop_sound_id != 0) loops_playing_.push_back(loop_sound_id);
 }
 
-void CareScene::stop_all_sounds() { engine::Audio::instance().stop_all_effects(); }
+void CareScene::stop_all_sounds() {
+    engine::Audio::instance().stop_all_effects();
+    loops_playing_.clear();
+}
 
 // ---- contact and changes ---------------------------------------------------
 
@@ -281,13 +365,24 @@ bool CareScene::fade_out(engine::Node* target, int step, int floor, OnFadedOut a
     return false;
 }
 
+namespace {
+// Tags of the two scale changes a tool starts on its targets.
+constexpr int kGrowTag = 0x6c67;
+constexpr int kShrinkTag = 0x6c73;
+
+void scale_towards(engine::Node* target, float seconds, float value, int tag) {
+    if (target->action_by_tag(tag) != nullptr) return;  // already on its way there
+    auto change = engine::act::scale_to(seconds, value);
+    change->set_tag(tag);
+    target->run_action(std::move(change));
+}
+}  // namespace
+
 void CareScene::grow(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, mean_scale()));
+    scale_towards(target, seconds, mean_scale(), kGrowTag);
 }
 
-void CareScene::shrink(engine::Node* target, float seconds) {
-    target->run_action(engine::ScaleTo::create(seconds, 0.0f));
-}
+void CareScene::shrink(engine::Node* target, float seconds) { scale_towards(target, seconds, 0.0f, kShrinkTag); }
 
 void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
 
@@ -335,7 +430,7 @@ void CareScene::park(const Tool& tool, const Parking& parking) {
     }
     put(tool.tip, parking.tip, at);
     put(tool.effect, parking.effect, at);
-    if (tool.icon != nullptr) tool.icon->set_position(parking.icon);
+    if (tool.icon != nullptr) tool.icon->set_position(tool.icon_return(parking));
 }
 
 }  // namespace lumetta

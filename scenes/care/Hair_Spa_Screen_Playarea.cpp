@@ -1,15 +1,11 @@
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 
 #include "app/GameState.h"
-#include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 
 namespace {
-
-using lumetta::CareScene;
-using Place = CareScene::Place;
 
 struct Point {
     float x, y;
@@ -44,32 +40,16 @@ constexpr std::array<Point, Hair_Spa_Screen_Playarea::kDropCount + 1> kDropSpots
     {594.653564f, 787.547485f},
 }};
 
-constexpr const char* kTipImage = "1471709227_Star Red.png";
-constexpr const char* kOhWow = "ohwow.mp3";
-constexpr const char* kCool = "cool.mp3";
-
-// Parking places of the tools (raw scene points).
-constexpr Point kBottlePark{154.376724f, -2000.0f};
-constexpr Point kShowerPark{414.948761f, -2000.0f};
-constexpr Point kSprayAway{2000.0f, -2000.0f};
-constexpr Point kDryerPark{190.948761f, -2000.0f};
-constexpr Point kAirPark{170.948761f, -2000.0f};
+// Parking places of the dryer and its air (raw scene points).
+constexpr engine::Vec2 kDryerPark{190.948761f, -2000.0f};
+constexpr engine::Vec2 kAirPark{170.948761f, -2000.0f};
 
 // Where the bottle lands on the head when its tip reaches the target.
-constexpr Point kBottleOnHead{300.0f, 920.0f};
-constexpr float kBottlePourAngle = 60.0f;
-
-// Durations of the gradual changes per tool.
-constexpr float kLatherGrowSeconds = 0.5f;
-constexpr float kScrubSeconds = 1.0f;
-constexpr float kShowerSeconds = 0.5f;
-constexpr float kTowelSeconds = 0.5f;
+constexpr engine::Vec2 kBottleOnHead{300.0f, 920.0f};
 
 // The dust under the shower: step per move and the floor at which it is gone.
 constexpr int kDustStep = 3;
 constexpr int kDustFloor = 149;
-
-Place at(Point p) { return Place::at(p.x, p.y); }
 
 }  // namespace
 
@@ -83,11 +63,55 @@ std::unique_ptr<engine::Scene> Hair_Spa_Screen_Playarea::createScene() {
 
 bool Hair_Spa_Screen_Playarea::init() {
     if (!begin_care_build()) return false;
+    define_stages();
     build_layout();
+    build_remaining_tool_sprites();
     TOOL_PANEL(1.0f);
-    build_tools();
     end_care_build(lumetta::Setting_Playareahair);
     return true;
+}
+
+// The stages in the order they are played: the four washing tools with the
+// hair spa's own values, then the dryer.
+void Hair_Spa_Screen_Playarea::define_stages() {
+    using P = Place;
+    add_stage(shampoo_bottle_stage({
+        .on_move = [this] { shampoo_move(); },
+        .put_down_sound_when = [this] { return at_scale(lather, 1.0f); },
+    }));
+    add_stage(scrub_stage({.lathers = {&lather}, .foam = soap_mask}));
+    add_stage(shower_stage({
+        .spray_at_pickup = {-90.0f, 60.0f},
+        .spray_on_move = {-20.0f, 50.0f},
+        .spray_parked_when_done = kSprayAway,
+        .spray_parked_when_put_down = kShowerPark,
+        .foam = soap_mask,
+        .on_move = [this] { shower_move(); },
+        .done_when = [this] { return all_at(soap_mask, 0.0f); },
+    }));
+    add_stage(towel_stage({.z = 500, .drops = water_drop}));
+
+    // It only blows: its timer ends the stage, and then the overlay's menu
+    // opens (or closes, if the player had opened it).
+    const Parking dryer_park{.in_hand = P::at(kDryerPark), .effect = P::at(kAirPark)};
+    add_stage({
+        .name = "dryer",
+        .icon = {.image = "Dryer-penal.png", .at = {1920.0f, 230.496857f}, .into = &dryer_icon},
+        .in_hand = {.image = "Dryer-Use.png", .at = {550.0f, -1000.0f}, .z = 500, .into = &dryer},
+        .effect = {.file = "Drayer.plist", .at = {550.0f, -1000.0f}, .z = 501, .into = &dryer_air},
+        .tool = {.effect_on_move = P::offset(-100.0f, 20.0f),
+                 .arms_loop_sound = true,
+                 .loop_sound = "steam_playing.mp3",
+                 .loop_on_first_move = true,
+                 .loop_stops_others = false,
+                 .timed_end = true,
+                 .done = {.park = dryer_park,
+                          .sound = "ohwow.mp3",
+                          .star_burst = false,
+                          .lock = false,
+                          .taps_settings = true},
+                 .down = {.park = dryer_park, .stays_selected = true}},
+    });
 }
 
 void Hair_Spa_Screen_Playarea::build_layout() {
@@ -103,131 +127,24 @@ void Hair_Spa_Screen_Playarea::build_layout() {
     lather = add_sprite("Shampoo-on-Hand.png", 358.0f, 880.0f, 0.0f, 0.0f, 500);
     shampoo_target = add_sprite(kTipImage, 358.0f, 900.0f, sx, sy, 500);
     shampoo_target->set_visible(false);
-    shampoo_tip = add_sprite(kTipImage, -430.0f, 150.0f, sx, sy);
-    shampoo_tip->set_visible(false);
-    shampoo_bottle = add_sprite("Shampoo-Bottle.png", 158.0f, -1000.0f, sx, sy, 500);
-    shampoo_bottle->set_rotation(30.0f);
+    build_tool_sprites({"shampoo bottle"});
 
     for (int i = 1; i <= kFoamCount; ++i)
         soap_mask[i] = add_sprite_raw("Foam.png", 2000.0f, 2000.0f, 0.0f, 0.0f);
     for (int i = 1; i <= kFoamCount; ++i)
         soap_mask[i]->set_position(kFoamSpots[i].x * sx, kFoamSpots[i].y * sy);
 
-    scrub_tip = add_sprite(kTipImage, -430.0f, 150.0f, sx, sy);
-    scrub_tip->set_visible(false);
-    scrub = add_sprite("Scrub.png", 550.0f, -1000.0f, sx, sy, 500);
-    towel = add_sprite("Towel-Use.png", 550.0f, -1000.0f, sx, sy, 500);
-    dryer = add_sprite("Dryer-Use.png", 550.0f, -1000.0f, sx, sy, 500);
-    dryer_air = add_particle("Drayer.plist", 550.0f, -1000.0f, sx, sy, 501);
-
+    build_tool_sprites({"scrub", "towel", "dryer"});
     for (int j = 1; j <= kDropCount; ++j)
         water_drop[j] = add_sprite_raw("Water_Drop.png", 2000.0f, 2000.0f, 0.0f, 0.0f);
     for (int j = 1; j <= kDropCount; ++j)
         water_drop[j]->set_position(kDropSpots[j].x * sx, kDropSpots[j].y * sy);
-
-    shower_tip = add_sprite(kTipImage, 414.948761f, -2000.0f, sx * 0.8f, sy * 0.8f);
-    shower_tip->set_visible(false);
-    shower = add_sprite("Shower.png", 414.948761f, -2000.0f, sx, sy, 500);
-    shower_spray = add_particle("shower_particle.plist", 414.948761f, -2000.0f, sx, sy, 500);
+    // The shower comes last, over the drops.
 }
 
 void Hair_Spa_Screen_Playarea::TOOL_PANEL(float) {
     make_tool_panel(100);
-    shampoo_icon = add_icon("Shampoo-Bottle.png", 158.376724f, 230.0f);
-    scrub_icon = add_icon("Scrub.png", 550.0f, 200.0f);
-    shower_icon = add_icon("Shower.png", kPageWidth * sx + 175.0f, 230.496857f);
-    towel_icon = add_icon("Towel-Penal.png", kPageWidth * sx + 550.53717f, 200.0f);
-    dryer_icon = add_icon("Dryer-penal.png", 1920.0f, 230.496857f);
-}
-
-// The per-stage records: which sprites each tool moves, where they follow
-// the finger, where they are parked and what completing or putting down does.
-void Hair_Spa_Screen_Playarea::build_tools() {
-    set_stage_count(5);
-
-    Tool& bottle = tool_at(1);
-    bottle.icon = shampoo_icon;
-    bottle.in_hand = shampoo_bottle;
-    bottle.tip = shampoo_tip;
-    bottle.tip_at_pickup = Place::offset(100.0f, 50.0f);
-    bottle.tip_on_move = Place::offset(100.0f, 50.0f);
-    bottle.done.park = {at(kBottlePark), at(kBottlePark), Place::keep(), shampoo_icon->position()};
-    bottle.done.sound = kOhWow;
-    bottle.down.park = {at(kBottlePark), Place::offset(100.0f, 50.0f), Place::keep(),
-                        shampoo_icon->position()};
-    bottle.down.sound = kOhWow;
-
-    Tool& scrubber = tool_at(2);
-    scrubber.icon = scrub_icon;
-    scrubber.in_hand = scrub;
-    scrubber.tip = scrub_tip;
-    scrubber.tip_at_pickup = Place::offset(0.0f, 0.0f);
-    scrubber.tip_on_move = Place::offset(0.0f, 0.0f);
-    scrubber.done.park = {at(kBottlePark), at(kBottlePark), Place::keep(), scrub_icon->position()};
-    scrubber.done.sound = kOhWow;
-    scrubber.done.slide = true;
-    scrubber.down.park = scrubber.done.park;
-    scrubber.down.sound = kOhWow;
-
-    Tool& rinse = tool_at(3);
-    rinse.icon = shower_icon;
-    rinse.in_hand = shower;
-    rinse.tip = shower_tip;
-    rinse.effect = shower_spray;
-    rinse.tip_at_pickup = Place::offset(-80.0f, 70.0f);
-    rinse.tip_on_move = Place::offset(-80.0f, 70.0f);
-    rinse.effect_at_pickup = Place::offset(-90.0f, 60.0f);
-    rinse.effect_on_move = Place::offset(-20.0f, 50.0f);
-    rinse.arms_loop_sound = true;
-    rinse.loop_sound = "shower.mp3";
-    rinse.loop_on_first_move = true;
-    rinse.done.park = {at(kShowerPark), at(kShowerPark), at(kSprayAway), shower_icon->position()};
-    rinse.done.sound = kCool;
-    rinse.down.park = {at(kShowerPark), at(kShowerPark), at(kShowerPark), shower_icon->position()};
-    rinse.down.sound = kCool;
-
-    Tool& dry = tool_at(4);
-    dry.icon = towel_icon;
-    dry.in_hand = towel;
-    dry.arms_loop_sound = true;
-    dry.loop_sound = "towel_playing.mp3";
-    dry.loop_on_first_move = true;
-    dry.done.park = {at(kShowerPark), Place::keep(), Place::keep(), towel_icon->position()};
-    dry.done.sound = kCool;
-    dry.done.slide = true;
-    dry.done.full_screen_ad = true;
-    dry.down.park = dry.done.park;
-    dry.down.sound = kCool;
-
-    Tool& blow = tool_at(5);
-    blow.icon = dryer_icon;
-    blow.in_hand = dryer;
-    blow.effect = dryer_air;
-    blow.effect_on_move = Place::offset(-100.0f, 20.0f);
-    blow.arms_loop_sound = true;
-    blow.loop_sound = "steam_playing.mp3";
-    blow.loop_on_first_move = true;
-    blow.loop_stops_others = false;
-    blow.timed_end = true;
-    blow.done.park = {at(kDryerPark), Place::keep(), at(kAirPark), dryer_icon->position()};
-    blow.done.sound = kOhWow;
-    blow.done.star_burst = false;
-    blow.done.lock = false;
-    // The dryer has run: the overlay's menu opens (or closes, if the player
-    // had opened it).
-    blow.done.taps_settings = true;
-    blow.down.park = blow.done.park;
-    blow.down.stays_selected = true;
-}
-
-void Hair_Spa_Screen_Playarea::on_stage_move(int stage) {
-    switch (stage) {
-        case 1: shampoo_move(); break;
-        case 2: scrub_move(); break;
-        case 3: shower_move(); break;
-        case 4: towel_move(); break;
-        default: break;  // the dryer has no targets; its timer ends the stage
-    }
+    add_stage_icons();
 }
 
 // The first contact with the head lets the bottle go, tilts it onto the head
@@ -235,18 +152,12 @@ void Hair_Spa_Screen_Playarea::on_stage_move(int stage) {
 void Hair_Spa_Screen_Playarea::shampoo_move() {
     if (!touches(shampoo_tip, shampoo_target)) return;
     tool_using = kNoTool;
-    shampoo_bottle->set_position(kBottleOnHead.x, kBottleOnHead.y);
-    shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
+    pour_at(kBottleOnHead);
     if (!at_scale(lather, 1.0f)) {
         grow(lather, kLatherGrowSeconds);
         return;
     }
     complete_stage();
-}
-
-void Hair_Spa_Screen_Playarea::scrub_move() {
-    if (touches(scrub_tip, lather)) shrink(lather, kScrubSeconds);
-    grow_touched(scrub, soap_mask, kScrubSeconds);
 }
 
 void Hair_Spa_Screen_Playarea::shower_move() {
@@ -255,22 +166,4 @@ void Hair_Spa_Screen_Playarea::shower_move() {
     // again (the loop is armed only at a pick-up).
     if (touches(shower_tip, hair_dust))
         fade_out(hair_dust, kDustStep, kDustFloor, OnFadedOut::StopSoundsAndHide);
-}
-
-void Hair_Spa_Screen_Playarea::towel_move() {
-    shrink_touched(towel, water_drop, kTowelSeconds);
-}
-
-bool Hair_Spa_Screen_Playarea::stage_done(int stage) const {
-    switch (stage) {
-        case 2: return all_at_scale(soap_mask, 1, kFoamCount, 1.0f);
-        case 3: return all_at_scale(soap_mask, 1, kFoamCount, 0.0f);
-        case 4: return all_at_scale(water_drop, 1, kDropCount, 0.0f);
-        default: return false;  // the shampoo completes in its move, the dryer by its timer
-    }
-}
-
-bool Hair_Spa_Screen_Playarea::put_down_sound_due(int stage) const {
-    if (stage == 1) return at_scale(lather, 1.0f);
-    return stage_done(stage);
 }

@@ -1,41 +1,47 @@
 #include "scenes/care/Nail_Spa_Playarea.h"
 
 #include "app/GameState.h"
-#include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 
 namespace {
 
-using lumetta::CareScene;
-using Place = CareScene::Place;
-
 struct Point {
     float x, y;
 };
 
 struct Finger {
-    const char* nail;
-    const char* cut;
-    const char* dust;
-    Point at;
+    const char* nail = nullptr;
+    const char* cut = nullptr;
+    const char* dust = nullptr;
+    Point at{};
 };
 
 // The fingertips, 1..5 left hand (5 the thumb), 6..10 right hand (10 the
 // thumb). The file names are the art's own, case and all.
 constexpr std::array<Finger, Nail_Spa_Playarea::kFingerCount + 1> kFingers{{
-    {nullptr, nullptr, nullptr, {0, 0}},
-    {"left_Nail-Finger-1.png", "left_Nail-Finger-1-Cut.png", "left_Finger-1-dust.png", {347.060242f, 817.49823f}},
-    {"left_Nail-Finger-2.png", "left_Nail-Finger-2-Cut.png", "left_finger-2-dust.png", {231.250473f, 853.439209f}},
-    {"left_Nail-Finger-3.png", "left_Nail-Finger-3-Cut.png", "left_finger-3-dust.png", {132.412827f, 829.478577f}},
-    {"left_Nail-Finger-4.png", "left_Nail-Finger-4-Cut.png", "left_finger-4-dust.png", {63.525955f, 746.614624f}},
-    {"left_Nail-Thumb.png", "left_Nail-Thumb-Cut.png", "left_finger-5-dust.png", {424.932373f, 622.817993f}},
-    {"right_Nail-Finger-1.png", "right_Nail-Finger-1-Cut.png", "right_Finger-1-dust.png", {422.935638f, 817.49823f}},
-    {"right_Nail-Finger-2.png", "right_Nail-Finger-2-Cut.png", "right_Finger-2-dust.png", {538.745422f, 855.435913f}},
-    {"right_Nail-Finger-3.png", "right_Nail-Finger-3-Cut.png", "right_finger-3-dust.png", {637.583069f, 829.478577f}},
-    {"right_Nail-Finger-4.png", "right_Nail-Finger-4Cut.png", "right_finger-4-dust.png", {706.46991f, 748.611389f}},
-    {"right_Nail-Thumb.png", "right_Nail-Thumb-Cut.png", "right_thumb-dust.png", {342.068451f, 624.814697f}},
+    {},
+    {.nail = "left_Nail-Finger-1.png", .cut = "left_Nail-Finger-1-Cut.png", .dust = "left_Finger-1-dust.png",
+     .at = {347.060242f, 817.49823f}},
+    {.nail = "left_Nail-Finger-2.png", .cut = "left_Nail-Finger-2-Cut.png", .dust = "left_finger-2-dust.png",
+     .at = {231.250473f, 853.439209f}},
+    {.nail = "left_Nail-Finger-3.png", .cut = "left_Nail-Finger-3-Cut.png", .dust = "left_finger-3-dust.png",
+     .at = {132.412827f, 829.478577f}},
+    {.nail = "left_Nail-Finger-4.png", .cut = "left_Nail-Finger-4-Cut.png", .dust = "left_finger-4-dust.png",
+     .at = {63.525955f, 746.614624f}},
+    {.nail = "left_Nail-Thumb.png", .cut = "left_Nail-Thumb-Cut.png", .dust = "left_finger-5-dust.png",
+     .at = {424.932373f, 622.817993f}},
+    {.nail = "right_Nail-Finger-1.png", .cut = "right_Nail-Finger-1-Cut.png", .dust = "right_Finger-1-dust.png",
+     .at = {422.935638f, 817.49823f}},
+    {.nail = "right_Nail-Finger-2.png", .cut = "right_Nail-Finger-2-Cut.png", .dust = "right_Finger-2-dust.png",
+     .at = {538.745422f, 855.435913f}},
+    {.nail = "right_Nail-Finger-3.png", .cut = "right_Nail-Finger-3-Cut.png", .dust = "right_finger-3-dust.png",
+     .at = {637.583069f, 829.478577f}},
+    {.nail = "right_Nail-Finger-4.png", .cut = "right_Nail-Finger-4Cut.png", .dust = "right_finger-4-dust.png",
+     .at = {706.46991f, 748.611389f}},
+    {.nail = "right_Nail-Thumb.png", .cut = "right_Nail-Thumb-Cut.png", .dust = "right_thumb-dust.png",
+     .at = {342.068451f, 624.814697f}},
 }};
 
 // Foam spots on the hands, soap_mask 1..40 (index 0 unused).
@@ -74,25 +80,12 @@ constexpr std::array<Point, Nail_Spa_Playarea::kDropCount + 1> kDropSpots{{
 constexpr Point kLeftHand{219.270157f, 478.055756f};
 constexpr Point kRightHand{544.735596f, 491.034454f};
 // Where the bottle snaps while its tip is over a hand.
-constexpr Point kBottleOnLeft{165.0f, 470.0f};
-constexpr Point kBottleOnRight{450.0f, 490.0f};
-constexpr float kBottlePourAngle = 60.0f;
+constexpr engine::Vec2 kBottleOnLeft{165.0f, 470.0f};
+constexpr engine::Vec2 kBottleOnRight{450.0f, 490.0f};
 
-constexpr const char* kTipImage = "1471709227_Star Red.png";
-constexpr const char* kOhWow = "ohwow.mp3";
-constexpr const char* kCool = "cool.mp3";
+// Where the dust remover and the cutter wait while they stay selected.
+constexpr engine::Vec2 kSelectedPark{190.948761f, -2000.0f};
 
-// Parking places of the tools (raw scene points).
-constexpr Point kBottlePark{154.376724f, -2000.0f};
-constexpr Point kShowerPark{414.948761f, -2000.0f};
-constexpr Point kSprayAway{2000.0f, -2000.0f};
-constexpr Point kSelectedPark{190.948761f, -2000.0f};
-
-// Durations of the gradual changes per tool.
-constexpr float kLatherGrowSeconds = 0.5f;
-constexpr float kScrubSeconds = 1.0f;
-constexpr float kShowerSeconds = 0.5f;
-constexpr float kTowelSeconds = 0.5f;
 constexpr float kDustSeconds = 1.0f;
 constexpr float kSparkleDelay = 0.1f;
 constexpr float kSparkleLock = 1.0f;
@@ -105,8 +98,6 @@ constexpr int kDirtFloor = 149;
 // that far right).
 constexpr int kRemoverBoxFinger = 9;
 
-Place at(Point p) { return Place::at(p.x, p.y); }
-
 }  // namespace
 
 std::unique_ptr<Nail_Spa_Playarea> Nail_Spa_Playarea::create() { return lumetta::create_layer<Nail_Spa_Playarea>(); }
@@ -117,11 +108,71 @@ std::unique_ptr<engine::Scene> Nail_Spa_Playarea::createScene() {
 
 bool Nail_Spa_Playarea::init() {
     if (!begin_care_build()) return false;
+    define_stages();
     build_layout();
+    build_remaining_tool_sprites();
     TOOL_PANEL(1.0f);
-    build_tools();
     end_care_build(lumetta::Setting_Playareanail);
     return true;
+}
+
+// The stages in the order they are played: the four washing tools with the
+// nail spa's own values, then the dust remover and the nail cutter.
+void Nail_Spa_Playarea::define_stages() {
+    using P = Place;
+    add_stage(shampoo_bottle_stage({
+        .tip_z = 500,
+        .on_move = [this] { shampoo_move(); },
+        .put_down_sound_when =
+            [this] { return at_scale(left_lather, 1.0f) && at_scale(right_lather, 1.0f); },
+    }));
+    add_stage(scrub_stage({.tip_z = 500, .lathers = {&left_lather, &right_lather}, .foam = soap_mask}));
+    // The shower starts its loop in its move step, after the hand dirt.
+    add_stage(shower_stage({
+        .tip_z = 500,
+        .spray_at_pickup = {-40.0f, 90.0f},
+        .spray_on_move = {-50.0f, 0.0f},
+        .loop_on_first_move = false,
+        .spray_parked_when_done = kShowerPark,
+        .spray_parked_when_put_down = kSprayAway,
+        .foam = soap_mask,
+        .on_move = [this] { shower_move(); },
+    }));
+    add_stage(towel_stage({.z = 501, .drops = water_drop}));
+
+    // Put down, the dust remover and the cutter stay selected.
+    add_stage({
+        .name = "dust remover",
+        .icon = {.image = "Dust-Remover.png", .at = {1786.0f, 200.496857f}, .into = &dust_remover_icon},
+        .in_hand = {.image = "Dust-Remover.png", .at = kShowerPark, .z = 500, .into = &dust_remover},
+        .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = 500, .into = &dust_remover_tip},
+        .tool = {.tip_at_pickup = P::offset(0.0f, 0.0f),
+                 .tip_on_move = P::offset(-100.0f, 0.0f),
+                 .done = {.park = {.in_hand = P::at(kShowerPark)}, .sound = "cool.mp3"},
+                 .down = {.park = {.in_hand = P::at(kSelectedPark), .tip = P::at(kSelectedPark)},
+                          .stays_selected = true}},
+        .on_move = [this] { dust_remover_move(); },
+        .done_when = [this] { return all_at(finger_dust, 0.0f); },
+    });
+
+    // The last nail cut: the overlay's menu opens (or closes, if the player
+    // had opened it).
+    add_stage({
+        .name = "nail cutter",
+        .icon = {.image = "Nail-Cutter-Penal.png", .at = {2086.0f, 200.496857f},
+                 .into = &nail_cutter_icon},
+        .in_hand = {.image = "Nail-Cutter-Use.png", .at = kShowerPark, .z = 500, .into = &nail_cutter},
+        .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = 500, .into = &nail_cutter_tip},
+        .tool = {.tip_at_pickup = P::offset(0.0f, 0.0f),
+                 .tip_on_move = P::offset(-20.0f, -100.0f),
+                 .done = {.park = {.in_hand = P::at(kShowerPark), .tip = P::at(kShowerPark)},
+                          .sound = "cool.mp3",
+                          .taps_settings = true},
+                 .down = {.park = {.in_hand = P::at(kSelectedPark), .tip = P::at(kSelectedPark)},
+                          .stays_selected = true}},
+        .on_move = [this] { nail_cutter_move(); },
+        .done_when = [this] { return all_nails_cut(); },
+    });
 }
 
 void Nail_Spa_Playarea::build_layout() {
@@ -149,149 +200,28 @@ void Nail_Spa_Playarea::build_layout() {
     left_hand_target->set_visible(false);
     right_hand_target = add_sprite(kTipImage, kRightHand.x, kRightHand.y, sx, sy, 500);
     right_hand_target->set_visible(false);
-    shampoo_tip = add_sprite(kTipImage, -430.0f, 150.0f, sx, sy, 500);
-    shampoo_tip->set_visible(false);
-    shampoo_bottle = add_sprite("Shampoo-Bottle.png", 158.0f, -1000.0f, sx, sy, 500);
-    shampoo_bottle->set_rotation(30.0f);
+    build_tool_sprites({"shampoo bottle"});
 
     for (int i = 1; i <= kFoamCount; ++i)
         soap_mask[i] = add_sprite("Foam.png", kFoamSpots[i].x, kFoamSpots[i].y, 0.0f, 0.0f, 500);
 
-    scrub_tip = add_sprite(kTipImage, -430.0f, 150.0f, sx, sy, 500);
-    scrub_tip->set_visible(false);
-    scrub = add_sprite("Scrub.png", 550.0f, -1000.0f, sx, sy, 500);
-    towel = add_sprite("Towel-Use.png", 550.0f, -1000.0f, sx, sy, 501);
-
+    build_tool_sprites({"scrub", "towel"});
     for (int j = 1; j <= kDropCount; ++j)
         water_drop[j] = add_sprite("Water_Drop.png", kDropSpots[j].x, kDropSpots[j].y, 0.0f, 0.0f, 500);
-
-    shower_tip = add_sprite(kTipImage, kShowerPark.x, kShowerPark.y, sx * 0.8f, sy * 0.8f, 500);
-    shower_tip->set_visible(false);
-    shower = add_sprite("Shower.png", kShowerPark.x, kShowerPark.y, sx, sy, 500);
-    shower_spray = add_particle("shower_particle.plist", kShowerPark.x, kShowerPark.y, sx, sy, 500);
-    dust_remover_tip = add_sprite(kTipImage, kShowerPark.x, kShowerPark.y, sx * 0.8f, sy * 0.8f, 500);
-    dust_remover_tip->set_visible(false);
-    dust_remover = add_sprite("Dust-Remover.png", kShowerPark.x, kShowerPark.y, sx, sy, 500);
-    nail_cutter_tip = add_sprite(kTipImage, kShowerPark.x, kShowerPark.y, sx * 0.8f, sy * 0.8f, 500);
-    nail_cutter_tip->set_visible(false);
-    nail_cutter = add_sprite("Nail-Cutter-Use.png", kShowerPark.x, kShowerPark.y, sx, sy, 500);
+    // The shower, the dust remover and the cutter come last, over the drops.
 }
 
 void Nail_Spa_Playarea::TOOL_PANEL(float) {
     make_tool_panel(501);
-    shampoo_icon = add_icon("Shampoo-Bottle.png", 158.376724f, 230.0f);
-    scrub_icon = add_icon("Scrub.png", 550.0f, 200.0f);
-    shower_icon = add_icon("Shower.png", kPageWidth * sx + 175.0f, 230.496857f);
-    towel_icon = add_icon("Towel-Penal.png", kPageWidth * sx + 550.53717f, 200.0f);
-    dust_remover_icon = add_icon("Dust-Remover.png", 1786.0f, 200.496857f);
-    nail_cutter_icon = add_icon("Nail-Cutter-Penal.png", 2086.0f, 200.496857f);
-}
-
-// The per-stage records: which sprites each tool moves, where they follow
-// the finger, where they are parked and what completing or putting down does.
-void Nail_Spa_Playarea::build_tools() {
-    set_stage_count(6);
-
-    Tool& bottle = tool_at(1);
-    bottle.icon = shampoo_icon;
-    bottle.in_hand = shampoo_bottle;
-    bottle.tip = shampoo_tip;
-    bottle.tip_at_pickup = Place::offset(100.0f, 50.0f);
-    bottle.tip_on_move = Place::offset(100.0f, 50.0f);
-    bottle.done.park = {at(kBottlePark), at(kBottlePark), Place::keep(), shampoo_icon->position()};
-    bottle.done.sound = kOhWow;
-    bottle.down.park = {at(kBottlePark), Place::offset(100.0f, 50.0f), Place::keep(),
-                        shampoo_icon->position()};
-    bottle.down.sound = kOhWow;
-
-    Tool& scrubber = tool_at(2);
-    scrubber.icon = scrub_icon;
-    scrubber.in_hand = scrub;
-    scrubber.tip = scrub_tip;
-    scrubber.tip_at_pickup = Place::offset(0.0f, 0.0f);
-    scrubber.tip_on_move = Place::offset(0.0f, 0.0f);
-    scrubber.done.park = {at(kBottlePark), at(kBottlePark), Place::keep(), scrub_icon->position()};
-    scrubber.done.sound = kOhWow;
-    scrubber.done.slide = true;
-    scrubber.down.park = scrubber.done.park;
-    scrubber.down.sound = kOhWow;
-
-    // The shower starts its loop in its move block, after the hand dirt.
-    Tool& rinse = tool_at(3);
-    rinse.icon = shower_icon;
-    rinse.in_hand = shower;
-    rinse.tip = shower_tip;
-    rinse.effect = shower_spray;
-    rinse.tip_at_pickup = Place::offset(-80.0f, 70.0f);
-    rinse.tip_on_move = Place::offset(-80.0f, 70.0f);
-    rinse.effect_at_pickup = Place::offset(-40.0f, 90.0f);
-    rinse.effect_on_move = Place::offset(-50.0f, 0.0f);
-    rinse.arms_loop_sound = true;
-    rinse.loop_sound = "shower.mp3";
-    rinse.loop_on_first_move = false;
-    rinse.done.park = {at(kShowerPark), at(kShowerPark), at(kShowerPark), shower_icon->position()};
-    rinse.done.sound = kCool;
-    rinse.down.park = {at(kShowerPark), at(kShowerPark), at(kSprayAway), shower_icon->position()};
-    rinse.down.sound = kCool;
-
-    Tool& dry = tool_at(4);
-    dry.icon = towel_icon;
-    dry.in_hand = towel;
-    dry.arms_loop_sound = true;
-    dry.loop_sound = "towel_playing.mp3";
-    dry.loop_on_first_move = true;
-    dry.done.park = {at(kShowerPark), Place::keep(), Place::keep(), towel_icon->position()};
-    dry.done.sound = kCool;
-    dry.done.slide = true;
-    dry.done.full_screen_ad = true;
-    dry.down.park = dry.done.park;
-    dry.down.sound = kCool;
-
-    Tool& remover = tool_at(5);
-    remover.icon = dust_remover_icon;
-    remover.in_hand = dust_remover;
-    remover.tip = dust_remover_tip;
-    remover.tip_at_pickup = Place::offset(0.0f, 0.0f);
-    remover.tip_on_move = Place::offset(-100.0f, 0.0f);
-    remover.done.park = {at(kShowerPark), Place::keep(), Place::keep(), dust_remover_icon->position()};
-    remover.done.sound = kCool;
-    remover.down.park = {at(kSelectedPark), at(kSelectedPark), Place::keep(), dust_remover_icon->position()};
-    remover.down.stays_selected = true;
-
-    Tool& cutter = tool_at(6);
-    cutter.icon = nail_cutter_icon;
-    cutter.in_hand = nail_cutter;
-    cutter.tip = nail_cutter_tip;
-    cutter.tip_at_pickup = Place::offset(0.0f, 0.0f);
-    cutter.tip_on_move = Place::offset(-20.0f, -100.0f);
-    cutter.done.park = {at(kShowerPark), at(kShowerPark), Place::keep(), nail_cutter_icon->position()};
-    cutter.done.sound = kCool;
-    // The last nail is cut: the overlay's menu opens (or closes, if the
-    // player had opened it).
-    cutter.done.taps_settings = true;
-    cutter.down.park = {at(kSelectedPark), at(kSelectedPark), Place::keep(), nail_cutter_icon->position()};
-    cutter.down.stays_selected = true;
-}
-
-void Nail_Spa_Playarea::on_stage_move(int stage) {
-    switch (stage) {
-        case 1: shampoo_move(); break;
-        case 2: scrub_move(); break;
-        case 3: shower_move(); break;
-        case 4: towel_move(); break;
-        case 5: dust_remover_move(); break;
-        case 6: nail_cutter_move(); break;
-        default: break;
-    }
+    add_stage_icons();
 }
 
 // The bottle snaps onto the hand its tip is over; both hand tests use the
 // tip placed from the touch point. Completion is tested over the right hand.
 void Nail_Spa_Playarea::shampoo_move() {
-    auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, Point snap) {
+    auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, engine::Vec2 snap) {
         if (!touches(shampoo_tip, hand_target)) return false;
-        shampoo_bottle->set_position(snap.x, snap.y);
-        shampoo_bottle->run_action(engine::RotateTo::create(0.5f, kBottlePourAngle));
+        pour_at(snap);
         if (hand_lather->scale() < 1.0f) grow(hand_lather, kLatherGrowSeconds);
         return true;
     };
@@ -299,12 +229,6 @@ void Nail_Spa_Playarea::shampoo_move() {
     if (pour(right_hand_target, right_lather, kBottleOnRight) && at_scale(left_lather, 1.0f) &&
         at_scale(right_lather, 1.0f))
         complete_stage();
-}
-
-void Nail_Spa_Playarea::scrub_move() {
-    if (touches(scrub_tip, left_lather)) shrink(left_lather, kScrubSeconds);
-    if (touches(scrub_tip, right_lather)) shrink(right_lather, kScrubSeconds);
-    grow_touched(scrub, soap_mask, kScrubSeconds);
 }
 
 void Nail_Spa_Playarea::shower_move() {
@@ -321,24 +245,31 @@ void Nail_Spa_Playarea::shower_move() {
             soap_mask[i]->stop_all_actions();
             soap_mask[i]->set_scale(0.0f);
         }
+        // So does the dirt: the end counts the drops only, and no later tool
+        // touches it.
+        for (engine::Sprite* dirt : {left_hand_dirt, right_hand_dirt}) {
+            dirt->set_opacity(0);
+            dirt->set_visible(false);
+        }
         complete_stage();
     }
 }
 
-void Nail_Spa_Playarea::towel_move() {
-    shrink_touched(towel, water_drop, kTowelSeconds);
-}
-
-// Each fingertip touched starts its dust shrinking and asks for a sparkle
-// 0.1 s later; a request while one is pending keeps the first, so one
-// sparkle fires, over the last fingertip recorded.
+// Each fingertip touched starts its dust shrinking; the first wipe of a
+// fingertip asks for a sparkle 0.1 s later (a fingertip already wiped, or
+// clean, does not: each sparkle locks input). A request while one is
+// pending keeps the first, so one sparkle fires, over the last fingertip
+// recorded.
 void Nail_Spa_Playarea::dust_remover_move() {
     for (int f = 1; f <= kFingerCount; ++f) {
         const engine::Node* active = f == kRemoverBoxFinger ? dust_remover : dust_remover_tip;
         if (!touches(active, finger_dust[f])) continue;
         shrink(finger_dust[f], kDustSeconds);
+        if (dust_wiped_[static_cast<std::size_t>(f)]) continue;
+        dust_wiped_[static_cast<std::size_t>(f)] = true;
         dust_spark_x = static_cast<int>(finger_nail[f]->position_x());
         dust_spark_y = static_cast<int>(finger_nail[f]->position_y());
+        dust_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(naildurt_particle, kSparkleDelay);
     }
 }
@@ -349,6 +280,7 @@ void Nail_Spa_Playarea::nail_cutter_move() {
         finger_nail[f]->set_position(kCutAwayX, kCutAwayY);
         cut_spark_x = static_cast<int>(cut_nail[f]->position_x());
         cut_spark_y = static_cast<int>(cut_nail[f]->position_y());
+        cut_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(nail_cutparticle, kSparkleDelay);
     }
 }
@@ -359,31 +291,18 @@ bool Nail_Spa_Playarea::all_nails_cut() const {
     return true;
 }
 
-bool Nail_Spa_Playarea::stage_done(int stage) const {
-    switch (stage) {
-        case 2: return all_at_scale(soap_mask, 1, kFoamCount, 1.0f);
-        case 4: return all_at_scale(water_drop, 1, kDropCount, 0.0f);
-        case 5: return all_at_scale(finger_dust, 1, kFingerCount, 0.0f);
-        case 6: return all_nails_cut();
-        default: return false;  // shampoo and shower complete inside their move blocks
-    }
-}
-
-bool Nail_Spa_Playarea::put_down_sound_due(int stage) const {
-    switch (stage) {
-        case 1: return at_scale(left_lather, 1.0f) && at_scale(right_lather, 1.0f);
-        case 3: return all_at_scale(soap_mask, 1, kFoamCount, 0.0f);
-        default: return stage_done(stage);
-    }
-}
-
-
 void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
     lock_touch(kSparkleLock);
     play_effect("pretty.mp3");
     spawn_particle_if_found(effect_file, {static_cast<float>(x), static_cast<float>(y)}, 500);
 }
 
-void Nail_Spa_Playarea::naildurt_particle(float) { sparkle("buffparticles.plist", dust_spark_x, dust_spark_y); }
+void Nail_Spa_Playarea::naildurt_particle(float) {
+    if (tool_needto_use != dust_spark_stage_) return;
+    sparkle("buffparticles.plist", dust_spark_x, dust_spark_y);
+}
 
-void Nail_Spa_Playarea::nail_cutparticle(float) { sparkle("filler.plist", cut_spark_x, cut_spark_y); }
+void Nail_Spa_Playarea::nail_cutparticle(float) {
+    if (tool_needto_use != cut_spark_stage_) return;
+    sparkle("filler.plist", cut_spark_x, cut_spark_y);
+}

@@ -10,14 +10,14 @@
 #include <array>
 #include <memory>
 
-#include "scenes/care/CareScene.h"
+#include "scenes/care/WashingSpa.h"
 
 namespace engine {
 class ParticleSystem;
 class Sprite;
 }  // namespace engine
 
-class Nail_Spa_Playarea : public lumetta::CareScene {
+class Nail_Spa_Playarea : public lumetta::WashingSpa {
 public:
     static constexpr int kFingerCount = 10;
     static constexpr int kFoamCount = 40;
@@ -30,12 +30,14 @@ public:
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 
-    /// Builds `tool_panel` and its six icons (the argument is unused).
+    /// Builds `tool_panel` and every stage's icon (the argument is unused).
     void TOOL_PANEL(float);
 
     /// One-shot timer callbacks: the sparkle over a fingertip just cleaned
     /// and over a nail just cut. Each locks input for 1.0 s, plays
     /// "pretty.mp3" and shows its effect (skipped when its file is missing).
+    /// Once its stage is over a sparkle still pending does nothing: the
+    /// completion has its own burst.
     void naildurt_particle(float);
     void nail_cutparticle(float);
 
@@ -59,42 +61,30 @@ public:
     std::array<engine::Sprite*, kFoamCount + 1> soap_mask{};
     std::array<engine::Sprite*, kDropCount + 1> water_drop{};
 
-    // ---- the tools ------------------------------------------------------
-    engine::Sprite* shampoo_bottle = nullptr;
-    engine::Sprite* shampoo_tip = nullptr;
-    engine::Sprite* scrub = nullptr;
-    engine::Sprite* scrub_tip = nullptr;
-    engine::Sprite* towel = nullptr;
-    engine::Sprite* shower = nullptr;
-    engine::Sprite* shower_tip = nullptr;
-    engine::ParticleSystem* shower_spray = nullptr;
+    // ---- the dust remover and the nail cutter (the washing tools and
+    // their icons: WashingSpa) ---------------------------------------------
     engine::Sprite* dust_remover = nullptr;
     engine::Sprite* dust_remover_tip = nullptr;
     engine::Sprite* nail_cutter = nullptr;
     engine::Sprite* nail_cutter_tip = nullptr;
-
-    // ---- panel icons ----------------------------------------------------
-    engine::Sprite* shampoo_icon = nullptr;
-    engine::Sprite* scrub_icon = nullptr;
-    engine::Sprite* shower_icon = nullptr;
-    engine::Sprite* towel_icon = nullptr;
     engine::Sprite* dust_remover_icon = nullptr;
     engine::Sprite* nail_cutter_icon = nullptr;
 
-protected:
-    void on_stage_move(int stage) override;
-    bool stage_done(int stage) const override;
-    bool put_down_sound_due(int stage) const override;
-
 private:
+    void define_stages();
     void build_layout();
-    void build_tools();
     void shampoo_move();
-    void scrub_move();
     void shower_move();
-    void towel_move();
     void dust_remover_move();
     void nail_cutter_move();
     void sparkle(const char* effect_file, int x, int y);
     bool all_nails_cut() const;
+
+    /// Fingertips the dust remover has wiped: only the first wipe of each
+    /// sparkles (and locks input).
+    std::array<bool, kFingerCount + 1> dust_wiped_{};
+    /// The stage that asked for the pending sparkle of each kind: a sparkle
+    /// still pending when its stage is over does nothing.
+    int dust_spark_stage_ = 0;
+    int cut_spark_stage_ = 0;
 };

@@ -19,15 +19,19 @@ public:
     static std::unique_ptr<engine::Scene> createScene();
     bool init() override;
 
-    /// Builds tool_panel and its thirteen icons (the argument is unused).
+    /// Builds tool_panel and its thirteen sprites: each stage's icon, the
+    /// plate under the pimple dot remover and the one under the cucumber
+    /// slices (the argument is unused).
     void TOOL_PANEL(float);
 
     // One-shot timer callbacks.
     /// Shrinks the five water drops away over 1.0 s.
     void water_drop_finish(float);
-    /// After the left slice is on its eye: stage 10, right slice pulses.
+    /// After the left slice is on its eye: the right slice's stage, its icon
+    /// pulsing.
     void cucumber_method(float);
-    /// After the right slice: stage 11, slices gone, slide to the steamer.
+    /// After the right slice: the steamer's stage, slices gone, the panel
+    /// slides to the steamer.
     void cucumber_method2(float);
 
     // Targets on the face (arrays indexed from 1).
@@ -67,20 +71,14 @@ public:
     engine::Sprite* left_cucumber = nullptr;
     engine::Sprite* right_cucumber = nullptr;
 
-    /// The thirteen panel sprites in their creation order (1..13): applier,
-    /// shower, dark part remover, tweezers, pimple remover, plate, dot
-    /// remover on the plate, cream, second shower, cucumber plate, left
-    /// slice, right slice, steamer.
-    std::array<engine::Sprite*, 14> panel_icon{};
-
-protected:
-    void on_stage_picked_up(int stage) override;
-    void on_stage_move(int stage) override;
-    bool stage_done(int stage) const override;
-    void on_stage_completed(int stage) override;
-
 private:
+    void define_stages();
     void build_layout();
-    void define_tools();
+    /// While the tool touches `mask`: its loop sound starts if armed and the
+    /// mask fades in.
+    void put_mask_on(engine::Sprite* mask);
+    /// The first of spots[1..] the tool touches, if any: all sounds stop and
+    /// it shrinks away over 1.0 s.
+    void shrink_first_touched(Targets spots);
     void place_slice(engine::Sprite* slice, engine::Sprite* on_eye);
 };

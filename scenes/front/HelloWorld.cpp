@@ -27,8 +27,8 @@ int title_for_device(const std::string& code) {
 }
 
 std::unique_ptr<engine::Action> pulse_between(float first, float second) {
-    return engine::RepeatForever::create(engine::Sequence::make(
-        engine::ScaleTo::create(0.7f, first), engine::ScaleTo::create(0.7f, second)));
+    return engine::act::repeat_forever(engine::act::sequence(
+        engine::act::scale_to(0.7f, first), engine::act::scale_to(0.7f, second)));
 }
 
 }  // namespace
@@ -49,8 +49,8 @@ engine::Sprite* HelloWorld::lockopen(int n) {
     if (!title) return nullptr;
     title->set_position(375.810974f * sx, 912.319458f * sy);
     title->set_scale(sx, sy);
-    title->run_action(engine::RepeatForever::create(engine::Sequence::make(
-        engine::RotateTo::create(0.5f, -3.0f), engine::RotateTo::create(0.5f, 3.0f))));
+    title->run_action(engine::act::repeat_forever(engine::act::sequence(
+        engine::act::rotate_to(0.5f, -3.0f), engine::act::rotate_to(0.5f, 3.0f))));
     return add(std::move(title));
 }
 
@@ -58,7 +58,7 @@ bool HelloWorld::init() {
     if (!Layer::init()) return false;
     // The menu zooms out to its size about the screen centre.
     set_scale(2.0f);
-    run_action(engine::ScaleTo::create(0.5f, 1.0f));
+    run_action(engine::act::scale_to(0.5f, 1.0f));
     read_win_size();
     const float m = mean_scale();
 

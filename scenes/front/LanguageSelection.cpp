@@ -20,9 +20,9 @@ constexpr engine::Vec2 kGrid[11] = {
 
 // Pulses forever between two absolute scales, one second each way.
 std::unique_ptr<engine::Action> start_pulse(engine::Node* node, float first, float second) {
-    return engine::CallFunc::create([node, first, second] {
-        node->run_action(engine::RepeatForever::create(engine::Sequence::make(
-            engine::ScaleTo::create(1.0f, first), engine::ScaleTo::create(1.0f, second))));
+    return engine::act::call([node, first, second] {
+        node->run_action(engine::act::repeat_forever(engine::act::sequence(
+            engine::act::scale_to(1.0f, first), engine::act::scale_to(1.0f, second))));
     });
 }
 
@@ -53,7 +53,7 @@ bool LanguageSelection::init() {
     const engine::Vec2 centre{backdrop_size.width * 0.5f, backdrop_size.height * 0.5f};
     auto picture = engine::Sprite::create("popup.png");
     picture->set_position(centre.x - 500.0f, centre.y);
-    picture->run_action(engine::MoveTo::create(1.0f, centre));
+    picture->run_action(engine::act::move_to(1.0f, centre));
     backdrop_item->add(std::move(picture));
     auto backdrop_container = engine::Menu::create();
     backdrop = backdrop_container->add_item(std::move(backdrop_item));
@@ -66,9 +66,9 @@ bool LanguageSelection::init() {
     close_item->set_scale(m);
     close_item->set_visible(false);
     engine::MenuItem* close_raw = close_item.get();
-    close_item->run_action(engine::Sequence::make(
-        engine::MoveTo::create(1.0f, {670.0f * sx, 860.0f * sy}), engine::DelayTime::create(1.0f),
-        engine::Show::create(), start_pulse(close_raw, 0.9f, 0.8f)));
+    close_item->run_action(engine::act::sequence(
+        engine::act::move_to(1.0f, {670.0f * sx, 860.0f * sy}), engine::act::delay(1.0f),
+        engine::act::show(), start_pulse(close_raw, 0.9f, 0.8f)));
     auto close_container = engine::Menu::create();
     close_button = close_container->add_item(std::move(close_item));
     close_menu = add(std::move(close_container), 100);
@@ -80,8 +80,8 @@ bool LanguageSelection::init() {
         item->set_scale(m * 0.7f);
         item->set_visible(false);
         engine::MenuItem* raw = item.get();
-        item->run_action(engine::Sequence::make(engine::DelayTime::create(1.0f),
-                                                engine::Show::create(), start_pulse(raw, 0.7f, 0.6f)));
+        item->run_action(engine::act::sequence(engine::act::delay(1.0f),
+                                               engine::act::show(), start_pulse(raw, 0.7f, 0.6f)));
         auto container = engine::Menu::create();
         const auto i = static_cast<std::size_t>(n - 1);
         language_buttons[i] = container->add_item(std::move(item));

@@ -17,19 +17,19 @@ std::vector<std::string> frames(const char* pattern, int count) {
 }
 
 std::unique_ptr<engine::Action> loop_frames(const char* pattern, int count, float per_frame) {
-    return engine::RepeatForever::create(engine::Animate::create(frames(pattern, count), per_frame));
+    return engine::act::repeat_forever(engine::act::animate(frames(pattern, count), per_frame));
 }
 
 // Forever: move to `far` over `seconds`, hide, hop to `back`, show.
 std::unique_ptr<engine::Action> drift(float seconds, engine::Vec2 far, engine::Vec2 back) {
-    return engine::RepeatForever::create(engine::Sequence::make(
-        engine::MoveTo::create(seconds, far), engine::Hide::create(),
-        engine::MoveTo::create(0.1f, back), engine::Show::create()));
+    return engine::act::repeat_forever(engine::act::sequence(
+        engine::act::move_to(seconds, far), engine::act::hide(),
+        engine::act::move_to(0.1f, back), engine::act::show()));
 }
 
 std::unique_ptr<engine::Action> rock(float seconds, float first, float second) {
-    return engine::RepeatForever::create(engine::Sequence::make(
-        engine::RotateTo::create(seconds, first), engine::RotateTo::create(seconds, second)));
+    return engine::act::repeat_forever(engine::act::sequence(
+        engine::act::rotate_to(seconds, first), engine::act::rotate_to(seconds, second)));
 }
 
 }  // namespace
@@ -76,22 +76,22 @@ bool Loading_Screen::init() {
     for (engine::Sprite* bird : birds_) bird->run_action(loop_frames("Bird-%d.png", 5, 0.2f));
 
     title_ = add_sprite("Loding_Salon_Title.png", 384.0f, 1500.0f, sx, sy);
-    title_->run_action(engine::Sequence::make(engine::DelayTime::create(2.0f),
-                                              engine::MoveTo::create(2.0f, at(384, 800))));
+    title_->run_action(engine::act::sequence(engine::act::delay(2.0f),
+                                             engine::act::move_to(2.0f, at(384, 800))));
     title_->run_action(rock(1.0f, 5.0f, -5.0f));
 
     loading_ = add_sprite("Loading-1.png", 384.0f, 480.0f, 0.0f * sx, 0.0f * sy);
-    loading_->run_action(engine::Sequence::make(engine::DelayTime::create(3.0f),
-                                                engine::ScaleTo::create(3.0f, m)));
+    loading_->run_action(engine::act::sequence(engine::act::delay(3.0f),
+                                               engine::act::scale_to(3.0f, m)));
     loading_->run_action(loop_frames("Loading-%d.png", 4, 0.5f));
 
     boy_ = add_sprite("boy1.png", 800.0f, 175.552643f, sx, sy);
-    boy_->run_action(engine::MoveTo::create(2.0f, at(642.574829f, 175.552643f)));
+    boy_->run_action(engine::act::move_to(2.0f, at(642.574829f, 175.552643f)));
     boy_->run_action(loop_frames("boy%d.png", 10, 0.5f));
 
     girl_ = add_sprite("girl1.png", -200.0f, 175.552643f, sx, sy);
-    girl_->run_action(engine::Sequence::make(engine::DelayTime::create(2.0f),
-                                             engine::MoveTo::create(2.0f, at(135.414459f, 175.552643f))));
+    girl_->run_action(engine::act::sequence(engine::act::delay(2.0f),
+                                            engine::act::move_to(2.0f, at(135.414459f, 175.552643f))));
     girl_->run_action(loop_frames("girl%d.png", 10, 0.5f));
 
     LG_SCHEDULE_ONCE(Replace_scene, kDuration);

@@ -17,8 +17,8 @@ constexpr int kPanelZ = 100;
 
 std::unique_ptr<engine::Action> pulse(std::initializer_list<std::pair<float, float>> steps) {
     std::vector<std::unique_ptr<engine::Action>> seq;
-    for (const auto& [seconds, scale] : steps) seq.push_back(engine::ScaleTo::create(seconds, scale));
-    return engine::Sequence::create(std::move(seq));
+    for (const auto& [seconds, scale] : steps) seq.push_back(engine::act::scale_to(seconds, scale));
+    return engine::act::sequence(std::move(seq));
 }
 
 // The main menu panel's pulse: down to half, up past full size, back.
@@ -135,9 +135,9 @@ void SettingsPanelBase::slide() {
             case 3: delta = {d * sx, 0.0f}; break;
             default: delta = {-d * sx, 0.0f}; break;
         }
-        menu->run_action(engine::Sequence::make(
-            engine::DelayTime::create(0.0f),
-            engine::ease_back_out(engine::MoveBy::create(seconds, delta * sign))));
+        menu->run_action(engine::act::sequence(
+            engine::act::delay(0.0f),
+            engine::act::eased(engine::ease::back_out, engine::act::move_by(seconds, delta * sign))));
     }
     on_slide(panel_open);
 }
@@ -229,7 +229,7 @@ void Setting_Playarea::on_second_button(engine::MenuItem* button) {
 
 void Setting_Playarea::on_slide(bool opening) {
     if (settings_button != nullptr) {
-        settings_button->run_action(engine::RotateBy::create(0.5f, opening ? 180.0f : -180.0f));
+        settings_button->run_action(engine::act::rotate_by(0.5f, opening ? 180.0f : -180.0f));
     }
 }
 

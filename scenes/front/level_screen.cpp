@@ -13,6 +13,27 @@
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
 
+const std::array<level_screen::Tile, 6> level_screen::kTiles{{
+    {.sprite = &level_screen::spa_tile_, .particle_kind = 1, .callback = "spa_replace",
+     .open = &level_screen::spa_replace,
+     .preload = &lumetta::preload_screen<spa_screen_playarea>},
+    {.sprite = &level_screen::hair_tile_, .particle_kind = 3, .callback = "hair_replace",
+     .open = &level_screen::hair_replace,
+     .preload = &lumetta::preload_screen<Hair_Spa_Screen_Playarea>},
+    {.sprite = &level_screen::nail_tile_, .particle_kind = 1, .callback = "nail_replace",
+     .open = &level_screen::nail_replace,
+     .preload = &lumetta::preload_screen<Nail_Spa_Playarea>},
+    {.sprite = &level_screen::makeup_tile_, .particle_kind = 2, .callback = "makeup_replace",
+     .open = &level_screen::makeup_replace,
+     .preload = &lumetta::preload_screen<Makeup_screen_playarea>},
+    {.sprite = &level_screen::dress_tile_, .particle_kind = 3, .pass_on = &lumetta::pass_on_makeup,
+     .callback = "dress_replace", .open = &level_screen::dress_replace,
+     .preload = &lumetta::preload_screen<Dressup_playarea>},
+    {.sprite = &level_screen::photo_tile_, .particle_kind = 4, .pass_on = &lumetta::pass_on_clothing,
+     .callback = "photoview_replace", .open = &level_screen::photoview_replace,
+     .preload = &lumetta::preload_screen<photo_view_playarea>},
+}};
+
 std::unique_ptr<level_screen> level_screen::create() { return lumetta::create_layer<level_screen>(); }
 
 std::unique_ptr<engine::Scene> level_screen::createScene() {
@@ -36,8 +57,8 @@ bool level_screen::init() {
     coming_soon_ = add_sprite("Coming-Soon.png", 408.958588f, 192.524765f, sx, sy);
     video_button_ = add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
     home_button_ = add_sprite("Home-Button.png", 60.0f, 970.0f, sx, sy);
-    home_button_->run_action(engine::RepeatForever::create(engine::Sequence::make(
-        engine::ScaleTo::create(0.8f, 0.9f), engine::ScaleTo::create(0.8f, 1.0f))));
+    home_button_->run_action(engine::act::repeat_forever(engine::act::sequence(
+        engine::act::scale_to(0.8f, 0.9f), engine::act::scale_to(0.8f, 1.0f))));
 
     // The home button and the back key open the menu at once: its images are
     // decoded while the hub shows.
@@ -59,38 +80,18 @@ void level_screen::on_touch_began(engine::Vec2 point) {
         lumetta::switch_to(HelloWorld::createScene());
     }
 
-    // The tiles in the order they are tested. Each: its burst, its pass-on,
-    // the tap sound, then the burst after 0.1 s and the activity after 1 s
-    // (a pending timer is not asked for twice); the activity's images are
-    // decoded during that second.
-    struct Tile {
-        engine::Sprite* sprite;
-        int particle_kind;
-        void (*pass_on)();
-        const char* replace_name;
-        void (level_screen::*replace)(float);
-        void (*preload)();
-    };
-#define LG_TILE(sprite, kind, pass_on, fn, screen) \
-    Tile{sprite, kind, pass_on, #fn, &level_screen::fn, &lumetta::preload_screen<screen>}
-    const Tile tiles[] = {
-        LG_TILE(spa_tile_, 1, nullptr, spa_replace, spa_screen_playarea),
-        LG_TILE(hair_tile_, 3, nullptr, hair_replace, Hair_Spa_Screen_Playarea),
-        LG_TILE(nail_tile_, 1, nullptr, nail_replace, Nail_Spa_Playarea),
-        LG_TILE(makeup_tile_, 2, nullptr, makeup_replace, Makeup_screen_playarea),
-        LG_TILE(dress_tile_, 3, &lumetta::pass_on_makeup, dress_replace, Dressup_playarea),
-        LG_TILE(photo_tile_, 4, &lumetta::pass_on_clothing, photoview_replace, photo_view_playarea),
-    };
-#undef LG_TILE
-    for (const Tile& tile : tiles) {
-        if (!hit(tile.sprite, point)) continue;
+    // Each tile hit: its burst, its pass-on, the tap sound, then the burst
+    // after 0.1 s and the activity after 1 s (a pending timer is not asked
+    // for twice); the activity's images are decoded during that second.
+    for (const Tile& tile : kTiles) {
+        if (!hit(this->*tile.sprite, point)) continue;
         particle_kind = tile.particle_kind;
         if (tile.pass_on != nullptr) tile.pass_on();
         play_effect("level_viewtap.mp3");
         LG_SCHEDULE_ONCE(particle, 0.1f);
-        tile.preload();
-        schedule_once(tile.replace_name, 1.0f,
-                      [this, replace = tile.replace](float elapsed) { (this->*replace)(elapsed); });
+        if (tile.preload != nullptr) tile.preload();
+        schedule_once(tile.callback, 1.0f,
+                      [this, open = tile.open](float elapsed) { (this->*open)(elapsed); });
     }
 }
 

@@ -4,6 +4,7 @@
 // Tapping the dress-up tile passes the makeup on, the photo-view tile the
 // clothing.
 
+#include <array>
 #include <memory>
 
 #include "app/GameLayer.h"
@@ -34,6 +35,20 @@ protected:
     void on_touch_began(engine::Vec2 point) override;
 
 private:
+    /// One tile of the hub: its sprite, the burst it asks for, what it passes
+    /// on before its sound (null: nothing), and the one-shot callback that
+    /// opens its activity 1 s after the tap.
+    struct Tile {
+        engine::Sprite* level_screen::*sprite = nullptr;
+        int particle_kind = 0;
+        void (*pass_on)() = nullptr;
+        const char* callback = nullptr;
+        void (level_screen::*open)(float) = nullptr;
+        void (*preload)() = nullptr;  // the activity's images, decoded during the second
+    };
+    /// The tiles, in the order a touch tests them.
+    static const std::array<Tile, 6> kTiles;
+
     engine::Sprite* background_ = nullptr;
     engine::Sprite* hair_tile_ = nullptr;
     engine::Sprite* spa_tile_ = nullptr;

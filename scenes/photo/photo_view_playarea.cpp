@@ -200,9 +200,9 @@ void photo_view_playarea::complete_popup(float) {
 
     popup_layer->stop_all_actions();
     popup_layer->set_scale(0.0f);
-    popup_layer->run_action(engine::Sequence::make(
-        engine::DelayTime::create(0.5f), engine::ScaleTo::create(0.2f, 1.1f),
-        engine::ScaleTo::create(0.2f, 0.9f), engine::ScaleTo::create(0.2f, 1.0f)));
+    popup_layer->run_action(engine::act::sequence(
+        engine::act::delay(0.5f), engine::act::scale_to(0.2f, 1.1f),
+        engine::act::scale_to(0.2f, 0.9f), engine::act::scale_to(0.2f, 1.0f)));
 }
 
 void photo_view_playarea::fill_popup() {
@@ -297,9 +297,9 @@ void photo_view_playarea::Cancle_popup(engine::Node*) {
     set_item_opacity(backdrop_button, 0);
 
     popup_layer->stop_all_actions();
-    popup_layer->run_action(engine::Sequence::make(
-        engine::ScaleTo::create(0.2f, 1.1f), engine::ScaleTo::create(0.2f, 0.9f),
-        engine::ScaleTo::create(0.2f, 0.0f), engine::CallFunc::create([this] {
+    popup_layer->run_action(engine::act::sequence(
+        engine::act::scale_to(0.2f, 1.1f), engine::act::scale_to(0.2f, 0.9f),
+        engine::act::scale_to(0.2f, 0.0f), engine::act::call([this] {
             // Shrunk away: the rest of this opening goes, and the photo
             // view's buttons work again.
             clear_popup();

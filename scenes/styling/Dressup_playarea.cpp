@@ -40,37 +40,101 @@ constexpr std::array<float, 10> kLeave{810, 710, 610, 510, 410, 310, 810, 710, 6
 constexpr Column kDressSlots{750, 620, 495, 375, 255};
 constexpr Column kEarringSlots{750, 630, 515, 415, 300};
 constexpr Column kNecklaceSlots{730, 630, 530, 420, 300};
-constexpr PagingColumns kShoePaging{{725, 610, 485, 365, 260}, {740, 610, 485, 365, 250},
-                                    kParkX, {760, 610, 500, 375, 250},
-                                    kParkX, {760, 610, 500, 375, 250}};
+constexpr PagingColumns kShoePaging{.second_page = {725, 610, 485, 365, 260},
+                                    .return_page = {740, 610, 485, 365, 250},
+                                    .first_leave_x = kParkX,
+                                    .first_leave = {760, 610, 500, 375, 250},
+                                    .second_leave_x = kParkX,
+                                    .second_leave = {760, 610, 500, 375, 250}};
 
+/// The categories, in the order their thumbnails are built and tested.
 const std::array<CategoryInfo, Dressup_playarea::kCategoryCount> kCategories{{
-    {"Hair_button.png", {-1500, 500}, {70, 560}, 0.5f, "Hair %d_Penal.png", "Hair-%d_Use.png",
-     &lumetta::hair_count, &lumetta::change_hair, {755, 650, 530, 400, 280},
-     {{740, 630, 540, 400, 280}, {750, 650, 530, 400, 280}, kParkX, {770, 605, 455, 295, 380},
-      kParkX, {705, 590, 483, 381, 240}},
-     kParkHair},
-    {"Dress button.png", {-1500, 750}, {70, 820}, 0.2f, "Dress %d_Penal.png", "Dress %d_Use.png",
-     &lumetta::dress_count, &lumetta::change_dress, kDressSlots,
-     {kDressSlots, kDressSlots, kParkX, {800, 650, 524, 414, 265}, kParkX,
-      {800, 650, 524, 390, 265}},
-     kParkCommon},
-    {"Earing Button.png", {-1500, 680}, {70, 690}, 0.2f, "Earing %d_Penal.png",
-     "Earing-%d_Use.png", &lumetta::earing_count, &lumetta::change_earing, kEarringSlots,
-     {kEarringSlots, kEarringSlots, kParkX, {780, 680, 580, 480, 380}, kParkX,
-      {280, 780, 680, 580, 480}},
-     kParkCommon},
-    {"Neckless button.png", {-1500, 340}, {70, 430}, 0.2f, "Neckless %d_Penal.png",
-     "Neckless-%d_Use.png", &lumetta::neckless_count, &lumetta::change_neckless, kNecklaceSlots,
-     {kNecklaceSlots, kNecklaceSlots, kParkX, {780, 680, 580, 480, 380}, kParkX,
-      {780, 780, 680, 580, 480}},
-     kParkCommon},
-    {"shoe Buttoon.png", {-1500, 80}, {70, 300}, 0.2f, "Shoe_panel_%d.png", "Shoe %d_use.png",
-     &lumetta::shoes_count, &lumetta::change_shoes, {745, 610, 485, 365, 250}, kShoePaging,
-     kParkCommon},
-    {"Braclate Button.png", {-1500, 80}, {70, 170}, 0.2f, "Braclate %d_Penal.png",
-     "Braclate %d_Use.png", &lumetta::braclate_count, &lumetta::change_braclate,
-     {745, 610, 485, 365, 250}, kShoePaging, kParkHair},
+    {.button_image = "Hair_button.png",
+     .button_from = {-1500, 500},
+     .button_rest = {70, 560},
+     .pulse_step = 0.5f,
+     .thumbnail_pattern = "Hair %d_Penal.png",
+     .worn_pattern = "Hair-%d_Use.png",
+     .count = &lumetta::hair_count,
+     .change = &lumetta::change_hair,
+     .first_page = {755, 650, 530, 400, 280},
+     .paging = {.second_page = {740, 630, 540, 400, 280},
+                .return_page = {750, 650, 530, 400, 280},
+                .first_leave_x = kParkX,
+                .first_leave = {770, 605, 455, 295, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {705, 590, 483, 381, 240}},
+     .parking = kParkHair},
+    {.button_image = "Dress button.png",
+     .button_from = {-1500, 750},
+     .button_rest = {70, 820},
+     .pulse_step = 0.2f,
+     .thumbnail_pattern = "Dress %d_Penal.png",
+     .worn_pattern = "Dress %d_Use.png",
+     .count = &lumetta::dress_count,
+     .change = &lumetta::change_dress,
+     .first_page = kDressSlots,
+     .paging = {.second_page = kDressSlots,
+                .return_page = kDressSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {800, 650, 524, 414, 265},
+                .second_leave_x = kParkX,
+                .second_leave = {800, 650, 524, 390, 265}},
+     .parking = kParkCommon},
+    {.button_image = "Earing Button.png",
+     .button_from = {-1500, 680},
+     .button_rest = {70, 690},
+     .pulse_step = 0.2f,
+     .thumbnail_pattern = "Earing %d_Penal.png",
+     .worn_pattern = "Earing-%d_Use.png",
+     .count = &lumetta::earing_count,
+     .change = &lumetta::change_earing,
+     .first_page = kEarringSlots,
+     .paging = {.second_page = kEarringSlots,
+                .return_page = kEarringSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {780, 680, 580, 480, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {280, 780, 680, 580, 480}},
+     .parking = kParkCommon},
+    {.button_image = "Neckless button.png",
+     .button_from = {-1500, 340},
+     .button_rest = {70, 430},
+     .pulse_step = 0.2f,
+     .thumbnail_pattern = "Neckless %d_Penal.png",
+     .worn_pattern = "Neckless-%d_Use.png",
+     .count = &lumetta::neckless_count,
+     .change = &lumetta::change_neckless,
+     .first_page = kNecklaceSlots,
+     .paging = {.second_page = kNecklaceSlots,
+                .return_page = kNecklaceSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {780, 680, 580, 480, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {780, 780, 680, 580, 480}},
+     .parking = kParkCommon},
+    {.button_image = "shoe Buttoon.png",
+     .button_from = {-1500, 80},
+     .button_rest = {70, 300},
+     .pulse_step = 0.2f,
+     .thumbnail_pattern = "Shoe_panel_%d.png",
+     .worn_pattern = "Shoe %d_use.png",
+     .count = &lumetta::shoes_count,
+     .change = &lumetta::change_shoes,
+     .first_page = {745, 610, 485, 365, 250},
+     .paging = kShoePaging,
+     .parking = kParkCommon},
+    {.button_image = "Braclate Button.png",
+     .button_from = {-1500, 80},
+     .button_rest = {70, 170},
+     .pulse_step = 0.2f,
+     .thumbnail_pattern = "Braclate %d_Penal.png",
+     .worn_pattern = "Braclate %d_Use.png",
+     .count = &lumetta::braclate_count,
+     .change = &lumetta::change_braclate,
+     .first_page = {745, 610, 485, 365, 250},
+     .paging = kShoePaging,
+     .parking = kParkHair},
 }};
 
 const CategoryInfo* info_of(int category) {
@@ -79,16 +143,16 @@ const CategoryInfo* info_of(int category) {
 }
 
 constexpr lumetta::styling::SidePanelValues kSidePanel{
-    kSlotX,
-    {1500, 170},
-    {716, 839.46051f},
-    "click.mp3",
-    {1500, 820},
-    {726.437134f, 171.559189f},
-    "tap_sound.mp3",
+    .slot_x = kSlotX,
+    .next_parked = {1500, 170},
+    .back_shown = {716, 839.46051f},
+    .next_sound = "click.mp3",
+    .back_parked = {1500, 820},
+    .next_return = {726.437134f, 171.559189f},
+    .back_sound = "tap_sound.mp3",
 };
 
-constexpr lumetta::styling::ComplimentValues kCompliment{1.0f, 25};
+constexpr lumetta::styling::ComplimentValues kCompliment{.lock_seconds = 1.0f, .z = 25};
 
 /// The makeup as the hub handed it on: the default image while nothing was
 /// passed (0), item v of the pattern for a passed item v (1 to 10).
@@ -146,7 +210,7 @@ bool Dressup_playarea::init() {
         const CategoryInfo& info = kCategories[static_cast<std::size_t>(c)];
         engine::Sprite* button =
             add_sprite(info.button_image, info.button_from.x, info.button_from.y, sx, sy);
-        button->run_action(engine::MoveTo::create(0.5f, design(info.button_rest)));
+        button->run_action(engine::act::move_to(0.5f, design(info.button_rest)));
         category_buttons[static_cast<std::size_t>(c)] = button;
     }
 
@@ -188,8 +252,8 @@ void Dressup_playarea::open(int category) {
 
     // The pulse uses plain scales, whatever the design factors.
     engine::Sprite* button = category_buttons[static_cast<std::size_t>(category)];
-    button->run_action(engine::Sequence::make(engine::ScaleTo::create(info->pulse_step, 0.9f),
-                                              engine::ScaleTo::create(info->pulse_step, 1.0f)));
+    button->run_action(engine::act::sequence(engine::act::scale_to(info->pulse_step, 0.9f),
+                                             engine::act::scale_to(info->pulse_step, 1.0f)));
 
     side_page = 0;
     slide_to(side_panel, lumetta::styling::kButtonSlide, {700, 500});

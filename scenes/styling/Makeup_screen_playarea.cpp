@@ -12,12 +12,13 @@ namespace {
 /// What one category of the makeup table is made of.
 struct CategoryInfo {
     const char* button_image;
+    Vec2 button_at;         // where the button is built (page 1 in view, the others parked)
     const char* thumbnail_pattern;
     float thumbnail_scale;  // also where the bounce ends
     float bounce_low;       // the bounce's first scale
     const char* worn_pattern;
-    int* count;             // shared state written on a choice (null: none)
-    int* change;
+    int* count = nullptr;   // shared state written on a choice (null: none)
+    int* change = nullptr;
     Column first_page;      // items 1 to 5 on opening
     PagingColumns paging;
     std::array<float, 10> parking;  // heights at x 1500 when built
@@ -36,42 +37,135 @@ constexpr std::array<float, 10> kLeaveCommon{810, 710, 610, 510, 410, 310, 810, 
 constexpr std::array<float, 10> kLeaveLens{810, 710, 610, 510, 510, 810, 710, 610, 510, 510};
 constexpr std::array<float, 10> kLeaveLow{810, 710, 610, 510, 410, 310, 810, 710, 610, 465};
 
-constexpr PagingColumns kPagingJewel{kSlots, kSlots, kParkX, {790, 650, 518, 376, 248},
-                                     kParkX, {730, 620, 500, 370, 260}};
+constexpr PagingColumns kPagingJewel{.second_page = kSlots,
+                                     .return_page = kSlots,
+                                     .first_leave_x = kParkX,
+                                     .first_leave = {790, 650, 518, 376, 248},
+                                     .second_leave_x = kParkX,
+                                     .second_leave = {730, 620, 500, 370, 260}};
 
+/// The categories, in the order their thumbnails are built and tested.
 const std::array<CategoryInfo, Makeup_screen_playarea::kCategoryCount> kCategories{{
-    {"Lence-Tool-Penal.png", "Lence %d_Penal.png", 1.0f, 0.8f, "Lence %d_Use.png",
-     &lumetta::lence_count, &lumetta::change_lence, kSlots,
-     {kSlots, kSlots, kParkX, {810, 710, 610, 510, 410}, 7150, {925, 810, 695, 580, 580}},
-     kParkLensHair, kLeaveLens},
-    {"Comb-Tool-penal.png", "Hair %d_Penal.png", 0.6f, 0.5f, "makeupHair %d_Use.png", nullptr,
-     nullptr, kSlots,
-     {{915, 800, 685, 570, 455}, kSlots, kParkX, {780, 680, 580, 480, 380}, kParkX,
-      {800, 650, 524, 390, 265}},
-     kParkLensHair, kLeaveCommon},
-    {"Eye-Lash-Tool-Penal.png", "Eye Lash %d_Penal.png", 0.8f, 0.5f, "Eye Lash %d_Use.png",
-     &lumetta::lash_count, &lumetta::change_lash, {915, 810, 695, 580, 465},
-     {{920, 810, 695, 580, 465}, {915, 810, 695, 580, 465}, kParkX, {770, 605, 455, 295, 380},
-      kParkX, {705, 590, 483, 381, 240}},
-     kParkLash, kLeaveCommon},
-    {"Eye-Shadow-Tool.png", "Eye Shadow %d_Penal.png", 0.7f, 0.5f, "Eye Shadow %d_Use.png",
-     &lumetta::shadow_count, &lumetta::change_shadow, kSlots,
-     {kSlots, kSlots, kParkX, {800, 650, 524, 414, 265}, kParkX, {800, 650, 524, 390, 265}},
-     kParkCommon, kLeaveCommon},
-    {"Lipstick-Penal.png", "Lip %d_Penal.png", 0.6f, 0.5f, "Lips %d_Use.png",
-     &lumetta::lips_count, &lumetta::change_lips, kSlots,
-     {kSlots, kSlots, kParkX, {780, 680, 580, 480, 380}, kParkX, {780, 780, 680, 580, 465}},
-     kParkLipstick, kLeaveLow},
-    {"Blusher-Tool-Penal.png", "Blusher %d_Penal.png", 0.7f, 0.5f, "Blusher %d_Use.png",
-     &lumetta::blush_count, &lumetta::change_blush, kSlots, kPagingJewel, kParkCommon,
-     kLeaveCommon},
-    {"Earing-Tool-Penal.png", "Earing %d_Penal 2.png", 0.7f, 0.5f, "Earing %d_Use.png", nullptr,
-     nullptr, kSlots, kPagingJewel, kParkCommon, kLeaveLow},
-    {"Neckless-Tool-Penal.png", "Neckless %d_Penal.png", 0.6f, 0.3f, "Neckless %d_Use.png",
-     nullptr, nullptr, kSlots,
-     {{915, 810, 695, 580, 450}, {920, 810, 695, 580, 465}, kParkX, {790, 650, 518, 376, 248},
-      kParkX, {730, 620, 500, 370, 260}},
-     kParkCommon, kLeaveLow},
+    {.button_image = "Lence-Tool-Penal.png",
+     .button_at = {150, 180},
+     .thumbnail_pattern = "Lence %d_Penal.png",
+     .thumbnail_scale = 1.0f,
+     .bounce_low = 0.8f,
+     .worn_pattern = "Lence %d_Use.png",
+     .count = &lumetta::lence_count,
+     .change = &lumetta::change_lence,
+     .first_page = kSlots,
+     .paging = {.second_page = kSlots,
+                .return_page = kSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {810, 710, 610, 510, 410},
+                .second_leave_x = 7150,
+                .second_leave = {925, 810, 695, 580, 580}},
+     .parking = kParkLensHair,
+     .leave = kLeaveLens},
+    {.button_image = "Comb-Tool-penal.png",
+     .button_at = {1650, 200},
+     .thumbnail_pattern = "Hair %d_Penal.png",
+     .thumbnail_scale = 0.6f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "makeupHair %d_Use.png",
+     .first_page = kSlots,
+     .paging = {.second_page = {915, 800, 685, 570, 455},
+                .return_page = kSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {780, 680, 580, 480, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {800, 650, 524, 390, 265}},
+     .parking = kParkLensHair,
+     .leave = kLeaveCommon},
+    {.button_image = "Eye-Lash-Tool-Penal.png",
+     .button_at = {620, 230},
+     .thumbnail_pattern = "Eye Lash %d_Penal.png",
+     .thumbnail_scale = 0.8f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "Eye Lash %d_Use.png",
+     .count = &lumetta::lash_count,
+     .change = &lumetta::change_lash,
+     .first_page = {915, 810, 695, 580, 465},
+     .paging = {.second_page = {920, 810, 695, 580, 465},
+                .return_page = {915, 810, 695, 580, 465},
+                .first_leave_x = kParkX,
+                .first_leave = {770, 605, 455, 295, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {705, 590, 483, 381, 240}},
+     .parking = kParkLash,
+     .leave = kLeaveCommon},
+    {.button_image = "Eye-Shadow-Tool.png",
+     .button_at = {1500, 200},
+     .thumbnail_pattern = "Eye Shadow %d_Penal.png",
+     .thumbnail_scale = 0.7f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "Eye Shadow %d_Use.png",
+     .count = &lumetta::shadow_count,
+     .change = &lumetta::change_shadow,
+     .first_page = kSlots,
+     .paging = {.second_page = kSlots,
+                .return_page = kSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {800, 650, 524, 414, 265},
+                .second_leave_x = kParkX,
+                .second_leave = {800, 650, 524, 390, 265}},
+     .parking = kParkCommon,
+     .leave = kLeaveCommon},
+    {.button_image = "Lipstick-Penal.png",
+     .button_at = {1500, 150},
+     .thumbnail_pattern = "Lip %d_Penal.png",
+     .thumbnail_scale = 0.6f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "Lips %d_Use.png",
+     .count = &lumetta::lips_count,
+     .change = &lumetta::change_lips,
+     .first_page = kSlots,
+     .paging = {.second_page = kSlots,
+                .return_page = kSlots,
+                .first_leave_x = kParkX,
+                .first_leave = {780, 680, 580, 480, 380},
+                .second_leave_x = kParkX,
+                .second_leave = {780, 780, 680, 580, 465}},
+     .parking = kParkLipstick,
+     .leave = kLeaveLow},
+    {.button_image = "Blusher-Tool-Penal.png",
+     .button_at = {1500, 150},
+     .thumbnail_pattern = "Blusher %d_Penal.png",
+     .thumbnail_scale = 0.7f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "Blusher %d_Use.png",
+     .count = &lumetta::blush_count,
+     .change = &lumetta::change_blush,
+     .first_page = kSlots,
+     .paging = kPagingJewel,
+     .parking = kParkCommon,
+     .leave = kLeaveCommon},
+    {.button_image = "Earing-Tool-Penal.png",
+     .button_at = {1500, 150},
+     .thumbnail_pattern = "Earing %d_Penal 2.png",
+     .thumbnail_scale = 0.7f,
+     .bounce_low = 0.5f,
+     .worn_pattern = "Earing %d_Use.png",
+     .first_page = kSlots,
+     .paging = kPagingJewel,
+     .parking = kParkCommon,
+     .leave = kLeaveLow},
+    {.button_image = "Neckless-Tool-Penal.png",
+     .button_at = {1500, 150},
+     .thumbnail_pattern = "Neckless %d_Penal.png",
+     .thumbnail_scale = 0.6f,
+     .bounce_low = 0.3f,
+     .worn_pattern = "Neckless %d_Use.png",
+     .first_page = kSlots,
+     .paging = {.second_page = {915, 810, 695, 580, 450},
+                .return_page = {920, 810, 695, 580, 465},
+                .first_leave_x = kParkX,
+                .first_leave = {790, 650, 518, 376, 248},
+                .second_leave_x = kParkX,
+                .second_leave = {730, 620, 500, 370, 260}},
+     .parking = kParkCommon,
+     .leave = kLeaveLow},
 }};
 
 const CategoryInfo* info_of(int category) {
@@ -82,16 +176,16 @@ const CategoryInfo* info_of(int category) {
 constexpr float kSlotX = 715;
 
 constexpr lumetta::styling::SidePanelValues kSidePanel{
-    kSlotX,
-    {1500, 170},
-    {716, 1000},
-    "click.mp3",
-    {1500, 970},
-    {726.437134f, 370},
-    "click.mp3",
+    .slot_x = kSlotX,
+    .next_parked = {1500, 170},
+    .back_shown = {716, 1000},
+    .next_sound = "click.mp3",
+    .back_parked = {1500, 970},
+    .next_return = {726.437134f, 370},
+    .back_sound = "click.mp3",
 };
 
-constexpr lumetta::styling::ComplimentValues kCompliment{0.7f, 5};
+constexpr lumetta::styling::ComplimentValues kCompliment{.lock_seconds = 0.7f, .z = 5};
 
 }  // namespace
 
@@ -129,21 +223,11 @@ bool Makeup_screen_playarea::init() {
     bar_next_button = add_sprite("down_panal_next_button.png", 735.422363f, 270.334534f, sx, sy);
     bar_back_button = add_sprite("down_panal_back_button.png", -30, 300, sx, sy);
 
-    // The category buttons: page 1 in view, the others parked.
-    const std::array<std::pair<Category, Vec2>, kCategoryCount> buttons{{
-        {lens, {150, 180}},
-        {eye_lash, {620, 230}},
-        {eye_shadow, {1500, 200}},
-        {hair, {1650, 200}},
-        {lipstick, {1500, 150}},
-        {blusher, {1500, 150}},
-        {earring, {1500, 150}},
-        {necklace, {1500, 150}},
-    }};
-    for (const auto& [category, at] : buttons) {
-        category_buttons[static_cast<std::size_t>(category)] =
-            add_sprite(kCategories[static_cast<std::size_t>(category)].button_image, at.x, at.y,
-                       sx, sy);
+    // The category buttons, built in the bar's order.
+    for (Category c : {lens, eye_lash, eye_shadow, hair, lipstick, blusher, earring, necklace}) {
+        const CategoryInfo& info = kCategories[static_cast<std::size_t>(c)];
+        category_buttons[static_cast<std::size_t>(c)] =
+            add_sprite(info.button_image, info.button_at.x, info.button_at.y, sx, sy);
     }
 
     side_panel = add_sprite("Side-Penal.png", 1500, 520, sx, sy * 0.9f);
@@ -178,13 +262,13 @@ const PagingColumns& Makeup_screen_playarea::paging_of(int category) const {
 }
 
 void Makeup_screen_playarea::page_bar(bool next) {
+    // No page before the first or after the last.
+    if (next ? bar_page >= kBarPages : bar_page <= 1) return;
     play_effect("click.mp3");
     bar_page += next ? 1 : -1;
     auto put = [this](engine::Node* node, float x, float y) { jump_to(node, {x, y}); };
     auto button = [this](Category c) { return category_buttons[static_cast<std::size_t>(c)]; };
 
-    // Only these four steps move anything; any other page number (the bar
-    // is not clamped) leaves the bar as it is.
     if (next && bar_page == 2) {
         put(bar_back_button, 30, 270.334534f);
         put(button(lens), -1500, 200);

@@ -32,8 +32,10 @@ public:
     /// The compliment after a choice (the argument is not used).
     void finel_particle(float);
 
-    /// Page of the bottom bar: 1, 2 or 3 (not clamped: the back button's edge
-    /// on page 1 takes it to 0, where nothing moves).
+    /// Pages of the bottom bar.
+    static constexpr int kBarPages = 3;
+    /// Page of the bottom bar: 1, 2 or 3. Its buttons page only within them:
+    /// the edge of the back button that shows on page 1 does nothing.
     int bar_page = 1;
     Category open_category = none;
 

@@ -72,7 +72,7 @@ void StylingLayer::slide_to(engine::Node* node, float seconds, engine::Vec2 targ
     // always ends before the input lock that follows it), so stopping them
     // only drops a move that the new one overrides anyway.
     node->stop_all_actions();
-    node->run_action(engine::MoveTo::create(seconds, design(target)));
+    node->run_action(engine::act::move_to(seconds, design(target)));
 }
 
 void StylingLayer::jump_to(engine::Node* node, engine::Vec2 target) {
@@ -103,12 +103,13 @@ void StylingLayer::slide_items(const Thumbnails& items, int first, float x, cons
 }
 
 void StylingLayer::side_panel_next() {
+    if (side_page >= 1) return;  // already on items 6 to 10 (the button is on its way out)
     slide_to(side_next_button, kButtonSlide, side_->next_parked);
     slide_to(side_back_button, kButtonSlide, side_->back_shown);
-    ++side_page;
+    side_page = 1;
     play_effect(side_->next_sound);
     const int open_category = open_index();
-    if (side_page == 1 && open_category >= 0 && open_category < static_cast<int>(items_.size())) {
+    if (open_category >= 0 && open_category < static_cast<int>(items_.size())) {
         const Thumbnails& items = items_[static_cast<std::size_t>(open_category)];
         const PagingColumns& paging = paging_of(open_category);
         slide_items(items, 6, side_->slot_x, paging.second_page.data(), 5, kThumbnailSlide);
@@ -117,12 +118,13 @@ void StylingLayer::side_panel_next() {
 }
 
 void StylingLayer::side_panel_back() {
+    if (side_page <= 0) return;  // already on items 1 to 5
     slide_to(side_back_button, kButtonSlide, side_->back_parked);
     slide_to(side_next_button, kButtonSlide, side_->next_return);
-    --side_page;
+    side_page = 0;
     play_effect(side_->back_sound);
     const int open_category = open_index();
-    if (side_page == 0 && open_category >= 0 && open_category < static_cast<int>(items_.size())) {
+    if (open_category >= 0 && open_category < static_cast<int>(items_.size())) {
         const Thumbnails& items = items_[static_cast<std::size_t>(open_category)];
         const PagingColumns& paging = paging_of(open_category);
         slide_items(items, 1, side_->slot_x, paging.return_page.data(), 5, kThumbnailSlide);
@@ -134,8 +136,8 @@ void StylingLayer::side_panel_back() {
 void StylingLayer::bounce(engine::Sprite* thumbnail, float a, float b) {
     if (thumbnail == nullptr) return;
     const float m = mean_scale();
-    thumbnail->run_action(engine::Sequence::make(engine::ScaleTo::create(0.2f, a * m),
-                                                 engine::ScaleTo::create(0.2f, b * sx, b * sy)));
+    thumbnail->run_action(engine::act::sequence(engine::act::scale_to(0.2f, a * m),
+                                                engine::act::scale_to(0.2f, b * sx, b * sy)));
 }
 
 void StylingLayer::replace_worn_image(engine::Sprite* worn, const std::string& file) {

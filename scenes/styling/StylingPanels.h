@@ -55,9 +55,9 @@ struct Compliment {
     const char* effect;
 };
 inline constexpr std::array<Compliment, 3> kCompliments{{
-    {"pretty.mp3", "like.plist"},
-    {"ohwow.mp3", "ToolCompleteParticle.plist"},
-    {"Perfect.mp3", "dress.plist"},
+    {.sound = "pretty.mp3", .effect = "like.plist"},
+    {.sound = "ohwow.mp3", .effect = "ToolCompleteParticle.plist"},
+    {.sound = "Perfect.mp3", .effect = "dress.plist"},
 }};
 
 /// Seconds of the timed moves.
@@ -70,10 +70,9 @@ public:
     /// One-shot timer callback: input back on.
     void set_touch_enable(float);
 
-    /// 0 shows items 1 to 5 of the open category, 1 items 6 to 10. Changed by
-    /// one by each side-panel button and never clamped: a second tap while a
-    /// button is still sliding away leaves it at 2 or -1, and then no
-    /// thumbnail moves until another category opens.
+    /// 0 shows items 1 to 5 of the open category, 1 items 6 to 10. The
+    /// side-panel buttons change it by one and only within 0..1: a second tap
+    /// on a button still sliding away does nothing.
     int side_page = 0;
     /// The most recent compliment effect.
     engine::ParticleSystem* last_effect = nullptr;
@@ -140,8 +139,8 @@ protected:
     void show_compliment(const ComplimentValues& values, engine::Vec2 position);
 
 private:
-    /// The side panel's next and back buttons; the open category's
-    /// thumbnails move only when the page lands on 1 (next) or 0 (back).
+    /// The side panel's next and back buttons: each pages only from the
+    /// other page (next from 0, back from 1) and is ignored otherwise.
     void side_panel_next();
     void side_panel_back();
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <vector>
 #include <string>
 
 #include "app/AppDelegate.h"
@@ -122,6 +125,22 @@ TEST_F(Launch, BackgroundAndForegroundTouchNothingButTheFrameLoop) {
     EXPECT_EQ(game.screen_name(), "Loading_Screen");
     game.advance(0.2);
     EXPECT_EQ(game.screen_name(), "HelloWorld");
+}
+
+// What writes cut short by an earlier run's crash left in the data folder
+// (a photo save's or a settings flush's temporary file) is cleared at launch;
+// the game's own files stay.
+TEST_F(Launch, LaunchingClearsTheLeftoversOfUnfinishedWrites) {
+    const std::string data = game.data_dir() + "/";
+    for (const char* name : {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9", "settings.txt.tmp.Q1w2E3",
+                             "Image_Save.png"}) {
+        std::ofstream(data + name) << "partial";
+    }
+    ASSERT_TRUE(app.did_finish_launching());
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(data)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Image_Save.png", "settings.txt"}));
 }
 
 }  // namespace

@@ -81,6 +81,38 @@ TEST(Skeleton, TheListenerClaimsEveryTouchInDesignPointsAndLetsItThrough) {
     EXPECT_EQ(below, 1);
 }
 
+// The taps of a double tap that opened a screen must not act on it: touches
+// that begin in a screen's first quarter second are ignored, moves and end
+// included; the quarter counts from each screen's own opening.
+TEST(Skeleton, TouchesBegunInTheScreensFirstQuarterSecondAreIgnoredWhole) {
+    GameHarness game;
+    game.run_at_once(NotingScreen::createScene());
+    auto* screen = game.layer<NotingScreen>();
+    ASSERT_NE(screen, nullptr);
+    game.tap(384.0f, 512.0f);
+    game.advance(0.2);
+    game.press(384.0f, 512.0f);  // still inside the quarter...
+    game.advance(0.1);
+    game.move(390.0f, 512.0f);   // ...so its move and end are ignored too
+    game.release(390.0f, 512.0f);
+    EXPECT_EQ(screen->began + screen->moved + screen->ended, 0);
+
+    game.drag(384.0f, 512.0f, 300.0f, 500.0f, 2);  // begun at 0.3 s
+    EXPECT_EQ(screen->began, 1);
+    EXPECT_EQ(screen->moved, 2);
+    EXPECT_EQ(screen->ended, 1);
+    screen->switch_then_lock = true;
+    game.tap(384.0f, 512.0f);
+    auto* next = game.layer<NotingScreen>();
+    ASSERT_NE(next, screen);
+    game.advance(0.2);
+    game.tap(384.0f, 512.0f);
+    EXPECT_EQ(next->began, 0) << "the next screen's quarter starts when it opens";
+    game.advance(0.05);
+    game.tap(384.0f, 512.0f);
+    EXPECT_EQ(next->began, 1);
+}
+
 TEST(Skeleton, AHitIsTheBoundingBoxEdgesIncludedWhateverTheVisibility) {
     GameHarness game;
     game.run(NotingScreen::createScene());

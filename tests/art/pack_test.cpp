@@ -140,8 +140,14 @@ TEST(ArtPack, BrokenPackIsReportedFileByFile) {
     fs::create_directories(dir);
     for (const auto& e : entries) {
         if (e.name == "Applier.png" || e.name == "Shower.png" || e.name == "Foam.png") continue;
-        fs::create_symlink(fs::path(LUMETTA_ART_DIR) / e.name, dir / e.name);
+        fs::copy_file(fs::path(LUMETTA_ART_DIR) / e.name, dir / e.name);
     }
+    // A link inside the pack is as good as the file; one leading out is not.
+    fs::remove(dir / "Stemer.png");
+    fs::create_symlink("Stemer-copy.png", dir / "Stemer.png");
+    fs::copy_file(fs::path(LUMETTA_ART_DIR) / "Stemer.png", dir / "Stemer-copy.png");
+    fs::remove(dir / "Play-Button.png");
+    fs::create_symlink(fs::path(LUMETTA_ART_DIR) / "Play-Button.png", dir / "Play-Button.png");
     // truncated: the first 100 bytes of the real file
     std::string shower = read_all(fs::path(LUMETTA_ART_DIR) / "Shower.png");
     ASSERT_GT(shower.size(), 100u);
@@ -152,10 +158,11 @@ TEST(ArtPack, BrokenPackIsReportedFileByFile) {
     cairo_surface_destroy(s);
 
     auto problems = lumetta::art::check_pack(dir.string(), entries);
-    ASSERT_EQ(problems.size(), 3u);
+    ASSERT_EQ(problems.size(), 4u);
     std::map<std::string, std::string> by_name;
     for (const auto& p : problems) by_name[p.name] = p.what;
     EXPECT_EQ(by_name["Applier.png"], "missing");
+    EXPECT_EQ(by_name["Play-Button.png"], "a link leading outside the pack (the game refuses it)");
     EXPECT_EQ(by_name["Shower.png"].rfind("undecodable", 0), 0u) << by_name["Shower.png"];
     EXPECT_EQ(by_name["Foam.png"], "size 10x12, expected 90x80");
 
@@ -164,7 +171,7 @@ TEST(ArtPack, BrokenPackIsReportedFileByFile) {
     EXPECT_NE(out.find("Applier.png: missing\n"), std::string::npos) << out;
     EXPECT_NE(out.find("Shower.png: undecodable"), std::string::npos) << out;
     EXPECT_NE(out.find("Foam.png: size 10x12, expected 90x80\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("3 of "), std::string::npos) << out;
+    EXPECT_NE(out.find("4 of "), std::string::npos) << out;
     fs::remove_all(dir);
 }
 

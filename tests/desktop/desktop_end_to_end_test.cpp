@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -52,8 +53,11 @@ protected:
         return n;
     }
     // Runs the player with `args`; returns its exit code, stderr in err.txt.
-    int run(const std::string& args) {
-        const std::string cmd = "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' --headless --assets '" +
+    int run(const std::string& args) { return run_in("--headless", args); }
+    // The same in a window on SDL's dummy video driver.
+    int run_windowed(const std::string& args) { return run_in("", args, "SDL_VIDEODRIVER=dummy "); }
+    int run_in(const std::string& mode, const std::string& args, const std::string& env = "") {
+        const std::string cmd = env + "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' " + mode + " --assets '" +
                                 testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args + " > '" +
                                 dir + "/out.txt' 2> '" + dir + "/err.txt'";
         const int status = std::system(cmd.c_str());
@@ -67,7 +71,7 @@ TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
           "wait 0.5\n"
           "tap 384 512\n"
           "drag 100 100 200 200 4\n"
-          "shot " + dir + "/mid.png\n"
+          "shot mid.png\n"
           "wait 0.5\n"
           "back\n"
           "quit\n");
@@ -90,7 +94,8 @@ TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
     EXPECT_GT(count, 0);
     EXPECT_TRUE(scene_seen) << trace;
 
-    for (const char* shot : {"mid.png", "last.png"}) {
+    // The script's shot lands in the data folder's shots/.
+    for (const char* shot : {"data/shots/mid.png", "last.png"}) {
         SCOPED_TRACE(shot);
         const engine::Image img = engine::Image::load_file(dir + "/" + shot);
         EXPECT_EQ(img.width, 768);
@@ -114,6 +119,53 @@ TEST_F(DesktopEndToEnd, HeadlessSecondsWriteAPictureWithoutADisplay) {
     EXPECT_TRUE(varied);
 }
 
+TEST_F(DesktopEndToEnd, FrameFiguresComeOneLinePerScreen) {
+    // Headless draws only what it saves unless told to draw every frame.
+    for (const bool every : {true, false}) {
+        SCOPED_TRACE(every ? "drawing every frame" : "drawing only shots");
+        ASSERT_EQ(run("--seconds 5 --frame-stats '" + dir + "/loading.jsonl'" + (every ? " --draw-every-frame" : "")),
+                  0)
+            << read("err.txt");
+        const std::string loading = read("loading.jsonl");
+        EXPECT_EQ(loading.rfind("{\"scene\":\"Loading_Screen\",\"overlay\":\"\",\"frames\":300,", 0), 0u)
+            << loading;
+        EXPECT_NE(loading.find(every ? "\"drawn\":300," : "\"drawn\":0,"), std::string::npos) << loading;
+        EXPECT_NE(loading.find("\"peak_rss_mib\":"), std::string::npos);
+        EXPECT_EQ(std::count(loading.begin(), loading.end(), '\n'), 1);
+    }
+    // The loading screen hands over to the menu, where the language popup opens.
+    write("menu.txt", "wait 12\ntap 100 200\nwait 0.5\nquit\n");
+    ASSERT_EQ(run("--draw-every-frame --script '" + dir + "/menu.txt' --frame-stats '" + dir + "/menu.jsonl'"), 0)
+        << read("err.txt");
+    const std::string menu = read("menu.jsonl");
+    EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 3) << menu;
+    for (const char* line : {"{\"scene\":\"Loading_Screen\",\"overlay\":\"\",",
+                             "{\"scene\":\"HelloWorld\",\"overlay\":\"\",",
+                             "{\"scene\":\"HelloWorld\",\"overlay\":\"language popup\","}) {
+        EXPECT_NE(menu.find(line), std::string::npos) << line << "\n" << menu;
+    }
+    // An unwritable file is an error.
+    EXPECT_NE(run("--seconds 0.1 --frame-stats '" + dir + "/no/such/folder/f.jsonl'"), 0);
+}
+
+TEST_F(DesktopEndToEnd, AWindowSavesTheShotsItIsAskedFor) {
+    write("shots.txt", "wait 0.2\nshot a.png\nwait 0.2\nshot b.png\nquit\n");
+    ASSERT_EQ(run_windowed("--script '" + dir + "/shots.txt' --shots '" + dir + "' --screenshot '" + dir + "/last.png'"),
+              0)
+        << read("err.txt");
+    for (const char* shot : {"a.png", "b.png", "last.png"}) {
+        SCOPED_TRACE(shot);
+        const engine::Image img = engine::Image::load_file(dir + "/" + shot);
+        ASSERT_EQ(img.width, 576);
+        ASSERT_EQ(img.height, 768);
+        bool varied = false;
+        for (std::size_t i = 4; i < img.pixels.size() && !varied; i += 4) {
+            varied = std::memcmp(&img.pixels[i], &img.pixels[0], 4) != 0;
+        }
+        EXPECT_TRUE(varied) << "the loading screen, not a blank frame";
+    }
+}
+
 TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
     write("bad.txt", "tap 1 2\nwait 1\njump 3\n");
     EXPECT_NE(run("--script '" + dir + "/bad.txt'"), 0);
@@ -121,6 +173,51 @@ TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
     EXPECT_NE(run("--no-such-option"), 0);
     EXPECT_EQ(run("--help"), 0);
     EXPECT_NE(read("out.txt").find("--script"), std::string::npos);
+}
+
+// Shots go into one folder; a script that names any other place is refused
+// before it plays, and the file it named stays as it was.
+TEST_F(DesktopEndToEnd, ScriptShotsStayInTheShotsFolder) {
+    write("victim.txt", "a text file\n");
+    write("good.txt", "wait 0.1\nshot one.png\n");
+    ASSERT_EQ(run("--script '" + dir + "/good.txt' --shots '" + dir + "/pictures'"), 0) << read("err.txt");
+    EXPECT_EQ(engine::Image::load_file(dir + "/pictures/one.png").width, 768);
+    EXPECT_FALSE(fs::exists(dir + "/data/shots"));
+    for (const std::string& name : {std::string("../victim.txt"), dir + "/victim.txt", std::string("sub/one.png")}) {
+        SCOPED_TRACE(name);
+        write("bad.txt", "wait 0.1\nshot " + name + "\n");
+        EXPECT_EQ(run("--script '" + dir + "/bad.txt' --shots '" + dir + "/pictures'"), 2);
+        EXPECT_NE(read("err.txt").find("line 2: 'shot' takes a bare file name"), std::string::npos) << read("err.txt");
+        EXPECT_EQ(read("victim.txt"), "a text file\n");
+    }
+}
+
+// What is not a script file is refused at once with a sentence saying why.
+TEST_F(DesktopEndToEnd, AScriptThatIsNotAFileIsRefused) {
+    fs::create_directories(dir + "/folder.script");
+    struct Case {
+        std::string path;
+        const char* why;
+    };
+    for (const Case& c : {Case{"/dev/zero", "not a regular file"}, Case{dir + "/folder.script", "is a folder"},
+                          Case{dir + "/none.script", "No such file"}}) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(run("--script '" + c.path + "'"), 2);
+        EXPECT_NE(read("err.txt").find(c.why), std::string::npos) << read("err.txt");
+    }
+}
+
+// A trace or a recording that cannot be written (a full disk) is said so and
+// fails the run, as a screenshot that cannot be written does.
+TEST_F(DesktopEndToEnd, ATraceOrARecordingThatCannotBeWrittenFailsTheRun) {
+    ASSERT_EQ(run("--seconds 0.5 --trace '" + dir + "/trace.jsonl'"), 0) << read("err.txt");
+    EXPECT_EQ(run("--seconds 0.5 --trace /dev/full"), 1);
+    EXPECT_NE(read("err.txt").find("cannot write the trace '/dev/full': No space left on device"), std::string::npos)
+        << read("err.txt");
+    EXPECT_NE(run("--seconds 0.2 --record /dev/full"), 0);
+    EXPECT_NE(read("err.txt").find("cannot write the recording '/dev/full': No space left on device"),
+              std::string::npos)
+        << read("err.txt");
 }
 
 // What goes wrong is said at once, before any window: the art folder first

@@ -32,13 +32,18 @@ TEST(DesktopScript, ReadsEveryCommand) {
         "drag 100 200 300 400 5\n"
         "back\n"
         "wait 1.5\n"
-        "shot /tmp/x.png\n"
+        "shot x.png\n"
         "seed 4294967295\n"
-        "quit\n";
+        "quit\n"
+        "cancel 3 4\n"
+        "down2 5 6\n"
+        "cancel2 7 8\n"
+        "background\n"
+        "foreground\n";
     std::vector<ScriptCommand> cmds;
     std::string error;
     ASSERT_TRUE(desktop::parse_script(text, cmds, error)) << error;
-    ASSERT_EQ(cmds.size(), 10u);
+    ASSERT_EQ(cmds.size(), 15u);
     EXPECT_EQ(cmds[0].kind, ScriptCommand::Tap);
     EXPECT_EQ(cmds[0].from, (engine::Vec2{651, 495}));
     EXPECT_EQ(cmds[0].line, 2);
@@ -50,10 +55,20 @@ TEST(DesktopScript, ReadsEveryCommand) {
     EXPECT_EQ(cmds[4].steps, 5);
     EXPECT_EQ(cmds[5].kind, ScriptCommand::Back);
     EXPECT_DOUBLE_EQ(cmds[6].seconds, 1.5);
-    EXPECT_EQ(cmds[7].file, "/tmp/x.png");
+    EXPECT_EQ(cmds[7].file, "x.png");
     EXPECT_EQ(cmds[8].kind, ScriptCommand::Seed);
     EXPECT_EQ(cmds[8].seed, 4294967295u);
     EXPECT_EQ(cmds[9].kind, ScriptCommand::Quit);
+    EXPECT_EQ(cmds[1].finger, 0);
+    EXPECT_EQ(cmds[10].kind, ScriptCommand::Cancel);
+    EXPECT_EQ(cmds[10].finger, 0);
+    EXPECT_EQ(cmds[11].kind, ScriptCommand::Down);
+    EXPECT_EQ(cmds[11].finger, 1);
+    EXPECT_EQ(cmds[11].from, (engine::Vec2{5, 6}));
+    EXPECT_EQ(cmds[12].kind, ScriptCommand::Cancel);
+    EXPECT_EQ(cmds[12].finger, 1);
+    EXPECT_EQ(cmds[13].kind, ScriptCommand::Background);
+    EXPECT_EQ(cmds[14].kind, ScriptCommand::Foreground);
 }
 
 TEST(DesktopScript, AMalformedLineIsNamed) {
@@ -69,6 +84,16 @@ TEST(DesktopScript, AMalformedLineIsNamed) {
         {"wait -1\n", "line 1:"},
         {"wait\n", "line 1:"},
         {"shot\n", "line 1:"},
+        // A shot is a bare name in the shots folder: a script from a bug
+        // report must not write anywhere else.
+        {"shot ../x.png\n", "line 1: 'shot' takes a bare file name"},
+        {"shot /some/file\n", "line 1: 'shot' takes a bare file name"},
+        {"shot sub/x.png\n", "line 1: 'shot' takes a bare file name"},
+        {"shot ..\n", "line 1: 'shot' takes a bare file name"},
+        {"shot .\n", "line 1: 'shot' takes a bare file name"},
+        {"tap2 1 2\n", "line 1: unknown command"},
+        {"cancel 1\n", "line 1:"},
+        {"background now\n", "line 1:"},
         {"back now\n", "line 1:"},
         {"quit 1\n", "line 1:"},
         {"seed\n", "line 1:"},
@@ -92,6 +117,16 @@ public:
     void touch_down(engine::Vec2 p) override { add("down", p); }
     void touch_move(engine::Vec2 p) override { add("move", p); }
     void touch_up(engine::Vec2 p) override { add("up", p); }
+    void touch_cancel(engine::Vec2 p) override { add("cancel", p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override {
+        add(phase == engine::TouchPhase::Began   ? "down2"
+            : phase == engine::TouchPhase::Moved ? "move2"
+            : phase == engine::TouchPhase::Ended ? "up2"
+                                                 : "cancel2",
+            p);
+    }
+    void enter_background() override { log.push_back("background@" + std::to_string(frames)); }
+    void enter_foreground() override { log.push_back("foreground@" + std::to_string(frames)); }
     void back_key() override { log.push_back("back@" + std::to_string(frames)); }
     void screenshot(const std::string& f, int line) override { log.push_back("shot " + f + " line " + std::to_string(line) + "@" + std::to_string(frames)); }
     void quit() override { log.push_back("quit@" + std::to_string(frames)); }
@@ -126,6 +161,11 @@ TEST(DesktopScript, RunsCommandsFrameByFrame) {
     // wait runs the frames of its seconds (0.25 s a frame here); shot takes none.
     EXPECT_EQ(play("wait 1\nshot a.png\nup 5 5\n"),
               (std::vector<std::string>{"shot a.png line 2@4", "up 5 5@4"}));
+    // A second finger's phases and a cancel each take a frame; going to the
+    // background and back takes none.
+    EXPECT_EQ(play("down 1 1\ndown2 2 2\nmove2 3 3\nup2 3 3\ncancel2 4 4\nbackground\nwait 0.5\nforeground\ncancel 1 1\n"),
+              (std::vector<std::string>{"down 1 1@0", "down2 2 2@1", "move2 3 3@2", "up2 3 3@3", "cancel2 4 4@4",
+                                        "background@5", "foreground@7", "cancel 1 1@7"}));
     // Nothing after quit runs.
     EXPECT_EQ(play("down 1 1\nquit\ntap 2 2\n"), (std::vector<std::string>{"down 1 1@0", "quit@1"}));
 }
@@ -135,7 +175,8 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     std::string error;
     ASSERT_TRUE(desktop::parse_options({"--headless", "--seconds", "2.5", "--screenshot", "out.png", "--script=s.txt",
                                         "--trace", "t.jsonl", "--dump-scene", "d.json", "--data-dir", "/tmp/d",
-                                        "--assets", "/tmp/a", "--lang", "DE"},
+                                        "--assets", "/tmp/a", "--lang", "DE", "--frame-stats", "f.jsonl",
+                                        "--draw-every-frame", "--renderer=software"},
                                        o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -148,13 +189,16 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     EXPECT_EQ(o.data_dir, "/tmp/d");
     EXPECT_EQ(o.assets, "/tmp/a");
     EXPECT_EQ(o.lang, "de");
+    EXPECT_EQ(o.frame_stats, "f.jsonl");
+    EXPECT_TRUE(o.draw_every_frame);
+    EXPECT_EQ(o.renderer, "software");
     EXPECT_FALSE(o.help);
     ASSERT_TRUE(desktop::parse_options({"--help"}, o, error));
     EXPECT_TRUE(o.help);
 
     for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
              {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--lang", "english"}, {"--bogus"},
-             {"--trace="}, {"stray"}}) {
+             {"--trace="}, {"stray"}, {"--frame-stats"}, {"--renderer="}}) {
         SCOPED_TRACE(bad[0]);
         EXPECT_FALSE(desktop::parse_options(bad, o, error));
         EXPECT_FALSE(error.empty());
@@ -212,7 +256,7 @@ protected:
         listener->on_ended = [this](engine::Touch& t) { record("ended", t); };
         layer->add_touch_listener(std::move(listener));
         auto keys = std::make_unique<engine::KeyListener>();
-        keys->on_released = [this](engine::KeyCode k) { got.push_back("key " + std::to_string(int(k))); };
+        keys->on_released = [this](engine::KeyEvent& e) { got.push_back("key " + std::to_string(int(e.code))); };
         layer->add_key_listener(std::move(keys));
         scene->add(std::move(layer));
         harness.run(std::move(scene));

@@ -130,11 +130,11 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     const std::string marker = "# @shot photo\n";
     const auto at = script.find(marker);
     ASSERT_NE(at, std::string::npos) << "the script marks the photo view";
-    script.replace(at, marker.size(), "shot " + (dir / "photo.png") + "\n");
+    script.replace(at, marker.size(), "shot photo.png\n");
     std::ofstream(dir / "makeover.script") << script;
 
-    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --trace '" +
-                                       (dir / "trace.jsonl") + "'"),
+    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --shots '" + dir.path() +
+                                       "' --trace '" + (dir / "trace.jsonl") + "'"),
               0)
         << e2e::read_text(dir / "err.txt");
     const auto trace = e2e::parse_trace(e2e::read_text(dir / "trace.jsonl"));
@@ -190,6 +190,40 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     EXPECT_LT(differing, compared / 100) << differing << " of " << compared << " pixels differ";
 }
 
+// A replay is the same run every time: ten runs of the makeover at once
+// (each with its own data folder, so that they compete for the machine as
+// runs on a busy machine do) write one and the same trace, byte for byte,
+// whatever the sound card's clock or the picture's save thread did meanwhile.
+TEST(MakeoverScript, TenRunsAtOnceWriteOneTrace) {
+    e2e::TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    constexpr int kRuns = 10;
+    std::string cmd;
+    for (int i = 0; i < kRuns; ++i) {
+        const std::string n = std::to_string(i);
+        cmd += "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' --assets '" +
+               testing_support::art_pack_dir() + "' --data-dir '" + (dir / ("data" + n)) + "' --headless --script '" +
+               LUMETTA_MAKEOVER_SCRIPT + "' --trace '" + (dir / ("trace" + n + ".jsonl")) + "' 2> '" +
+               (dir / ("err" + n + ".txt")) + "' || echo " + n + " >> '" + (dir / "failed.txt") + "' &\n";
+    }
+    cmd += "wait\n";
+    std::ofstream(dir / "runs.sh") << cmd;
+    ASSERT_EQ(std::system(("sh '" + (dir / "runs.sh") + "'").c_str()), 0);
+    ASSERT_EQ(e2e::read_text(dir / "failed.txt"), "") << e2e::read_text(dir / "err0.txt");
+    const std::string first = e2e::read_text(dir / "trace0.jsonl");
+    ASSERT_EQ(e2e::flow(e2e::parse_trace(first)), kMakeoverFlow);
+    for (int i = 1; i < kRuns; ++i) {
+        const std::string other = e2e::read_text(dir / ("trace" + std::to_string(i) + ".jsonl"));
+        if (other == first) continue;
+        // Name the first line that differs.
+        const auto a = e2e::parse_trace(first), b = e2e::parse_trace(other);
+        std::size_t k = 0;
+        while (k < a.size() && k < b.size() && a[k].line == b[k].line) ++k;
+        ADD_FAILURE() << "run " << i << " differs from run 0 at line " << k + 1 << ":\n  "
+                      << (k < a.size() ? a[k].line : "(end)") << "\n  " << (k < b.size() ? b[k].line : "(end)");
+    }
+}
+
 /// The last state of each care scene before the input that left it.
 struct CareEnd {
     int stage = 0;
@@ -225,7 +259,7 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
             photo_lips = p->lips->texture_file();
         }
     };
-    h.run(Loading_Screen::createScene());
+    h.run_at_once(Loading_Screen::createScene());  // the script times the game from its start
     e2e::play(commands, host);
 
     ASSERT_EQ(care.size(), 3u);

@@ -115,7 +115,7 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
         testing_support::GameHarness h;
         Session s(dir / "session.script");
         ASSERT_TRUE(s.opened);
-        h.run(Loading_Screen::createScene());
+        h.run_at_once(Loading_Screen::createScene());  // the recording times the game from its start
         s.idle(11.2);  // the loading screen, then the menu's first second
         ASSERT_EQ(h.screen_name(), "HelloWorld");
 
@@ -125,7 +125,7 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
         EXPECT_EQ(h.screen_name(), "level_screen");
         // The face spa tile by finger.
         s.frame({Session::finger(SDL_FINGERDOWN, {383, 807}), Session::finger(SDL_FINGERUP, {383, 807})});
-        s.idle(1.2);
+        s.idle(1.3);  // the spa opens after 1 s and takes touches 0.25 s later
         auto* spa = h.layer<spa_screen_playarea>();
         ASSERT_NE(spa, nullptr);
 
@@ -161,7 +161,7 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
     EXPECT_NE(script.find("\nback\n"), std::string::npos) << script;
 
     testing_support::GameHarness h;
-    h.run(Loading_Screen::createScene());
+    h.run_at_once(Loading_Screen::createScene());
     e2e::DirectorHost host;
     e2e::play(e2e::load_script(dir / "session.script"), host);
     EXPECT_EQ(engine::Director::instance().frame_count(), frames_played);

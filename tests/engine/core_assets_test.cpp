@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,6 +228,147 @@ TEST_F(Assets, WritablePathOverridesAndAtomicWrites) {
     EXPECT_FALSE(FileUtils::write_file_atomic(dir + "/no/such/dir/x", "y"));
     EXPECT_FALSE(FileUtils::read_file(dir + "/no/such/file", back));
     EXPECT_EQ(back, std::string("sec\0ond", 7));
+}
+
+// What the game reads must be a regular file no larger than its kind allows:
+// a device, a pipe or a folder in a file's place is refused with a sentence
+// naming it, and nothing is read.
+TEST_F(Assets, ReadsRefuseWhatIsNotAFileOfItsKind) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    const std::size_t settings_limit = FileUtils::max_bytes(FileKind::Settings);
+    for (const auto& [name, size] : {std::pair{"/limit.txt", settings_limit}, {"/over.txt", settings_limit + 1}}) {
+        std::ofstream(dir + name).close();
+        fs::resize_file(dir + name, size);
+    }
+    struct Case {
+        std::string path;
+        FileKind kind;
+        const char* why;  // nullptr: read
+    };
+    const Case cases[] = {
+        {dir + "/red.png", FileKind::Image, nullptr},
+        {dir + "/limit.txt", FileKind::Settings, nullptr},
+        {dir + "/over.txt", FileKind::Settings, "too large for a settings file"},
+        {dir + "/over.txt", FileKind::Script, nullptr},  // each kind has its own limit
+        {"/dev/zero", FileKind::Script, "not a regular file"},
+        {dir + "/pipe", FileKind::Script, "not a regular file"},  // returns at once, no writer needed
+        {dir, FileKind::Settings, "is a folder"},
+        {dir + "/none.txt", FileKind::Any, "No such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string out = "untouched", why;
+        const bool ok = FileUtils::read_file(c.path, out, c.kind, &why);
+        EXPECT_EQ(ok, c.why == nullptr) << why;
+        if (c.why != nullptr) {
+            EXPECT_EQ(out, "untouched");
+            EXPECT_NE(why.find(c.why), std::string::npos) << why;
+            EXPECT_NE(why.find(c.path), std::string::npos) << why;
+            EXPECT_FALSE(FileUtils::check_file(c.path, c.kind));
+        } else {
+            EXPECT_EQ(out.size(), fs::file_size(c.path));
+            EXPECT_TRUE(FileUtils::check_file(c.path, c.kind));
+        }
+    }
+}
+
+// An art pack's file may be a link to another file of the pack, and the pack
+// may itself be reached through a link; a link that leads out of it is
+// refused, said so, and the next folder searched.
+TEST_F(Assets, ArtLinksLeadingOutOfThePackAreRefused) {
+    const std::string pack = dir + "/pack", spare = dir + "/spare";
+    fs::create_directories(pack + "/sub");
+    fs::create_directories(spare);
+    ASSERT_TRUE(solid(4, 4, {0, 255, 0, 255}).save_png(pack + "/Play-Button.png"));
+    ASSERT_TRUE(solid(4, 4, {0, 255, 0, 255}).save_png(spare + "/Out-Abs.png"));
+    fs::create_symlink("Play-Button.png", pack + "/Inside.png");
+    fs::create_symlink("../Play-Button.png", pack + "/sub/Up-Inside.png");
+    fs::create_symlink("../red.png", pack + "/Out-Rel.png");
+    fs::create_symlink(dir + "/red.png", pack + "/Out-Abs.png");
+    fs::create_symlink(dir, pack + "/escape");
+    fs::create_symlink(pack, dir + "/pack-link");
+    for (const std::string& folder : {pack, dir + "/pack-link"}) {
+        SCOPED_TRACE(folder);
+        FileUtils::instance().set_asset_dirs({folder, spare});
+        for (const char* name : {"Play-Button.png", "Inside.png", "sub/Up-Inside.png"})
+            EXPECT_EQ(FileUtils::instance().resolve_asset(name), folder + "/" + name);
+        logged.clear();
+        EXPECT_FALSE(FileUtils::instance().resolve_asset("Out-Rel.png").has_value());
+        EXPECT_FALSE(FileUtils::instance().resolve_asset("escape/red.png").has_value());
+        EXPECT_EQ(errors_mentioning("outside the art folder"), 2);
+        // Refused in the pack, found in the next folder.
+        EXPECT_EQ(FileUtils::instance().resolve_asset("Out-Abs.png"), spare + "/Out-Abs.png");
+    }
+    TextureCache::instance().clear();
+    EXPECT_EQ(TextureCache::instance().add_image("Out-Rel.png"), nullptr);
+    EXPECT_NE(TextureCache::instance().add_image("Inside.png"), nullptr);
+}
+
+// Temporary files of atomic writes that never finished are recognised by
+// their name alone; nothing else in the folder is touched, nor a write that
+// is running now.
+TEST_F(Assets, StaleTemporaryFilesAreRemovedAndNothingElse) {
+    const std::string data = dir + "/data";
+    fs::create_directories(data + "/shots.tmp.AbC123");  // a folder: kept
+    const std::vector<std::string> stale = {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9",
+                                            "settings.txt.tmp.Q1w2E3"};
+    const std::vector<std::string> kept = {"Image_Save.png",  "settings.txt",       "notes.tmp.txt",
+                                           "x.tmp.",          "a.tmp.1234567",      "a.tmp.12.",
+                                           ".tmp.AbC123",     "settings.txt.damaged"};
+    for (const auto& n : stale) std::ofstream(data + "/" + n) << "partial";
+    for (const auto& n : kept) std::ofstream(data + "/" + n) << "keep";
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(data)) out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(FileUtils::remove_stale_temp_files(data, "settings.txt"), 1);
+    EXPECT_TRUE(fs::exists(data + "/Image_Save.png.tmp.aB3xY9"));
+    EXPECT_EQ(FileUtils::remove_stale_temp_files(data), 2);
+    std::vector<std::string> want = kept;
+    want.push_back("shots.tmp.AbC123");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(names(), want);
+
+    // A clean-up while a write of this process is half done leaves it be.
+    int removed_meanwhile = -1;
+    FileUtils::set_write_fault_hook([&](WriteStep step, const std::string&) {
+        if (step == WriteStep::WriteRest) removed_meanwhile = FileUtils::remove_stale_temp_files(data);
+        return false;
+    });
+    const bool written = FileUtils::write_file_atomic(data + "/settings.txt", "new");
+    FileUtils::set_write_fault_hook(nullptr);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(removed_meanwhile, 0);
+    EXPECT_EQ(names(), want);
+}
+
+// A failed atomic write names the step, the file and the system's reason,
+// and says "(old file kept)" only when there was an old file to keep.
+TEST_F(Assets, AFailedAtomicWriteSaysWhyAndWhetherAnOldFileStands) {
+    fs::create_directories(dir + "/in-the-way/x");
+    struct Case {
+        std::string path;
+        const char* why;
+        bool old_kept;
+    };
+    const Case cases[] = {
+        {dir + "/red.png/x.txt", "cannot create a temporary file for", false},  // under a file
+        {dir + "/no/such/x.txt", "No such file or directory", false},
+        {dir + "/in-the-way", "cannot rename", true},  // a folder where the file goes
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_FALSE(FileUtils::write_file_atomic(c.path, "data", &why));
+        EXPECT_NE(why.find(c.why), std::string::npos) << why;
+        EXPECT_NE(why.find("'" + c.path + "'"), std::string::npos) << why;
+        EXPECT_EQ(why.find("(old file kept)") != std::string::npos, c.old_kept) << why;
+    }
+    // The failed rename took its temporary file away and left the folder.
+    EXPECT_EQ(FileUtils::remove_stale_temp_files(dir), 0);
+    EXPECT_TRUE(fs::is_directory(dir + "/in-the-way/x"));
 }
 
 TEST_F(Assets, TraceLinesAreJsonWithEscapedStrings) {

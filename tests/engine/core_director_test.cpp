@@ -77,7 +77,7 @@ TEST_F(Switching, FromATouchHandlerTakesEffectAfterTheHandlerAndTheLastCallWins)
     first->add_touch_listener(std::move(l));
     bool old_timer_fired = false;
     first->schedule_once("late", 0.5f, [&](float) { old_timer_fired = true; });
-    first->run_action(MoveBy::create(1.0f, {10, 0}));
+    first->run_action(act::move_by(1.0f, {10, 0}));
 
     h.press(1, 1);
     EXPECT_EQ(g_log, (std::vector<std::string>{"old"}));
@@ -100,9 +100,9 @@ TEST_F(Switching, FromATimerAndFromAnActionCallback) {
     EXPECT_EQ(screen()->name(), "from_timer");
     EXPECT_EQ(g_alive, 1);
 
-    screen()->run_action(Sequence::make(DelayTime::create(0.2f), CallFunc::create([] {
+    screen()->run_action(act::sequence(act::delay(0.2f), act::call([] {
         Director::instance().replace_scene(probe_screen::scene("from_action"));
-    }), CallFunc::create([] { g_log.push_back("after"); })));
+    }), act::call([] { g_log.push_back("after"); })));
     h.advance(0.5);
     EXPECT_EQ(screen()->name(), "from_action");
     EXPECT_EQ(g_alive, 1);
@@ -166,7 +166,7 @@ public:
         l->on_began = [this](Touch& t) {
             if (star->bounding_box().contains_point(t.location)) {
                 ++hits;
-                schedule_once("fly_away", 0.5f, [this](float) { star->run_action(MoveTo::create(0.25f, {1500, 512})); });
+                schedule_once("fly_away", 0.5f, [this](float) { star->run_action(act::move_to(0.25f, {1500, 512})); });
             }
             return true;
         };

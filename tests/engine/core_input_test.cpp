@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,50 @@ TEST_F(Input, DispatchSwitchDropsEveryTouchAndKey) {
     EXPECT_EQ(log, (std::vector<std::string>{"btn:tap"}));
 }
 
+// Keys go topmost first, like touches; a listener that marks one handled
+// keeps it from the listeners below, and the next key starts afresh.
+TEST_F(Input, AKeyMarkedHandledStopsAtTheListenerThatHandledIt) {
+    Node* low = scene->add_child(Node::create(), 0);
+    Node* high = scene->add_child(Node::create(), 5);
+    const auto keys = [this](Node* n, const std::string& name, bool handle) {
+        auto l = std::make_unique<KeyListener>();
+        l->on_pressed = [this, name](KeyEvent& e) { log.push_back(name + ":down " + std::to_string(int(e.code))); };
+        l->on_released = [this, name, handle](KeyEvent& e) {
+            log.push_back(name + ":up " + std::to_string(int(e.code)));
+            e.handled = handle && e.code == KeyCode::Back;
+        };
+        n->add_key_listener(std::move(l));
+    };
+    keys(low, "low", false);
+    keys(high, "high", true);
+    Director::instance().dispatch_key(KeyCode::Back, true);
+    Director::instance().dispatch_key(KeyCode::Back, false);
+    Director::instance().dispatch_key(KeyCode::Menu, false);
+    EXPECT_EQ(log, (std::vector<std::string>{"high:down 6", "low:down 6", "high:up 6", "high:up " +
+                                                 std::to_string(int(KeyCode::Menu)),
+                                             "low:up " + std::to_string(int(KeyCode::Menu))}));
+}
+
+// While dispatch is off a finger lifted reaches nothing, but is no longer
+// down; one put down meanwhile is not down either (its moves never come).
+TEST_F(Input, TouchesDownCountsOnlyFingersStillDownThatBeganWhileOn) {
+    EventDispatcher& d = Director::instance().event_dispatcher();
+    listen(scene, "scene", true);
+    h.press(10, 10);
+    Director::instance().dispatch_touch(TouchPhase::Began, 1, {20, 20});
+    EXPECT_EQ(d.touches_down(), 2u);
+    d.set_enabled(false);
+    h.release(10, 10);
+    Director::instance().dispatch_touch(TouchPhase::Began, 2, {30, 30});
+    EXPECT_EQ(d.touches_down(), 1u);
+    d.set_enabled(true);
+    h.move(12, 12);  // the lifted finger's touch is over
+    Director::instance().dispatch_touch(TouchPhase::Moved, 1, {22, 22});
+    EXPECT_EQ(log, (std::vector<std::string>{"scene:began", "scene:began", "scene:moved"}));
+    Director::instance().dispatch_touch(TouchPhase::Ended, 1, {22, 22});
+    EXPECT_EQ(d.touches_down(), 0u);
+}
+
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     auto* layer = scene->add(Layer::create());
     auto l = std::make_unique<TouchListener>();
@@ -244,6 +289,81 @@ TEST_F(Input, AClaimantDestroyedMidTouchMissesTheRestAndOthersStillGetIt) {
     h.release(20, 20);
     EXPECT_EQ(log, (std::vector<std::string>{"gone:began", "stays:began", "stays:moved",
                                              "stays:ended"}));
+}
+
+// A claim never outlives its node or its listener, whatever the order in
+// which they go: the touch's later moves and its end reach only the
+// claimants that are still there (under the sanitizers a stale claim is a
+// use after free). Each case takes "gone" away while its touch is down;
+// "stays" claims the same touch below it.
+TEST_F(Input, ClaimsDoNotOutliveTheirNodeInAnyOrder) {
+    struct Case {
+        const char* name;
+        // Takes `gone` (a child of `scene`) away while its touch is down.
+        std::function<void(Node* gone)> take_away;
+    };
+    const std::vector<Case> cases{
+        {"listeners removed, then the node destroyed",
+         [this](Node* gone) {
+             gone->remove_all_listeners();
+             scene->remove_child(gone);
+         }},
+        {"listeners removed, the node destroyed a frame later",
+         [this](Node* gone) {
+             gone->remove_all_listeners();
+             h.frame();
+             h.move(12, 12);
+             scene->remove_child(gone);
+             h.frame();
+         }},
+        {"node detached and destroyed outright",
+         [this](Node* gone) { scene->detach_child(gone).reset(); }},
+        {"listeners removed, the node kept and listening again",
+         [this](Node* gone) {
+             gone->remove_all_listeners();
+             listen(gone, "again", true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        Node* gone = scene->add_child(Node::create(), 1);
+        Node* stays = scene->add_child(Node::create(), 0);
+        listen(gone, "gone", true);
+        listen(stays, "stays", true);
+        h.press(10, 10);
+        c.take_away(gone);
+        // New nodes and listeners, which may take the freed memory.
+        for (int k = 0; k < 4; ++k) listen(scene->add_child(Node::create(), 2), "new", false);
+        h.move(20, 20);
+        h.release(20, 20);
+        const std::vector<std::string> want{"gone:began", "stays:began", "stays:moved", "stays:ended"};
+        std::vector<std::string> got;
+        for (const auto& e : log)
+            if (e != "stays:moved" || got.empty() || got.back() != "stays:moved") got.push_back(e);
+        EXPECT_EQ(got, want);
+        scene->remove_all_children();
+        h.frame();
+    }
+}
+
+// A claimant taken away for good by another claimant's handler during the
+// same move is skipped, not called.
+TEST_F(Input, AClaimantDestroyedByAnEarlierHandlerOfTheSameMoveIsSkipped) {
+    Node* first = scene->add_child(Node::create(), 2);
+    Node* second = scene->add_child(Node::create(), 1);
+    auto l = std::make_unique<TouchListener>();
+    l->on_began = [](Touch&) { return true; };
+    l->on_moved = [this, second](Touch&) {
+        log.push_back("first:moved");
+        scene->detach_child(second).reset();
+    };
+    first->add_touch_listener(std::move(l));
+    listen(second, "second", true);
+    h.press(10, 10);
+    h.move(20, 20);
+    h.release(20, 20);
+    EXPECT_EQ(log, (std::vector<std::string>{"second:began", "first:moved"}));
 }
 
 }  // namespace

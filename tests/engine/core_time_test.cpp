@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
@@ -133,6 +135,62 @@ TEST_F(Clock, TimersDieWithTheirNodeAndCanBeCancelled) {
     root->unschedule_all();
     h.advance(0.5);
     EXPECT_EQ(fired, 1);
+}
+
+TEST_F(Clock, TimersDueInOneFrameFireInTheOrderTheyWereAskedFor) {
+    // Delays 3, 2.4 and 2.5 frames long all come due on frame 3; a later
+    // ask with a shorter delay must not jump the queue.
+    std::vector<std::string> order;
+    root->schedule_once("first", 0.05f, [&](float) { order.push_back("first"); });
+    root->schedule_once("second", 0.04f, [&](float) { order.push_back("second"); });
+    Node* other = root->add_child(Node::create());
+    other->schedule_once("third", 0.0417f, [&](float) { order.push_back("third"); });
+    h.advance(2.0 / 60.0);
+    EXPECT_TRUE(order.empty());
+    h.frame();
+    EXPECT_EQ(order, (std::vector<std::string>{"first", "second", "third"}));
+
+    // A timer cancelled by one that fires before it in the same frame stays silent.
+    order.clear();
+    root->schedule_once("canceller", 0.1f, [&](float) {
+        order.push_back("canceller");
+        other->unschedule("cancelled");
+    });
+    other->schedule_once("cancelled", 0.1f, [&](float) { order.push_back("cancelled"); });
+    h.advance(0.2);
+    EXPECT_EQ(order, (std::vector<std::string>{"canceller"}));
+}
+
+TEST_F(Clock, ThousandsOfTimersWithCancellationsFireOnceEachOnTime) {
+    // Enough cancelled timers that the dead are swept out of the queue
+    // while the living ones still wait.
+    constexpr int kNodes = 8, kPerNode = 400;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kNodes; ++i) nodes.push_back(root->add_child(Node::create()));
+    std::vector<int> fired(kNodes * kPerNode, 0);
+    std::vector<std::uint64_t> at(kNodes * kPerNode, 0);
+    // A delay of d frames fires on frame d (a 0 s one on the next frame).
+    auto frames_of = [](int i) { return i % 97; };
+    auto due_frame = [&](int i) { return std::uint64_t(std::max(1, frames_of(i))); };
+    for (int i = 0; i < kNodes * kPerNode; ++i) {
+        nodes[std::size_t(i % kNodes)]->schedule_once("t" + std::to_string(i), float(frames_of(i)) / 60.0f,
+                                                      [&, i](float) {
+                                                          ++fired[std::size_t(i)];
+                                                          at[std::size_t(i)] = frame();
+                                                      });
+    }
+    for (int i = 0; i < kNodes * kPerNode; i += 3) {
+        nodes[std::size_t(i % kNodes)]->unschedule("t" + std::to_string(i));
+    }
+    root->remove_child(nodes[5]);  // its timers die with it
+    h.advance(2.0);
+    for (int i = 0; i < kNodes * kPerNode; ++i) {
+        const bool cancelled = i % 3 == 0 || i % kNodes == 5;
+        ASSERT_EQ(fired[std::size_t(i)], cancelled ? 0 : 1) << "timer " << i;
+        if (!cancelled) {
+            ASSERT_EQ(at[std::size_t(i)], due_frame(i)) << "timer " << i;
+        }
+    }
 }
 
 TEST_F(Clock, UpdateHookRunsEveryFrameWhileEnabled) {

@@ -234,7 +234,8 @@ TEST(MediaView, TexturesOutliveTheirRendererSafely) {
         ASSERT_NE(view, nullptr);
         auto* r = static_cast<engine::SdlRenderer*>(view->renderer());
         view->begin_frame();
-        r->draw_textured_quad(*tex, {0, 0, 8, 8}, {8, 8}, engine::Affine::identity(), kWhite,
+        // 96 x 128 design points: 8 x 8 pixels of the small view.
+        r->draw_textured_quad(*tex, {0, 0, 8, 8}, {96, 128}, engine::Affine::identity(), kWhite,
                               engine::BlendMode::Blend, false, false);
         view->end_frame();
         EXPECT_NE(tex->backend_handle(), nullptr);

@@ -2,8 +2,14 @@
 // a sprite and saved as a PNG with alpha through a temporary file.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -79,6 +85,8 @@ TEST_F(MediaRenderTexture, ReadsBackUprightAndMatchesTheFrame) {
 }
 
 TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
+    std::vector<std::string> announced;  // on the main thread, once written (the harness drops the hook)
+    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
     auto rt = engine::RenderTexture::create(768, 1024);
     ASSERT_NE(rt, nullptr);
     rt->render(*harness.scene());
@@ -88,8 +96,14 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
         ++calls;
         result = ok;
     });
-    // Reported on the main thread at a later frame.
-    for (int i = 0; i < 600 && calls == 0; ++i) harness.frame();
+    // Reported on the main thread at a later frame: frames go on (a little
+    // apart, as a player's do) until the worker has written it, on a loaded
+    // machine too.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (calls == 0 && std::chrono::steady_clock::now() < give_up) {
+        harness.frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     ASSERT_EQ(calls, 1);
     EXPECT_TRUE(result);
     const engine::Image back = engine::Image::load_file(data_dir() + "Image_Save.png");
@@ -101,6 +115,7 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "Image_Save.png"});
     bool traced = false;
     for (const auto& line : engine::Trace::instance().captured()) {
         if (line.find("\"type\":\"picture\"") != std::string::npos && line.find("Image_Save.png") != std::string::npos &&
@@ -110,6 +125,98 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
     }
     EXPECT_TRUE(traced);
     EXPECT_TRUE(errors.empty());
+}
+
+// Without threads (the browser build) a save is encoded a slice a frame on the
+// main thread and written whole once complete.
+class MediaSlicedSaves : public MediaRenderTexture {
+protected:
+    std::vector<std::string> announced;
+    void SetUp() override {
+        MediaRenderTexture::SetUp();
+        engine::RenderTexture::set_threaded_saves(false);
+        engine::RenderTexture::set_slice_seconds(0.0);  // the least a frame: a few rows
+        engine::FileUtils::instance().set_saved_hook([this](const std::string& p) { announced.push_back(p); });
+    }
+    void TearDown() override {
+        engine::RenderTexture::wait_for_saves();
+        engine::FileUtils::instance().set_saved_hook(nullptr);
+        engine::RenderTexture::set_slice_seconds(0.004);
+        engine::RenderTexture::set_threaded_saves(true);
+        MediaRenderTexture::TearDown();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(data_dir())) v.push_back(e.path().filename().string());
+        return v;
+    }
+};
+
+TEST_F(MediaSlicedSaves, ThePictureIsEncodedOverFramesAndAppearsWhole) {
+    auto rt = engine::RenderTexture::create(768, 1024);
+    ASSERT_NE(rt, nullptr);
+    rt->render(*harness.scene());
+    const engine::Image taken = rt->image();
+    int calls = 0;
+    bool result = false;
+    rt->save_to_file("Image_Save.png", [&](bool ok) {
+        ++calls;
+        result = ok;
+    });
+    layer->remove_all_children();  // what is drawn later is not in the picture
+    rt->render(*harness.scene());
+    int frames = 0;
+    while (calls == 0 && frames < 2000) {
+        // Nothing is in the folder until the whole file is written.
+        if (!names().empty()) {
+            ASSERT_TRUE(fs::exists(data_dir() + "Image_Save.png"));
+        }
+        harness.frame();
+        ++frames;
+    }
+    ASSERT_EQ(calls, 1);
+    EXPECT_TRUE(result);
+    EXPECT_GT(frames, 10) << "a 1024-row picture took too few frames to be sliced";
+    const engine::Image back = engine::Image::load_file(data_dir() + "Image_Save.png");
+    ASSERT_EQ(back.width, 768);
+    ASSERT_EQ(back.height, 1024);
+    EXPECT_EQ(back.pixels, taken.pixels);
+    EXPECT_EQ(names(), std::vector<std::string>{"Image_Save.png"});
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "Image_Save.png"});
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(MediaSlicedSaves, ASaveOutlivesItsSceneWhenThePlatformPumpsIt) {
+    auto rt = engine::RenderTexture::create(64, 512);
+    ASSERT_NE(rt, nullptr);
+    rt->render(*harness.scene());
+    int calls = 0;
+    rt->save_to_file("late.png", [&](bool) { ++calls; });
+    harness.run(engine::Scene::create());  // the asking scene and its frame polls are gone
+    for (int i = 0; i < 200 && announced.empty(); ++i) {
+        harness.frame();
+        EXPECT_FALSE(fs::exists(data_dir() + "late.png") && announced.empty());
+        engine::RenderTexture::pump_saves(0.0);
+    }
+    EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "late.png"});
+    EXPECT_EQ(engine::Image::load_file(data_dir() + "late.png").pixels, rt->image().pixels);
+    engine::RenderTexture::wait_for_saves();
+    EXPECT_EQ(calls, 0);  // the callback died with its scene
+}
+
+TEST_F(MediaSlicedSaves, AFailedWriteIsReportedAndLeavesNothing) {
+    auto rt = engine::RenderTexture::create(64, 64);
+    ASSERT_NE(rt, nullptr);
+    const std::string blocker = data_dir() + "not-a-folder";
+    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    engine::FileUtils::instance().set_writable_path(blocker + "/");
+    std::vector<bool> results;
+    rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+    for (int i = 0; i < 100 && results.empty(); ++i) harness.frame();
+    EXPECT_EQ(results, std::vector<bool>{false});
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find("Image_Save.png"), std::string::npos);
+    EXPECT_TRUE(announced.empty());
 }
 
 TEST_F(MediaRenderTexture, AFailedSaveIsLoggedAndReported) {
@@ -132,6 +239,104 @@ TEST_F(MediaRenderTexture, AFailedSaveIsLoggedAndReported) {
     rt->save_to_file("../escape.png", [&](bool ok) { results.push_back(ok); });
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(errors.size(), 1u);
+}
+
+// The photo goes through the same atomic write as the settings: every step,
+// the folder's sync after the rename included.
+TEST_F(MediaRenderTexture, ASaveTakesEveryStepOfTheAtomicWrite) {
+    auto rt = engine::RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    std::vector<int> steps;
+    std::mutex steps_mutex;
+    engine::FileUtils::set_write_fault_hook([&](engine::WriteStep s, const std::string& path) {
+        std::lock_guard<std::mutex> lock(steps_mutex);
+        if (path == data_dir() + "Image_Save.png") steps.push_back(int(s));
+        return false;
+    });
+    rt->save_to_file("Image_Save.png");
+    engine::RenderTexture::wait_for_saves();
+    engine::FileUtils::set_write_fault_hook(nullptr);
+    std::vector<int> all;
+    for (int s = 0; s < int(engine::WriteStep::Count); ++s) all.push_back(s);
+    EXPECT_EQ(steps, all);
+}
+
+// A child process saves a new picture over an old one and dies at one step
+// of the write; whatever the step, the folder then holds the old picture or
+// the new one, whole, and start-up's clean-up leaves nothing beside it.
+TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
+    auto rt = engine::RenderTexture::create(48, 64);
+    ASSERT_NE(rt, nullptr);
+    const std::string picture = data_dir() + "Image_Save.png";
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
+        SCOPED_TRACE("killed before step " + std::to_string(step));
+        for (const auto& e : fs::directory_iterator(data_dir())) fs::remove_all(e.path());
+        rt->render(*harness.scene());  // nothing there yet: transparent
+        rt->save_to_file("Image_Save.png");
+        engine::RenderTexture::wait_for_saves();
+        const std::vector<std::uint8_t> old_pixels = rt->image().pixels;
+        ASSERT_EQ(engine::Image::load_file(picture).pixels, old_pixels);
+
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
+                if (int(s) == step) ::_exit(0);
+                return false;
+            });
+            layer->add(engine::LayerColor::create({10, 200, 30, 255}), -1);
+            rt->render(*harness.scene());
+            rt->save_to_file("Image_Save.png");
+            engine::RenderTexture::wait_for_saves();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+        engine::FileUtils::remove_stale_temp_files(data_dir());
+        const engine::Image now = engine::Image::load_file(picture);
+        ASSERT_EQ(now.width, 48);
+        ASSERT_EQ(now.height, 64);
+        const bool is_new = now.pixel(10, 10) == Color4B{10, 200, 30, 255};
+        if (!is_new) {
+            EXPECT_EQ(now.pixels, old_pixels);
+        }
+        // Up to the rename the old picture stands; from then on the new one.
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A replayed run reports each save at the frame after it was asked for,
+// however slow the disk; a player at the window never waits for it.
+TEST_F(MediaRenderTexture, ReplaysReportASaveAtTheNextFrameHoweverSlowTheDisk) {
+    auto rt = engine::RenderTexture::create(32, 32);
+    ASSERT_NE(rt, nullptr);
+    engine::FileUtils::set_write_fault_hook([](engine::WriteStep s, const std::string&) {
+        if (s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        return false;
+    });
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replay" : "window");
+        engine::RenderTexture::set_saves_reported_next_frame(replay);
+        std::vector<bool> results;
+        engine::Trace::instance().clear_captured();
+        rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+        harness.frame();
+        EXPECT_EQ(results, replay ? std::vector<bool>{true} : std::vector<bool>{});
+        if (replay) {
+            ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
+            EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""), std::string::npos);
+        }
+        engine::RenderTexture::wait_for_saves();
+    }
+    engine::RenderTexture::set_saves_reported_next_frame(false);
+    engine::FileUtils::set_write_fault_hook(nullptr);
 }
 
 TEST_F(MediaRenderTexture, ACallbackDiesWithTheSceneThatAsked) {

@@ -287,6 +287,29 @@ TEST_F(Residency, TheWorkerStaysWithinTheBudgetAndNeverHoldsUpTheMainThread) {
     EXPECT_FALSE(loader.take("p.png").has_value());  // taken already
 }
 
+// A build without threads (the browser's) decodes ahead in slices of the
+// main thread's frames, at least one image a slice, while the budget has room.
+TEST_F(Residency, WithoutAWorkerQueuedImagesAreDecodedASliceAtATime) {
+    for (const char* name : {"p.png", "q.png", "r.png"}) {
+        ASSERT_TRUE(media_test::solid(40, 40, kRed).save_png(dir + "/" + name));
+    }
+    engine::ImageLoader loader(6400, false);  // room for one 40 x 40 image
+    for (const char* name : {"p.png", "q.png", "r.png"}) loader.request(name, dir + "/" + name);
+    loader.pump(0.0);
+    loader.pump(1e9);  // the budget is full: nothing more
+    auto first = loader.take_finished();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].first, "p.png");
+    EXPECT_EQ(first[0].second.image.pixel(0, 0), kRed);
+    // Still queued when asked for: decoded there and then.
+    ASSERT_TRUE(loader.take("r.png").has_value());
+    loader.wait_idle();
+    auto rest = loader.take_finished();
+    ASSERT_EQ(rest.size(), 1u);
+    EXPECT_EQ(rest[0].first, "q.png");
+    EXPECT_EQ(loader.in_flight(), 0u);
+}
+
 TEST_F(Residency, TheArtPacksRecordSeedsScenesNotSeenYet) {
     std::ofstream(dir + "/image-use.txt") << "# what each screen shows\n"
                                              "[ScreenA]\na.png\n../escape.png\n\n"

@@ -38,7 +38,7 @@ protected:
     }
     void TearDown() override {
         engine::log::set_sink(nullptr);
-        SettingsStore::set_fault_hook(nullptr);
+        engine::FileUtils::set_write_fault_hook(nullptr);
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
@@ -93,7 +93,7 @@ TEST_F(MediaSettings, WritesAndFlushesAreTraced) {
 // one step; whatever the step, the next load sees the old values or the new
 // ones, complete, and nothing is reported as damaged.
 TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
-    for (int step = 0; step <= SettingsStore::FlushStepCount; ++step) {
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
         SCOPED_TRACE("crash before step " + std::to_string(step));
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -106,7 +106,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            SettingsStore::set_fault_hook([step](SettingsStore::FlushStep s) {
+            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
                 if (int(s) == step) ::_exit(0);
                 return false;
             });
@@ -129,7 +129,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
         }
         EXPECT_EQ(reloaded.get_integer("temp"), 1);
         // Up to the rename the old file stands; from then on the new one.
-        EXPECT_EQ(is_new, step > SettingsStore::Rename);
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
         EXPECT_TRUE(warnings.empty());
         // Leftover temporary files are cleared on load.
         EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
@@ -137,6 +137,10 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
 }
 
 TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
+    // Only a flush that reached the disk is announced (the browser build
+    // copies the folder into the page's storage then).
+    std::vector<std::string> announced;
+    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
     {
         SettingsStore store(path);
         store.set_integer("temp", 1);
@@ -145,9 +149,19 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
     SettingsStore store(dir + "/gone/settings.txt");  // folder missing: cannot write
     store.set_integer("temp", 2);
     EXPECT_FALSE(store.flush());
+    engine::FileUtils::instance().set_saved_hook(nullptr);
+    EXPECT_EQ(announced, std::vector<std::string>{path});
     ASSERT_FALSE(warnings.empty());
     EXPECT_NE(warnings.back().find("gone/settings.txt"), std::string::npos);
     EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
+}
+
+// A well-formed settings file a little over the size settings may have.
+std::string oversized() {
+    std::string text = "lumetta-settings 1\n";
+    for (int i = 0; text.size() <= engine::FileUtils::max_bytes(engine::FileKind::Settings); ++i)
+        text += "key" + std::to_string(i) + "=1\n";
+    return text + "end\n";
 }
 
 TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
@@ -161,9 +175,10 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         "lumetta-settings 1\nno equals sign\nend\n",
         "temp=1\nend\n",                                    // no header
         "lumetta-settings 1\ntemp=1\nend\nmore=2\n",        // data after the end
+        oversized(),                                        // well formed, but larger than settings may be
     };
     for (const std::string& text : damaged) {
-        SCOPED_TRACE(text);
+        SCOPED_TRACE(text.substr(0, 60));
         fs::remove_all(dir);
         fs::create_directories(dir);
         write(path, text);
@@ -181,6 +196,23 @@ TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
     }
+}
+
+// Something that is not a file in the settings' place (a folder here) is
+// reported as such and left alone: defaults, nothing set aside as damaged,
+// and a flush that fails, says so and leaves no temporary file.
+TEST_F(MediaSettings, AFolderInTheSettingsPlaceIsReportedAndLeftAlone) {
+    fs::create_directories(path + "/inner");
+    SettingsStore store(path);
+    EXPECT_EQ(store.get_integer("temp", 42), 42);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("is a folder"), std::string::npos) << warnings[0];
+    EXPECT_EQ(warnings[0].find("damaged"), std::string::npos) << warnings[0];
+    EXPECT_TRUE(fs::is_directory(path + "/inner"));
+    store.set_integer("temp", 1);
+    EXPECT_FALSE(store.flush());
+    EXPECT_NE(warnings.back().find("cannot rename"), std::string::npos) << warnings.back();
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
 TEST_F(MediaSettings, RefusesKeysThatWouldBreakTheFile) {

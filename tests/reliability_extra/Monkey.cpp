@@ -1,6 +1,7 @@
 #include "tests/reliability_extra/Monkey.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <sstream>
 
+#include "app/AdmobHelper.h"
 #include "app/AppDelegate.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Trace.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RenderTexture.h"
@@ -95,9 +101,19 @@ ScriptCommand wait_frames(long frames) {
 // Delivers script commands to the real director, like the desktop player.
 class DirectorHost : public desktop::ScriptHost {
 public:
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
+    /// The application object (its lifecycle calls).
+    lumetta::AppDelegate* app = nullptr;
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
+    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
+    void enter_background() override {
+        if (app != nullptr) app->did_enter_background();
+    }
+    void enter_foreground() override {
+        if (app != nullptr) app->will_enter_foreground();
+    }
     void back_key() override {
         auto& d = engine::Director::instance();
         d.dispatch_key(engine::KeyCode::Back, true);
@@ -108,15 +124,35 @@ public:
     bool quit_requested = false;
 
 private:
-    static void touch(engine::TouchPhase phase, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, 0, p);
+    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, finger, p);
     }
 };
+
+// Regular files under the art folders: no texture can come from elsewhere.
+std::size_t art_files() {
+    namespace fs = std::filesystem;
+    std::size_t n = 0;
+    for (const std::string& dir : engine::FileUtils::instance().asset_dirs()) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code type_ec;
+            if (it->is_regular_file(type_ec)) ++n;
+        }
+    }
+    return n;
+}
 
 class Session {
 public:
     Session(const MonkeyOptions& options, MonkeyStats& stats)
-        : options_(options), stats_(stats), rng_(options.seed) {}
+        : options_(options),
+          stats_(stats),
+          rng_(options.seed),
+          rss_bound_(rss_bound_mb(options) << 20),
+          texture_bound_(art_files() + options.extra_textures) {}
+
+    void set_app(lumetta::AppDelegate* app) { host_.app = app; }
 
     MonkeyFailure failure;
 
@@ -126,8 +162,10 @@ public:
         index_ = index;
         if (options_.before_command) options_.before_command(c, screen_);
         desktop::ScriptRunner runner({c}, engine::Director::instance().animation_interval());
+        auto& d = engine::Director::instance();
         while (!failure.failed() && runner.run_until_frame(host_)) {
-            engine::Director::instance().step_frame();
+            if (!d.is_animating()) continue;  // in the background: no frame runs
+            d.step_frame();
             ++stats_.frames;
             check_frame();
         }
@@ -146,8 +184,9 @@ public:
         auto* care = screen_layer<lumetta::CareScene>(scene);
 
         // Weights: tap a target, tap anywhere, drag, guided care drag, long
-        // press, back, time jump, a lone touch phase.
-        double w[8] = {40, 8, 14, 0, 5, 3, 9, 3};
+        // press, back, time jump, a lone touch phase, a touch the system
+        // cancels, a second finger during a touch, a trip to the background.
+        double w[11] = {40, 8, 14, 0, 5, 3, 9, 3, 2, 3, 1};
         if (care != nullptr) {  // mostly the tools, so that the stages move on
             w[0] = 15;
             w[1] = 4;
@@ -188,10 +227,35 @@ public:
                 out.push_back(wait_frames(r < 6 ? uniform(1, 60) : r < 9 ? uniform(60, 180) : uniform(300, 720)));
                 break;
             }
-            default: {
-                const int r = uniform(0, 2);
-                const auto kind = r == 0 ? ScriptCommand::Down : r == 1 ? ScriptCommand::Move : ScriptCommand::Up;
+            case 7: {
+                const int r = uniform(0, 3);
+                const auto kind = r == 0 ? ScriptCommand::Down
+                                : r == 1 ? ScriptCommand::Move
+                                : r == 2 ? ScriptCommand::Up
+                                         : ScriptCommand::Cancel;
                 out.push_back(point_command(kind, any_point()));
+                out.back().finger = uniform(0, 4) == 0 ? 1 : 0;
+                break;
+            }
+            case 8: {  // a touch the system takes away (a call, a notification)
+                engine::Vec2 at = any_point();
+                out.push_back(point_command(ScriptCommand::Down, at));
+                for (int i = uniform(0, 6); i > 0; --i) {
+                    at = at + engine::Vec2{static_cast<float>(uniform_real(-40, 40)),
+                                           static_cast<float>(uniform_real(-40, 40))};
+                    out.push_back(point_command(ScriptCommand::Move, at));
+                }
+                out.push_back(point_command(ScriptCommand::Cancel, at));
+                break;
+            }
+            case 9: two_fingers(out); break;
+            default: {  // the player leaves the game a while and comes back
+                ScriptCommand c;
+                c.kind = ScriptCommand::Background;
+                out.push_back(c);
+                out.push_back(wait_frames(uniform(1, 120)));
+                c.kind = ScriptCommand::Foreground;
+                out.push_back(c);
                 break;
             }
         }
@@ -299,6 +363,44 @@ private:
         out.push_back(point_command(ScriptCommand::Up, at));
     }
 
+    // A first finger down (on the tool a care screen waits for, if any), a
+    // second one down beside it, both moving, then each let go or cancelled
+    // in either order.
+    void two_fingers(Commands& out) {
+        engine::Vec2 first = any_point();
+        if (auto* care = screen_layer<lumetta::CareScene>(engine::Director::instance().running_scene())) {
+            const int stage = care->tool_needto_use;
+            if (stage >= 1 && stage <= care->stage_count()) {
+                if (const engine::Node* box = care->tool(stage).pickup_box()) {
+                    const engine::Rect r = world_box(box);
+                    if (r.size.width > 0 && r.size.height > 0) first = centre(r);
+                }
+            }
+        }
+        engine::Vec2 second = any_point();
+        out.push_back(point_command(ScriptCommand::Down, first));
+        auto second_finger = [&out](ScriptCommand::Kind kind, engine::Vec2 p) {
+            out.push_back(point_command(kind, p));
+            out.back().finger = 1;
+        };
+        second_finger(ScriptCommand::Down, second);
+        for (int i = uniform(1, 12); i > 0; --i) {
+            first = any_point() * 0.1f + first * 0.9f;
+            second = any_point() * 0.1f + second * 0.9f;
+            if (uniform(0, 1) == 0) out.push_back(point_command(ScriptCommand::Move, first));
+            else second_finger(ScriptCommand::Move, second);
+        }
+        const auto end_second = uniform(0, 3) == 0 ? ScriptCommand::Cancel : ScriptCommand::Up;
+        const auto end_first = uniform(0, 5) == 0 ? ScriptCommand::Cancel : ScriptCommand::Up;
+        if (uniform(0, 1) == 0) {
+            second_finger(end_second, second);
+            out.push_back(point_command(end_first, first));
+        } else {
+            out.push_back(point_command(end_first, first));
+            second_finger(end_second, second);
+        }
+    }
+
     bool reenable_pending(engine::Scene* scene) const {
         bool pending = false;
         walk(scene, [&pending](engine::Node* n) {
@@ -369,6 +471,23 @@ private:
                               std::to_string(n) + " nodes (bound " + std::to_string(bound) + ")");
             return;
         }
+        const std::size_t textures = engine::TextureCache::instance().size();
+        stats_.max_textures = std::max(stats_.max_textures, textures);
+        if (textures > texture_bound_) {
+            fail("textures", std::to_string(textures) + " textures alive in " + screen_ + " (bound " +
+                                 std::to_string(texture_bound_) + ": the art's files and a few render targets)");
+            return;
+        }
+        // Reading the resident size costs a system call: every few events.
+        if (++events_checked_ % 16 == 1) {
+            const std::size_t rss = resident_bytes();
+            stats_.max_rss_mb = std::max(stats_.max_rss_mb, rss >> 20);
+            if (rss > rss_bound_) {
+                fail("memory", "resident memory reached " + std::to_string(rss >> 20) + " MB in " + screen_ +
+                                   " (bound " + std::to_string(rss_bound_ >> 20) + " MB)");
+                return;
+            }
+        }
         if (auto* care = screen_layer<lumetta::CareScene>(scene)) {
             auto& best = stats_.care_stages[screen_];
             best.first = std::max(best.first, care->tool_needto_use - 1);
@@ -390,6 +509,9 @@ private:
     int rub_stage_ = -1;
     std::uint64_t rub_scene_ = 0;
     std::size_t rub_next_ = 0;
+    std::size_t rss_bound_;
+    std::size_t texture_bound_;
+    long events_checked_ = 0;
 };
 
 std::string describe_status(int status) {
@@ -434,6 +556,36 @@ std::set<std::string> split(const std::string& s) {
 
 }  // namespace
 
+double deadline_for(const MonkeyOptions& options) {
+    if (options.deadline_seconds > 0) return options.deadline_seconds;
+    return 120.0 + 0.02 * static_cast<double>(std::max(options.events, 0L));
+}
+
+std::size_t rss_bound_mb(const MonkeyOptions& options) {
+    if (options.max_rss_mb > 0) return options.max_rss_mb;
+#if defined(__SANITIZE_ADDRESS__)
+    return 2048;  // the address sanitizer's shadow memory and quarantine
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return 2048;
+#else
+    return 512;
+#endif
+#else
+    return 512;
+#endif
+}
+
+std::size_t resident_bytes() {
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (f == nullptr) return 0;
+    unsigned long long size = 0, resident = 0;
+    const int n = std::fscanf(f, "%llu %llu", &size, &resident);
+    std::fclose(f);
+    if (n != 2) return 0;
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
 void install_null_view(bool on) {
     if (!on) {
         engine::View::set_factory(nullptr);
@@ -454,16 +606,23 @@ const std::vector<std::string>& all_screens() {
 
 std::string format_command(const ScriptCommand& c) {
     char text[160];
+    const char* second = c.finger == 1 ? "2" : "";
+    auto point = [&](const char* name) {
+        std::snprintf(text, sizeof text, "%s%s %.2f %.2f", name, second, double(c.from.x), double(c.from.y));
+    };
     switch (c.kind) {
-        case ScriptCommand::Tap: std::snprintf(text, sizeof text, "tap %.2f %.2f", double(c.from.x), double(c.from.y)); break;
-        case ScriptCommand::Down: std::snprintf(text, sizeof text, "down %.2f %.2f", double(c.from.x), double(c.from.y)); break;
-        case ScriptCommand::Move: std::snprintf(text, sizeof text, "move %.2f %.2f", double(c.from.x), double(c.from.y)); break;
-        case ScriptCommand::Up: std::snprintf(text, sizeof text, "up %.2f %.2f", double(c.from.x), double(c.from.y)); break;
+        case ScriptCommand::Tap: point("tap"); break;
+        case ScriptCommand::Down: point("down"); break;
+        case ScriptCommand::Move: point("move"); break;
+        case ScriptCommand::Up: point("up"); break;
+        case ScriptCommand::Cancel: point("cancel"); break;
         case ScriptCommand::Drag:
             std::snprintf(text, sizeof text, "drag %.2f %.2f %.2f %.2f %d", double(c.from.x), double(c.from.y),
                           double(c.to.x), double(c.to.y), c.steps);
             break;
         case ScriptCommand::Back: return "back";
+        case ScriptCommand::Background: return "background";
+        case ScriptCommand::Foreground: return "foreground";
         case ScriptCommand::Wait: std::snprintf(text, sizeof text, "wait %.6f", c.seconds); break;
         case ScriptCommand::Shot: return "shot " + c.file;
         case ScriptCommand::Seed: return "seed " + std::to_string(c.seed);
@@ -487,10 +646,16 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
     {
         testing_support::GameHarness harness;
         if (!options.render) install_null_view(true);
+        // What the harness records for tests is capped: a long run must
+        // show the game's memory, not the harness's.
+        engine::Trace::instance().set_capture_limit(options.recording_cap);
+        if (auto* audio = engine::Audio::instance().recorder()) audio->set_call_limit(options.recording_cap);
+        if (auto* host = lumetta::host_recorder()) host->set_call_limit(options.recording_cap);
         engine::ParticleSystem::seed(options.seed);
         Session session(options, stats);
         try {
             lumetta::AppDelegate app;
+            session.set_app(&app);
             app.did_finish_launching();
             session.start();
             if (replay != nullptr) {
@@ -520,6 +685,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
             failure.message = e.what();
         }
         install_null_view(false);
+        engine::Trace::instance().set_capture_limit(0);
     }
     stats.wall_seconds = std::chrono::duration<double>(Clock::now() - started).count();
     return failure;
@@ -557,9 +723,9 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
             std::fprintf(out, "C %s\n", format_command(c).c_str());
             std::fflush(out);  // a crash must not lose the command that caused it
         });
-        std::fprintf(out, "S %ld %ld %lld %.6f %.6f %zu %s %s\n", stats.events, stats.commands, stats.frames,
-                     stats.game_seconds, stats.wall_seconds, stats.max_nodes, join(stats.screens).c_str(),
-                     join_stages(stats.care_stages).c_str());
+        std::fprintf(out, "S %ld %ld %lld %.6f %.6f %zu %zu %zu %s %s\n", stats.events, stats.commands, stats.frames,
+                     stats.game_seconds, stats.wall_seconds, stats.max_nodes, stats.max_rss_mb, stats.max_textures,
+                     join(stats.screens).c_str(), join_stages(stats.care_stages).c_str());
         if (f.failed()) std::fprintf(out, "F %s %ld %s\n", f.kind.c_str(), f.command, f.message.c_str());
         std::fprintf(out, "END\n");
         std::fclose(out);
@@ -567,22 +733,32 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         std::exit(0);
     }
     ::close(fds[1]);
-    std::FILE* in = ::fdopen(fds[0], "r");
-    bool ended = false;
-    char* line = nullptr;
-    std::size_t cap = 0;
-    std::string error;
-    while (in != nullptr && ::getline(&line, &cap, in) > 0) {
-        std::string s(line);
-        if (!s.empty() && s.back() == '\n') s.pop_back();
+    const auto started = Clock::now();
+    const double deadline = deadline_for(options);
+    auto seconds = [&started] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    bool ended = false, hung = false;
+    std::string error, pending;
+    // The commands the child started go to a temporary file, not memory: a
+    // long seed plays tens of millions. Only a failed run reads them back.
+    std::FILE* started_log = std::tmpfile();
+    long started_commands = 0;
+    auto take_line = [&](const std::string& s) {
         if (s.rfind("C ", 0) == 0) {
-            Commands one;
-            if (desktop::parse_script(s.substr(2), one, error) && one.size() == 1) result.commands.push_back(one[0]);
+            if (started_log != nullptr) {
+                std::fputs(s.c_str() + 2, started_log);
+                std::fputc('\n', started_log);
+            } else {
+                Commands one;
+                if (desktop::parse_script(s.substr(2), one, error) && one.size() == 1) result.commands.push_back(one[0]);
+            }
+            ++started_commands;
+            result.seconds_to_last_command = seconds();
         } else if (s.rfind("S ", 0) == 0) {
             std::istringstream f(s.substr(2));
             std::string screens, finished;
             f >> result.stats.events >> result.stats.commands >> result.stats.frames >> result.stats.game_seconds >>
-                result.stats.wall_seconds >> result.stats.max_nodes >> screens >> finished;
+                result.stats.wall_seconds >> result.stats.max_nodes >> result.stats.max_rss_mb >>
+                result.stats.max_textures >> screens >> finished;
             result.stats.screens = split(screens);
             result.stats.care_stages = split_stages(finished);
         } else if (s.rfind("F ", 0) == 0) {
@@ -594,18 +770,66 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         } else if (s == "END") {
             ended = true;
         }
+    };
+    // Reads the child's lines until it closes the pipe, or kills it at the
+    // deadline: a hang is a result like a crash.
+    char buf[1 << 14];
+    for (;;) {
+        const double left = deadline - seconds();
+        if (left <= 0) {
+            ::kill(pid, SIGKILL);
+            hung = true;
+            break;
+        }
+        pollfd pfd{fds[0], POLLIN, 0};
+        const int ready = ::poll(&pfd, 1, static_cast<int>(std::min(left, 1.0) * 1000.0) + 1);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        pending.append(buf, static_cast<std::size_t>(n));
+        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
+            take_line(pending.substr(0, nl));
+            pending.erase(0, nl + 1);
+        }
     }
-    std::free(line);
-    if (in != nullptr) std::fclose(in);
+    ::close(fds[0]);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     const bool clean_exit = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!result.failure.failed() && !clean_exit) {
+    if (hung && !result.failure.failed()) {
+        char text[200];
+        std::snprintf(text, sizeof text, "no end after %.0f s of wall-clock time (%s)", deadline,
+                      ended ? "on its way out" : "in the last command it started");
+        result.failure = {"hang", text, ended ? -1 : started_commands - 1};
+    } else if (!result.failure.failed() && !clean_exit) {
         // Died mid-run (crash, sanitizer report) or at exit (leak report).
         result.failure.kind = ended ? "leak" : "crash";
         result.failure.message = "the game process " + describe_status(status);
-        result.failure.command = ended ? -1 : static_cast<long>(result.commands.size()) - 1;
+        result.failure.command = ended ? -1 : started_commands - 1;
+    } else if (!result.failure.failed()) {
+        std::string missed;
+        for (const std::string& screen : options.required_screens)
+            if (result.stats.screens.count(screen) == 0) missed += (missed.empty() ? "" : ", ") + screen;
+        if (!missed.empty())
+            result.failure = {"coverage",
+                              "never reached " + missed + " in " + std::to_string(result.stats.events) + " events", -1};
+    }
+    if (started_log != nullptr) {
+        if (result.failure.failed()) {
+            std::rewind(started_log);
+            char* line = nullptr;
+            std::size_t cap = 0;
+            for (ssize_t n; (n = ::getline(&line, &cap, started_log)) > 0;) {
+                Commands one;
+                if (desktop::parse_script(std::string(line, static_cast<std::size_t>(n)), one, error) && one.size() == 1)
+                    result.commands.push_back(one[0]);
+            }
+            std::free(line);
+        }
+        std::fclose(started_log);
     }
     return result;
 }
@@ -690,21 +914,32 @@ MonkeyFailure run_seed(const MonkeyOptions& options, const std::string& script_d
     if (!run.failure.failed()) return {};
     std::fprintf(stderr, "monkey: seed %u FAILED at command %ld of %zu: %s: %s\n", options.seed,
                  run.failure.command, run.commands.size(), run.failure.kind.c_str(), run.failure.message.c_str());
-    int attempts = 0;
-    Commands shortest = shrink(options, run.commands, run.failure, ShrinkLimits{}, &attempts);
-    // The shrunk script's own failure message.
-    const IsolatedRun check = run_isolated(options, &shortest, true);
-    const MonkeyFailure& shown = check.failure.kind == run.failure.kind ? check.failure : run.failure;
     script_path = script_dir + "/monkey-seed-" + std::to_string(options.seed) + ".txt";
     std::ostringstream header;
-    header << "Random player, seed " << options.seed << ", " << options.events << " events: " << shown.kind
-           << " failure: " << shown.message << "\n"
-           << "shrunk from " << run.commands.size() << " to " << shortest.size() << " commands in " << attempts
-           << " replays\n"
-           << "replay: lumetta-monkey --replay THIS_FILE   or   lumetta-glowup --headless --script THIS_FILE";
-    std::ofstream(script_path) << format_script(shortest, header.str());
-    std::fprintf(stderr, "monkey: seed %u: shortest reproducing script (%zu commands): %s\n", options.seed,
-                 shortest.size(), script_path.c_str());
+    header << "Random player, seed " << options.seed << ", " << options.events << " events: " << run.failure.kind
+           << " failure: ";
+    Commands script = run.commands;
+    if (run.failure.kind == "coverage") {
+        // Every command bears on which screens a run reaches: kept whole.
+        header << run.failure.message << "\nthe whole run (" << script.size() << " commands; not shrunk)\n";
+    } else {
+        // A hung replay costs its whole deadline: replays get a deadline
+        // from how long the first run took to reach the hang.
+        MonkeyOptions replay = options;
+        if (run.failure.kind == "hang") replay.deadline_seconds = std::min(deadline_for(options), 2.0 * run.seconds_to_last_command + 5.0);
+        int attempts = 0;
+        script = shrink(replay, run.commands, run.failure, ShrinkLimits{}, &attempts);
+        // The shrunk script's own failure message.
+        const IsolatedRun check = run_isolated(replay, &script, true);
+        const MonkeyFailure& shown = check.failure.kind == run.failure.kind ? check.failure : run.failure;
+        header << shown.message << "\nshrunk from " << run.commands.size() << " to " << script.size()
+               << " commands in " << attempts << " replays\n";
+    }
+    header << "replay: lumetta-monkey --replay THIS_FILE   or   lumetta-glowup --headless --script THIS_FILE";
+    std::ofstream(script_path) << format_script(script, header.str());
+    std::fprintf(stderr, "monkey: seed %u: %s script (%zu commands): %s\n", options.seed,
+                 run.failure.kind == "coverage" ? "the whole" : "shortest reproducing", script.size(),
+                 script_path.c_str());
     return run.failure;
 }
 

@@ -101,10 +101,12 @@ protected:
         reliability::install_null_view(false);
     }
 
-    bool logged(const std::string& part) const {
+    bool logged(const std::string& part) const { return !logged_line(part).empty(); }
+    // The first error line holding `part`, or empty.
+    std::string logged_line(const std::string& part) const {
         for (const auto& e : errors)
-            if (e.find(part) != std::string::npos) return true;
-        return false;
+            if (e.find(part) != std::string::npos) return e;
+        return {};
     }
 
     // A writable path that cannot be created: its parent is a regular file.
@@ -161,7 +163,11 @@ TEST_F(FullDisk, SettingsInAFolderThatCannotBeWrittenAreReportedAndTheGamePlaysO
     engine::SettingsStore::reset_instance();
     lumetta::AppDelegate app;
     launch_and_reach_hub(app);  // the first-run flush at launch failed
-    EXPECT_TRUE(logged("settings: cannot")) << (errors.empty() ? "no error" : errors.front());
+    const std::string error = logged_line("settings: cannot");
+    EXPECT_FALSE(error.empty()) << (errors.empty() ? "no error" : errors.front());
+    // The system's reason, and no old file claimed where there was none.
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(error.find("old file"), std::string::npos) << error;
     // The key is still known for this run.
     EXPECT_EQ(engine::SettingsStore::instance()->get_integer(lumetta::kKeyFirstRun), 1);
 }
@@ -180,7 +186,9 @@ TEST_F(FullDisk, ASettingsFlushThatFailsPartWayKeepsTheOldFile) {
             lumetta::AppDelegate app;
             launch_and_reach_hub(app);  // the first-run key is flushed at launch
             if (::testing::Test::HasFailure()) return "the game did not reach the hub";
-            if (!logged("settings: cannot write")) return "no error logged";
+            const std::string error = logged_line("settings: cannot write");
+            if (error.empty()) return "no error logged";
+            if (error.find("File too large (old file kept)") == std::string::npos) return "unclear error: " + error;
             if (read(file) != old_text) return "the old file changed: " + read(file);
             if (names_in(harness.data_dir()) != std::vector<std::string>{"settings.txt"})
                 return "files left behind: " + std::to_string(names_in(harness.data_dir()).size());
@@ -216,7 +224,10 @@ TEST_F(FullDisk, ASettingsFlushWithNoFileLeftToOpenKeepsTheOldFile) {
 TEST_F(FullDisk, APhotoSaveIntoAFolderThatCannotBeWrittenIsReportedAndThePhotoViewPlaysOn) {
     engine::FileUtils::instance().set_writable_path(unwritable_dir());
     capture_in_photo_view();
-    EXPECT_TRUE(logged("cannot save the picture")) << (errors.empty() ? "no error" : errors.front());
+    const std::string error = logged_line("cannot save the picture");
+    EXPECT_FALSE(error.empty()) << (errors.empty() ? "no error" : errors.front());
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_EQ(error.find("old file"), std::string::npos) << error;
     photo_view_plays_on();
 }
 
@@ -241,7 +252,9 @@ TEST_F(FullDisk, APhotoSaveThatFailsPartWayKeepsThePreviousPicture) {
             if (now != previous)
                 return "the previous picture changed: now " + std::to_string(now.size()) + " bytes" +
                        (engine::Image::load_file(picture).empty() ? ", undecodable" : "");
-            if (!logged("cannot save the picture")) return "no error logged";
+            const std::string error = logged_line("cannot save the picture");
+            if (error.empty()) return "no error logged";
+            if (error.find("File too large (old file kept)") == std::string::npos) return "unclear error: " + error;
             if (names_in(harness.data_dir()) != std::vector<std::string>{"Image_Save.png"})
                 return "files left behind: " + std::to_string(names_in(harness.data_dir()).size());
             photo_view_plays_on();

@@ -1,19 +1,32 @@
-// The random player: CI seeds from launch through every screen, and the
-// player's own checks (it must notice a frozen input, a crash, a growing
-// scene, and shrink what it found to a short script).
+// The random player: CI seeds from launch through every screen (one of them
+// drawing every frame), and the player's own checks (it must notice a
+// frozen input, a crash, a growing scene, a hang, growing memory or
+// textures, a screen never reached, and shrink what it found to a short
+// script).
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <cmath>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/GameLayer.h"
+#include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "tests/reliability_extra/Monkey.h"
@@ -36,28 +49,45 @@ std::string failure_dir() {
     return dir;
 }
 
-class MonkeySeed : public ::testing::TestWithParam<unsigned> {};
+struct SeedRun {
+    unsigned seed;
+    long events;  // 0: ci_events()
+    bool drawn;   // every frame drawn by the software renderer
+};
+
+void PrintTo(const SeedRun& r, std::ostream* os) { *os << "seed " << r.seed << (r.drawn ? " drawn" : ""); }
+
+class MonkeySeed : public ::testing::TestWithParam<SeedRun> {};
 
 TEST_P(MonkeySeed, PlaysEveryScreenWithoutAFault) {
     MonkeyOptions options;
-    options.seed = GetParam();
-    options.events = ci_events();
+    options.seed = GetParam().seed;
+    options.events = GetParam().events > 0 ? GetParam().events : ci_events();
+    options.render = GetParam().drawn;
+    // A seed that draws plays too few events to visit every screen.
+    if (!options.render) options.required_screens = reliability::all_screens();
     reliability::MonkeyStats stats;
     std::string script;
     const auto failure = reliability::run_seed(options, failure_dir(), stats, script);
     ASSERT_FALSE(failure.failed()) << "seed " << options.seed << ": " << failure.kind << ": " << failure.message
                                    << "\nshortest reproducing script: " << script;
     EXPECT_EQ(stats.events, options.events);
-    for (const std::string& screen : reliability::all_screens()) {
+    for (const std::string& screen : options.required_screens) {
         EXPECT_EQ(stats.screens.count(screen), 1u) << "seed " << options.seed << " never reached " << screen;
     }
-    std::printf("seed %u: %ld events, %lld frames, %.0f s of game time in %.1f s (%.0f events/s), max %zu nodes\n",
+    std::printf("seed %u: %ld events, %lld frames, %.0f s of game time in %.1f s (%.0f events/s), max %zu nodes, "
+                "%zu textures, %zu MB\n",
                 options.seed, stats.events, stats.frames, stats.game_seconds, stats.wall_seconds,
-                double(stats.events) / std::max(stats.wall_seconds, 1e-9), stats.max_nodes);
+                double(stats.events) / std::max(stats.wall_seconds, 1e-9), stats.max_nodes, stats.max_textures,
+                stats.max_rss_mb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ci, MonkeySeed, ::testing::Values(1u, 2u, 3u, 4u, 5u),
-                         [](const ::testing::TestParamInfo<unsigned>& p) { return "seed" + std::to_string(p.param); });
+INSTANTIATE_TEST_SUITE_P(Ci, MonkeySeed,
+                         ::testing::Values(SeedRun{1, 0, false}, SeedRun{2, 0, false}, SeedRun{3, 0, false},
+                                           SeedRun{4, 0, false}, SeedRun{5, 0, false}, SeedRun{20, 200, true}),
+                         [](const ::testing::TestParamInfo<SeedRun>& p) {
+                             return "seed" + std::to_string(p.param.seed) + (p.param.drawn ? "drawn" : "");
+                         });
 
 // Faults planted in the game through the monkey's hook: each must be
 // caught as its kind, and shrunk to a short script that still fails.
@@ -93,6 +123,12 @@ const PlantedFault kFaults[] = {
          for (int i = 0; i < 100; ++i) running_scene()->add_child(engine::Node::create());
      }},
 };
+
+std::string read_script(const std::string& path) {
+    std::string text;
+    engine::FileUtils::read_file(path, text, engine::FileKind::Script);
+    return text;
+}
 
 class MonkeyChecks : public ::testing::TestWithParam<PlantedFault> {};
 
@@ -132,6 +168,133 @@ TEST_P(MonkeyChecks, CatchAndShrinkAPlantedFault) {
 INSTANTIATE_TEST_SUITE_P(Planted, MonkeyChecks, ::testing::ValuesIn(kFaults),
                          [](const ::testing::TestParamInfo<PlantedFault>& p) { return std::string(p.param.name); });
 
+// What the player watches besides the scene: a run that never ends is killed
+// at its deadline, growing memory and growing textures stop a run at their
+// bounds. Each names the command during which it happened.
+struct Watchdog {
+    const char* name;
+    const char* kind;
+    const char* message;  // part of the failure's message
+    std::function<void(MonkeyOptions&)> setup;
+    std::function<void(const desktop::ScriptCommand&, const std::string&)> hook;
+};
+
+void PrintTo(const Watchdog& w, std::ostream* os) { *os << w.name; }
+
+const Watchdog kWatchdogs[] = {
+    {"HangOnBackInTheHub", "hang", "no end after 5 s",
+     [](MonkeyOptions& o) { o.deadline_seconds = 5.0; },
+     [](const desktop::ScriptCommand& c, const std::string& screen) {
+         if (c.kind != desktop::ScriptCommand::Back || screen != "level_screen") return;
+         for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+     }},
+    {"MemoryKeptOnEveryCommandInTheMenu", "memory", "resident memory reached",
+     [](MonkeyOptions& o) { o.max_rss_mb = (reliability::resident_bytes() >> 20) + 200; },
+     [](const desktop::ScriptCommand&, const std::string& screen) {
+         static std::vector<std::unique_ptr<char[]>> kept;
+         if (screen != "HelloWorld") return;
+         constexpr std::size_t kChunk = 8u << 20;
+         kept.emplace_back(new char[kChunk]);
+         std::memset(kept.back().get(), 1, kChunk);  // resident, not just reserved
+     }},
+    {"TexturesAddedOnEveryCommandInTheMenu", "textures", "textures alive",
+     [](MonkeyOptions&) {},
+     [](const desktop::ScriptCommand&, const std::string& screen) {
+         static int n = 0;
+         if (screen != "HelloWorld") return;
+         engine::Image img;
+         img.width = img.height = 2;
+         img.pixels.assign(16, 255);
+         for (int i = 0; i < 20; ++i) engine::TextureCache::instance().add_texture("planted:" + std::to_string(n++), img);
+     }},
+};
+
+class MonkeyWatchdogs : public ::testing::TestWithParam<Watchdog> {};
+
+TEST_P(MonkeyWatchdogs, StopARunThatGoesWrongOutsideTheScene) {
+    const Watchdog& w = GetParam();
+    MonkeyOptions options;
+    options.seed = 7;
+    options.events = 300;
+    w.setup(options);
+    options.before_command = w.hook;
+    const reliability::IsolatedRun run = reliability::run_isolated(options, nullptr, true);
+    ASSERT_EQ(run.failure.kind, w.kind) << run.failure.message;
+    EXPECT_NE(run.failure.message.find(w.message), std::string::npos) << run.failure.message;
+    ASSERT_GE(run.failure.command, 0);
+    ASSERT_LT(static_cast<std::size_t>(run.failure.command), run.commands.size());
+    if (std::string(w.kind) == "hang") {
+        EXPECT_EQ(run.commands[static_cast<std::size_t>(run.failure.command)].kind, desktop::ScriptCommand::Back);
+        EXPECT_LT(run.stats.wall_seconds, 1e-9);  // killed: no report from the child
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, MonkeyWatchdogs, ::testing::ValuesIn(kWatchdogs),
+                         [](const ::testing::TestParamInfo<Watchdog>& p) { return std::string(p.param.name); });
+
+// A screen that can never be left fails a run as "coverage", in the tools
+// as in CI: here the hub takes no touch at all, so no activity is reached,
+// and the whole run is written out (a coverage failure cannot be shrunk).
+TEST(MonkeyCoverage, AScreenThatCannotBeLeftFailsTheRun) {
+    MonkeyOptions options;
+    options.seed = 7;
+    options.events = 1000;
+    // The screens the clean run reaches are required; the hub and some
+    // activity among them.
+    const reliability::IsolatedRun clean = reliability::run_isolated(options, nullptr, true);
+    ASSERT_FALSE(clean.failure.failed()) << clean.failure.message;
+    for (const std::string& screen : reliability::all_screens())
+        if (clean.stats.screens.count(screen) != 0) options.required_screens.push_back(screen);
+    ASSERT_EQ(clean.stats.screens.count("level_screen"), 1u);
+    ASSERT_GE(options.required_screens.size(), 4u) << "loading screen, menu, hub and an activity";
+    reliability::MonkeyStats stats;
+    std::string script;
+    // The planted failure's script goes to a folder of its own, not among
+    // real findings.
+    std::string dir = (std::filesystem::temp_directory_path() / "lumetta-coverage-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    options.before_command = [](const desktop::ScriptCommand&, const std::string& screen) {
+        if (screen != "level_screen") return;
+        std::function<void(engine::Node*)> off = [&off](engine::Node* n) {
+            for (const auto& l : n->touch_listeners()) l->enabled = false;
+            for (const auto& c : n->children()) off(c.get());
+        };
+        off(running_scene());
+    };
+    const auto failure = reliability::run_seed(options, dir, stats, script);
+    std::string text = read_script(script);
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(failure.kind, "coverage") << failure.message;
+    EXPECT_NE(failure.message.find("never reached " + options.required_screens[3]), std::string::npos)
+        << failure.message;
+    EXPECT_EQ(failure.message.find("level_screen"), std::string::npos) << failure.message;
+    Commands written;
+    std::string error;
+    ASSERT_TRUE(desktop::parse_script(text, written, error)) << error;
+    EXPECT_GT(written.size(), 1000u);
+}
+
+// The harness keeps only the newest of what it records, however long the
+// run: its own recording never passes for the game's memory growing.
+TEST(MonkeyRecording, TheHarnessKeepsOnlyTheNewestOfWhatItRecords) {
+    MonkeyOptions options;
+    options.seed = 3;
+    options.events = 2000;
+    options.recording_cap = 50;
+    std::size_t most_lines = 0, most_sounds = 0;
+    options.before_command = [&](const desktop::ScriptCommand&, const std::string&) {
+        most_lines = std::max(most_lines, engine::Trace::instance().captured().size());
+        if (auto* audio = engine::Audio::instance().recorder())
+            most_sounds = std::max(most_sounds, audio->calls().size());
+    };
+    reliability::MonkeyStats stats;
+    ASSERT_FALSE(reliability::run_in_process(options, nullptr, stats).failed());
+    EXPECT_GE(most_lines, options.recording_cap);  // the cap was reached
+    EXPECT_LT(most_lines, 2 * options.recording_cap);
+    EXPECT_GE(most_sounds, options.recording_cap);
+    EXPECT_LT(most_sounds, 2 * options.recording_cap);
+}
+
 TEST(MonkeyScript, AGeneratedRunReadsBackExactlyAndReplaysTheSameWay) {
     MonkeyOptions options;
     options.seed = 11;
@@ -147,10 +310,16 @@ TEST(MonkeyScript, AGeneratedRunReadsBackExactlyAndReplaysTheSameWay) {
     ASSERT_EQ(read_back.size(), generated.size());
     for (std::size_t i = 0; i < generated.size(); ++i) {
         const auto &a = generated[i], &b = read_back[i];
-        ASSERT_TRUE(a.kind == b.kind && a.from == b.from && a.to == b.to && a.steps == b.steps &&
-                    std::llround(a.seconds * 60) == std::llround(b.seconds * 60))
+        ASSERT_TRUE(a.kind == b.kind && a.finger == b.finger && a.from == b.from && a.to == b.to &&
+                    a.steps == b.steps && std::llround(a.seconds * 60) == std::llround(b.seconds * 60))
             << "command " << i << ": " << reliability::format_command(a) << " vs " << reliability::format_command(b);
     }
+    // Among the events: touches the system cancels, a second finger, trips
+    // to the background.
+    auto has = [&generated](auto pred) { return std::any_of(generated.begin(), generated.end(), pred); };
+    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.kind == desktop::ScriptCommand::Cancel; }));
+    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.finger == 1; }));
+    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.kind == desktop::ScriptCommand::Background; }));
     reliability::MonkeyStats replayed;
     ASSERT_FALSE(reliability::run_in_process(options, &read_back, replayed).failed());
     EXPECT_EQ(replayed.frames, first.frames);

@@ -63,6 +63,8 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
 }
 
 EngineHarness::~EngineHarness() {
+    // A test's hook points into the test body, which has ended by now.
+    engine::FileUtils::instance().set_saved_hook(nullptr);
     engine::RenderTexture::wait_for_saves();  // nothing may still write into the data folder
     engine::Director::instance().reset();
     engine::TextureCache& cache = engine::TextureCache::instance();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
@@ -36,6 +37,17 @@ lumetta::RecordingHost& GameHarness::host() {
         recorder = lumetta::host_recorder();
     }
     return *recorder;
+}
+
+void GameHarness::run(std::unique_ptr<engine::Scene> scene) {
+    run_at_once(std::move(scene));
+    settle();
+}
+
+void GameHarness::settle() { advance(lumetta::GameLayer::kSettleSeconds); }
+
+void GameHarness::run_at_once(std::unique_ptr<engine::Scene> scene) {
+    EngineHarness::run(std::move(scene));
 }
 
 std::string GameHarness::screen_name() const {

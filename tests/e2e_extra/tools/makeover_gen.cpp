@@ -389,8 +389,13 @@ constexpr Point kFaceTile{383, 807}, kHairTile{151, 802}, kMakeupTile{616, 804},
 void open_from_hub(Writer& w, Point tile, const char* what) {
     expect_screen<level_screen>("the activity hub");
     w.comment(std::string("hub: the ") + what + " tile, the activity opens 1 s later");
+    // A screen takes touches only once it has been open a moment: the hub
+    // may just have come back, and the activity takes its first touch after
+    // the same pause.
+    w.wait(lumetta::GameLayer::kSettleSeconds);
     w.tap(tile);
     w.wait_until([] { return screen<level_screen>() == nullptr; }, 2.0);
+    w.wait(lumetta::GameLayer::kSettleSeconds);
 }
 
 /// A tap on the centre of `node` once input is on and the node rests.
@@ -507,7 +512,7 @@ std::string generate() {
     Writer w(h);
     auto& d = engine::Director::instance();
     d.set_animation_interval(kFrame);
-    h.run(Loading_Screen::createScene());
+    h.run_at_once(Loading_Screen::createScene());  // the script's time starts with the game
 
     w.comment("loading screen: the back key asks for the exit dialog; the main menu comes after 10 s");
     w.wait(4.5);  // the title and the girl are in

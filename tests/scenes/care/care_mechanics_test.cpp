@@ -13,6 +13,8 @@
 #include "engine/Sprite.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 #include "scenes/care/Nail_Spa_Playarea.h"
+#include "scenes/front/SettingsPanel.h"
+#include "scenes/front/level_screen.h"
 #include "tests/scenes/care/face_spa_support.h"
 
 namespace care_test {
@@ -129,6 +131,51 @@ TEST_F(FaceSpaTest, BackKeyLeavesWithAToolInHand) {
     h.back();
     EXPECT_EQ(h.screen_name(), "level_screen");
 }
+
+// Leaving a care scene, whichever way, stops the tool's loop: it must not
+// play on through the hub and into the next activity.
+struct LeaveCase {
+    const char* name;
+    std::function<void(testing_support::GameHarness&, spa_screen_playarea*)> leave;
+};
+
+void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+
+class LeavingWithALoop : public FaceSpaTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingWithALoop, StopsTheLoop) {
+    drive->pick_up();
+    drive->move_over(spa->face_mask);
+    ASSERT_EQ(h.audio().looping_now(), std::vector<std::string>{"Cream_playing.mp3"});
+    GetParam().leave(h, spa);
+    ASSERT_NE(h.screen_name(), "spa_screen_playarea");
+    EXPECT_TRUE(h.audio().looping_now().empty());
+}
+
+// A tap with a second finger, while the first holds the tool.
+void second_finger_tap(engine::Vec2 p) {
+    auto& director = engine::Director::instance();
+    director.dispatch_touch(engine::TouchPhase::Began, 1, p);
+    director.dispatch_touch(engine::TouchPhase::Ended, 1, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FaceSpa, LeavingWithALoop,
+    ::testing::Values(
+        LeaveCase{"BackKey", [](testing_support::GameHarness& h, spa_screen_playarea*) { h.back(); }},
+        LeaveCase{"OverlayMenuButtonWithASecondFinger",
+                  [](testing_support::GameHarness& h, spa_screen_playarea* spa) {
+                      second_finger_tap(centre_of(spa->settings_overlay->settings_button));
+                      h.advance(1.5);  // the row slides out; its buttons answer again
+                      second_finger_tap(centre_of(spa->settings_overlay->second_button));
+                      h.advance(0.6);
+                  }},
+        LeaveCase{"AnyOtherSwitch",
+                  [](testing_support::GameHarness& h, spa_screen_playarea*) {
+                      lumetta::switch_to(level_screen::createScene());
+                      h.frame();
+                  }}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FaceSpaTest, CompletionParksTheToolLocksInputAndBurstsStars) {
     drive->pick_up();

@@ -98,8 +98,8 @@ TEST_F(FaceSpaTest, PanelHoldsThirteenIconsOnFivePages) {
         }
     }
     // Stage 6 is picked up from the plate; the dot remover on it goes away.
-    EXPECT_EQ(spa->tool(6).pickup_box(), spa->panel_icon[6]);
-    EXPECT_EQ(spa->tool(6).icon, spa->panel_icon[7]);
+    EXPECT_EQ(spa->tool(6).pickup_box(), icons[5].get());
+    EXPECT_EQ(spa->tool(6).icon, icons[6].get());
     // In-hand tools draw above the panel.
     for (int s = 1; s <= 11; ++s) EXPECT_GT(spa->tool(s).in_hand->local_z_order(), 100) << s;
 }
@@ -202,6 +202,26 @@ TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
             opaque += alpha_under(target, {box.min_x() + box.size.width * static_cast<float>(k) / 8.0f, box.mid_y()}) > 0;
         EXPECT_GT(opaque, 0) << target->texture_file();
     }
+}
+
+// Through stage 1 the mask covers the dirt: no smudge of dirt shows above
+// the mask's upper edge, on the towel, in any column of the face.
+TEST_F(FaceSpaTest, TheDirtReachesNoHigherThanTheMasks) {
+    const auto top = [](const engine::Sprite* sprite, float x) {
+        for (float y = 1023.5f; y > 0.0f; y -= 1.0f)
+            if (drawn_at(sprite, {x, y})) return y;
+        return -1.0f;
+    };
+    const engine::Rect face = world_box(spa->dirt_mask);
+    int columns = 0;
+    for (float x = face.min_x() + 0.5f; x < face.max_x(); x += 2.0f) {
+        const float dirt = top(spa->dirt_mask, x);
+        if (dirt < 0.0f) continue;
+        ++columns;
+        for (const engine::Sprite* mask : {spa->face_mask, spa->cream_mask})
+            EXPECT_LE(dirt, top(mask, x)) << mask->texture_file() << ", column " << x;
+    }
+    EXPECT_GT(columns, 50);
 }
 
 }  // namespace

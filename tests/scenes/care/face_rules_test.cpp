@@ -131,18 +131,23 @@ TEST_F(FaceSpaTest, LeftShadowAloneNeverClearsTheRightOne) {
     EXPECT_EQ(spa->tool(3).icon->position().y, 167.549347f);
 }
 
+// Where the tip covers both shadows only the left one fades, even once it
+// is clear. The art keeps the shadows further apart than the tip is wide,
+// so the fixture moves the right one in beside the left, a third of a tip
+// away: the rule is tested whatever the art.
 TEST_F(FaceSpaTest, TheLeftShadowTakesPrecedenceWhereTheTipCoversBoth) {
     play_to_stage(3);
     if (HasFatalFailure()) return;
-    const engine::Rect left = world_box(spa->left_dark_part);
-    const engine::Rect right = world_box(spa->right_dark_part);
     drive->pick_up();
     drive->move_over(spa->left_dark_part);
-    const engine::Rect tip = world_box(spa->dark_remover_tip);
-    if (right.min_x() - left.max_x() > tip.size.width)
-        GTEST_SKIP() << "the shadows lie further apart than the remover's tip is wide";
-    // A tip spanning both boxes fades the left part only, even once it is clear.
-    const engine::Vec2 both{(left.max_x() + right.min_x()) / 2, (left.mid_y() + right.mid_y()) / 2};
+    const engine::Rect left = world_box(spa->left_dark_part);
+    const float tip_width = world_box(spa->dark_remover_tip).size.width;
+    const engine::Rect right_before = world_box(spa->right_dark_part);
+    spa->right_dark_part->set_position(spa->right_dark_part->position() +
+                                       engine::Vec2{left.max_x() + tip_width / 3 - right_before.min_x(),
+                                                    left.mid_y() - right_before.mid_y()});
+    const engine::Rect right = world_box(spa->right_dark_part);
+    const engine::Vec2 both{(left.max_x() + right.min_x()) / 2, left.mid_y()};
     for (int i = 0; i < 150; ++i) drive->move_to(drive->finger_for({both.x + (i % 2 ? 0.1f : -0.1f), both.y}));
     ASSERT_TRUE(boxes_touch(spa->dark_remover_tip, spa->left_dark_part));
     ASSERT_TRUE(boxes_touch(spa->dark_remover_tip, spa->right_dark_part));
@@ -172,7 +177,11 @@ TEST_P(ShrinkStages, CompleteOnlyAtAMoveAfterTheLastShrink) {
     drive->release();
     const CareScene::Tool& t = spa->tool(stage);
     EXPECT_EQ(spa->tool_using, CareScene::kNoTool);
-    EXPECT_EQ(t.icon->position(), t.down.park.icon);
+    // The pimple remover's icon comes back 15 lower than its home; the dot
+    // remover goes back onto its plate.
+    const engine::Vec2 icon_back =
+        stage == 5 ? engine::Vec2(1736.0f, 177.549347f) : engine::Vec2(2139.638855f, 222.47554f);
+    EXPECT_EQ(t.icon->position(), icon_back);
     EXPECT_EQ(t.in_hand->position(), engine::Vec2(665.53717f, -2000.0f));
     h.advance(1.1);
     for (int i = 1; i <= 6; ++i) EXPECT_EQ(spots[i]->scale(), 0.0f);
@@ -190,6 +199,22 @@ TEST_P(ShrinkStages, CompleteOnlyAtAMoveAfterTheLastShrink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FaceSpa, ShrinkStages, ::testing::Values(5, 6));
+
+// Rubbed without a pause, one move a frame, a pimple is gone in its shrink's
+// own second: the moves do not start the shrink over.
+TEST_F(FaceSpaTest, ASteadyRubShrinksAPimpleAwayInItsOwnSecond) {
+    play_to_stage(5);
+    if (HasFatalFailure()) return;
+    drive->pick_up();
+    int frames = 0;
+    while (spa->pimple[1]->scale() != 0.0f && frames < 400) {
+        drive->move_over(spa->pimple[1]);
+        h.frame();
+        ++frames;
+    }
+    EXPECT_EQ(spa->pimple[1]->scale(), 0.0f);
+    EXPECT_LE(frames, 62);
+}
 
 TEST_F(FaceSpaTest, OnePimplePerMoveTheFirstInIndexOrder) {
     play_to_stage(5);

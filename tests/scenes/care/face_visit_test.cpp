@@ -112,13 +112,15 @@ TEST_F(FaceSpaTest, HubTileOpensTheSpaAndEveryVisitStartsAtStageOne) {
     h.back();
     ASSERT_EQ(h.screen_name(), "level_screen");
     EXPECT_EQ(lumetta::Setting_Playarea, nullptr);
+    h.settle();
 
     engine::Sprite* tile = h.sprite_with_image("Level-2.png");
     ASSERT_NE(tile, nullptr);
     const engine::Vec2 p = centre_of(tile);
     h.tap(p.x, p.y);
-    h.advance(1.1);
+    h.advance(1.0);
     ASSERT_EQ(h.screen_name(), "spa_screen_playarea");
+    h.settle();
     spa = h.layer<spa_screen_playarea>();
     drive = std::make_unique<CareDriver>(h, spa);
 

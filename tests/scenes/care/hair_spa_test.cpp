@@ -53,8 +53,9 @@ TEST_F(HairSpaTest, WholeVisitFromTheHubEndsWithTheMenuOpenSixSecondsAfterTheDry
     ASSERT_NE(tile, nullptr);
     const engine::Vec2 at = centre_of(tile);
     h.tap(at.x, at.y);
-    h.advance(1.1);
+    h.advance(1.0);
     ASSERT_EQ(h.screen_name(), "Hair_Spa_Screen_Playarea");
+    h.settle();
     attach();
 
     play_to(4);

@@ -18,6 +18,8 @@
 namespace care_test {
 namespace {
 
+using lumetta::CareScene;
+
 constexpr const char* kAd = "AppLovin_FullAd";
 constexpr const char* kDustSparkle = "buffparticles.plist";
 constexpr const char* kCutSparkle = "filler.plist";
@@ -78,8 +80,9 @@ TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     ASSERT_NE(tile, nullptr);
     const engine::Vec2 at = centre_of(tile);
     h.tap(at.x, at.y);
-    h.advance(1.1);
+    h.advance(1.0);
     ASSERT_EQ(h.screen_name(), "Nail_Spa_Playarea");
+    h.settle();
     attach();
 
     play_to(4);
@@ -150,6 +153,37 @@ TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     EXPECT_EQ(spa->tool_needto_use, 2);
     EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 2);
     EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(154.376724f, -2000.0f));
+}
+
+// A rub that never pauses: one move a frame, over the left hand and the
+// right in turn. The lathers grow in their own half second and the stage
+// completes at the next move over the right hand, as a paused rub would.
+TEST_F(NailSpaTest, ASteadyRubCompletesTheShampooInTheLathersOwnTime) {
+    take_tool();
+    int frames = 0;
+    while (spa->tool_needto_use == 1 && frames < 400) {
+        drive->move_over(frames % 2 == 0 ? spa->left_hand_target : spa->right_hand_target);
+        h.frame();
+        ++frames;
+    }
+    EXPECT_EQ(spa->tool_needto_use, 2);
+    EXPECT_LE(frames, 34) << "0.5 s of growth, a frame apart, and the move over the right hand";
+}
+
+// The shower's end counts the drops only: a rinse that reaches all 25 before
+// the dirt has faded still leaves clean hands, as it leaves no foam.
+TEST_F(NailSpaTest, TheShowerLeavesCleanHandsWhenItCompletes) {
+    play_to(3);
+    take_tool();
+    rub_targets(Spa::kDropCount);
+    h.advance(0.6);
+    ASSERT_GT(spa->left_hand_dirt->opacity() + spa->right_hand_dirt->opacity(), 0) << "the rinse met the dirt";
+    drive->move_over(spa->soap_mask[1]);
+    ASSERT_EQ(spa->tool_needto_use, 4);
+    for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
+        EXPECT_EQ(dirt->opacity(), 0);
+        EXPECT_FALSE(dirt->is_visible());
+    }
 }
 
 TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
@@ -238,7 +272,7 @@ TEST_F(NailSpaTest, WashingAHandsDirtAwayStopsTheShowerForTheRestOfTheDrag) {
     EXPECT_TRUE(looping(h, "shower.mp3")) << "a new pick-up starts it again";
 }
 
-TEST_F(NailSpaTest, TheDustRemoverSparklesOncePerPendingTimerAndAgainOverACleanFingertip) {
+TEST_F(NailSpaTest, TheDustRemoverSparklesOncePerPendingTimerAndNeverAgainOverAWipedFingertip) {
     play_to(5);
     take_tool();
     // Two fingertips within 0.1 s: one sparkle, over the last one.
@@ -257,13 +291,81 @@ TEST_F(NailSpaTest, TheDustRemoverSparklesOncePerPendingTimerAndAgainOverACleanF
     EXPECT_TRUE(lumetta::input_enabled());
     EXPECT_TRUE(at_zero(spa->finger_dust[1]));
 
-    // A fingertip already clean sparkles again.
-    drive->move_over(spa->finger_dust[1]);
-    h.advance(0.15);
-    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 2);
-    EXPECT_EQ(effects(h, kDustSparkle).size(), 2u);
-    EXPECT_FALSE(lumetta::input_enabled());
+    // Fingertips already wiped, clean or still clearing: no sparkle, no lock.
+    for (int f : {1, 2, 1}) {
+        drive->move_over(spa->finger_dust[f]);
+        h.advance(0.15);
+    }
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 1);
+    EXPECT_EQ(effects(h, kDustSparkle).size(), 1u);
+    EXPECT_TRUE(lumetta::input_enabled());
     EXPECT_EQ(spa->tool_needto_use, 5);
+}
+
+// Every fingertip rubbed again after its own sparkle, as a rub back and
+// forth does: one sparkle (and one lock) per fingertip, ten in all.
+TEST_F(NailSpaTest, EachFingertipSparklesOnceHoweverOftenItIsRubbed) {
+    play_to(5);
+    take_tool();
+    for (int f = 1; f <= Spa::kFingerCount; ++f) {
+        remover_over(f);
+        settle();
+        remover_over(f > 1 ? f - 1 : f);
+        settle();
+    }
+    EXPECT_EQ(spa->tool_needto_use, 6);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), Spa::kFingerCount);
+    EXPECT_EQ(effects(h, kDustSparkle).size(), static_cast<std::size_t>(Spa::kFingerCount));
+}
+
+// A finger lifted inside a sparkle's lock reaches nothing; the tool still
+// goes back to the panel when the lock ends, instead of lying on the hand
+// with its slot empty.
+class LiftInsideASparkle : public NailSpaTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LiftInsideASparkle, PutsTheToolDownWhenTheLockEnds) {
+    const int stage = GetParam();
+    play_to(stage);
+    const CareScene::Tool& t = spa->tool(stage);
+    const engine::Vec2 home = t.icon->position();
+    take_tool();
+    if (stage == 5) drive->move_over(spa->finger_dust[3]);
+    else drive->move_over(spa->finger_nail[3]);
+    h.advance(0.15);
+    ASSERT_FALSE(lumetta::input_enabled()) << "the sparkle's lock";
+    drive->release();
+    EXPECT_EQ(t.icon->position(), CareScene::kIconAway) << "the lift reached nothing";
+    h.advance(1.0);
+    ASSERT_TRUE(lumetta::input_enabled());
+    EXPECT_EQ(t.icon->position(), home);
+    EXPECT_EQ(t.in_hand->position(), engine::Vec2(190.948761f, -2000.0f));
+    EXPECT_EQ(spa->tool_using, stage) << "it stays selected, as after any put-down";
+
+    // Held through the lock, the tool stays in hand.
+    drive->press(drive->finger_over(stage == 5 ? static_cast<const engine::Node*>(spa->finger_dust[4])
+                                               : static_cast<const engine::Node*>(spa->finger_nail[4])));
+    drive->move_to(drive->finger());
+    h.advance(1.2);
+    EXPECT_EQ(t.in_hand->position(), drive->finger());
+}
+
+INSTANTIATE_TEST_SUITE_P(NailSpa, LiftInsideASparkle, ::testing::Values(5, 6),
+                         [](const auto& param_info) { return param_info.param == 5 ? "DustRemover" : "Cutter"; });
+
+TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
+    play_to(6);
+    take_tool();
+    for (int f = 1; f < Spa::kFingerCount; ++f) {
+        drive->move_over(spa->finger_nail[f]);
+        settle();
+    }
+    const std::size_t sparkles = effects(h, kCutSparkle).size();
+    drive->move_over(spa->finger_nail[Spa::kFingerCount]);
+    ASSERT_EQ(spa->tool_needto_use, 7);
+    h.audio().clear();
+    h.advance(0.5);
+    EXPECT_EQ(effects(h, kCutSparkle).size(), sparkles);
+    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 0);
 }
 
 TEST_F(NailSpaTest, ACutNailIsOutOfReach) {

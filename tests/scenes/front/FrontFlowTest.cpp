@@ -48,6 +48,7 @@ TEST(FrontFlow, LoadingMenuLanguageHubActivityAndBack) {
     game.tap(580.0f, 570.0f);  // language 6
     game.advance(1.0);
     game.tap(650.7f, 495.0f);  // play
+    game.advance(0.5);
     game.tap(383.0f, 806.5f);  // face spa tile
     game.advance(1.1);
     game.advance(1.0);

@@ -102,6 +102,21 @@ TEST_F(LanguagePopup, ChoosingButtonSixStoresSixAndRebuildsTheMenuWithTitleSix) 
     EXPECT_EQ(reread.get_integer("set_language"), 6);
 }
 
+// Language 6 lies over the rebuilt menu's play button: a double tap on it
+// leaves the player on the new menu, its title in view, not in the hub.
+TEST_F(LanguagePopup, ADoubleTapOnALanguageStaysOnTheNewMenu) {
+    game.advance(1.1);
+    game.tap(grid(6).x, grid(6).y);
+    ASSERT_EQ(game.screen_name(), "HelloWorld");
+    game.tap(grid(6).x, grid(6).y);
+    EXPECT_EQ(game.screen_name(), "HelloWorld");
+    EXPECT_EQ(game.audio().count_effect("play_btn.mp3"), 0);
+    EXPECT_NE(game.sprite_with_image("Language_title_6.png"), nullptr);
+    game.settle();
+    game.tap(grid(6).x, grid(6).y);
+    EXPECT_EQ(game.screen_name(), "level_screen") << "that is the play button now";
+}
+
 TEST_F(LanguagePopup, TheChoiceStillAppliesAfterANewStartInTheSameDataFolder) {
     game.advance(1.1);
     game.tap(grid(6).x, grid(6).y);

@@ -278,6 +278,32 @@ TEST_F(Hub, WhileTheVideoLockIsOnNothingReacts) {
     EXPECT_EQ(game.screen_name(), "HelloWorld");
 }
 
+// The corner buttons and the tiles keep apart: no button's box meets a
+// tile's (the home button at the top of its pulse), so a tap on a button
+// never opens an activity as well.
+TEST_F(Hub, NoCornerButtonMeetsATile) {
+    const engine::Sprite* home = game.sprite_with_image("Home-Button.png");
+    const engine::Sprite* video = game.sprite_with_image("video_ads_button.png");
+    ASSERT_NE(home, nullptr);
+    ASSERT_NE(video, nullptr);
+    const engine::Vec2 home_size{home->content_size().width, home->content_size().height};
+    const engine::Rect home_at_full{home->position().x - home_size.x / 2, home->position().y - home_size.y / 2,
+                                    home_size.x, home_size.y};
+    for (int n = 1; n <= 6; ++n) {
+        const std::string tile = lumetta::numbered("Level-%d.png", n);
+        const engine::Sprite* t = game.sprite_with_image(tile);
+        ASSERT_NE(t, nullptr) << tile;
+        EXPECT_FALSE(home_at_full.intersects(t->bounding_box())) << "the home button meets " << tile;
+        EXPECT_FALSE(video->bounding_box().intersects(t->bounding_box())) << "the video button meets " << tile;
+    }
+    // Where the two boxes met: the video only, no activity.
+    game.tap(700.0f, 930.0f);
+    EXPECT_EQ(game.host().count("displayVideoAds"), 1);
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 0);
+    game.advance(1.1);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+}
+
 TEST_F(Hub, TheComingSoonSignIsNotAButton) {
     game.tap(kComingSoon.x, kComingSoon.y);
     game.advance(1.5);

@@ -13,7 +13,8 @@ using testing_support::GameHarness;
 class LoadingScreenTest : public ::testing::Test {
 protected:
     GameHarness game;
-    void SetUp() override { game.run(Loading_Screen::createScene()); }
+    // Watched from its first frame: every time below counts from the build.
+    void SetUp() override { game.run_at_once(Loading_Screen::createScene()); }
 };
 
 TEST_F(LoadingScreenTest, BecomesTheMainMenuTenSecondsAfterItWasBuiltWhateverIsTapped) {

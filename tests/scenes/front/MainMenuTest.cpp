@@ -104,10 +104,10 @@ TEST(MainMenu, EachVisitAsksForOneFullScreenAdvertisement) {
     EXPECT_EQ(game.host().count("showChartboost_FULLAD"), 2);
 }
 
-TEST(MainMenu, PlayWorksAtOnceButBackOnlyFromOneSecond) {
+TEST(MainMenu, PlayWorksWithinTheFirstSecondButBackOnlyFromOne) {
     {
         GameHarness game;
-        game.run(HelloWorld::createScene());
+        game.run_at_once(HelloWorld::createScene());
         game.advance(0.6);
         game.back();
         EXPECT_EQ(game.host().count("extiDialog"), 0);
@@ -118,17 +118,39 @@ TEST(MainMenu, PlayWorksAtOnceButBackOnlyFromOneSecond) {
     }
     {
         GameHarness game;
-        game.run(HelloWorld::createScene());
-        game.advance(0.6);
+        game.run_at_once(HelloWorld::createScene());
+        game.advance(0.3);
         game.tap(kPlay.x, kPlay.y);
         EXPECT_EQ(game.audio().count_effect("play_btn.mp3"), 1);
         EXPECT_EQ(game.screen_name(), "level_screen");
     }
 }
 
-TEST(MainMenu, TheMenuZoomsOutFromTwiceItsSize) {
+// The play button lies inside the hub's photo-view tile: a double tap on it
+// opens the hub, and only the hub; a tile tapped once the hub has been open
+// half a second works as ever.
+TEST(MainMenu, ADoubleTapOnPlayOpensTheHubAndNothingInIt) {
     GameHarness game;
     game.run(HelloWorld::createScene());
+    game.tap(kPlay.x, kPlay.y);
+    ASSERT_EQ(game.screen_name(), "level_screen");
+    game.tap(kPlay.x, kPlay.y);
+    game.advance(1.1);
+    EXPECT_EQ(game.screen_name(), "level_screen");
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 0);
+
+    game.run(HelloWorld::createScene());
+    game.tap(kPlay.x, kPlay.y);
+    game.advance(0.5);
+    game.tap(kPlay.x, kPlay.y);
+    EXPECT_EQ(game.audio().count_effect("level_viewtap.mp3"), 1);
+    game.advance(1.0);
+    EXPECT_EQ(game.screen_name(), "photo_view_playarea");
+}
+
+TEST(MainMenu, TheMenuZoomsOutFromTwiceItsSize) {
+    GameHarness game;
+    game.run_at_once(HelloWorld::createScene());
     auto* menu = game.layer<HelloWorld>();
     ASSERT_NE(menu, nullptr);
     EXPECT_GT(menu->scale(), 1.5f);

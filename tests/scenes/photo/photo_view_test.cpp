@@ -83,8 +83,10 @@ TEST(PhotoViewLook, ChoicesMadeInTheirScenesArriveThroughTheHub) {
     GameHarness h;
     auto open_from_hub = [&](const char* tile) {
         ASSERT_EQ(h.screen_name(), "level_screen");
+        h.settle();  // the hub may just have opened
         tap_node(h, h.sprite_with_image(tile));
-        h.advance(1.2);
+        h.advance(1.0);
+        h.settle();
     };
     h.run(level_screen::createScene());
     h.frame();

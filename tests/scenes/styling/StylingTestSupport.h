@@ -53,8 +53,10 @@ inline void open_from_hub(GameHarness& h, const std::string& tile_image) {
     ASSERT_NE(h.layer<level_screen>(), nullptr) << "the hub is not running";
     engine::Sprite* tile = h.sprite_with_image(tile_image);
     ASSERT_NE(tile, nullptr) << tile_image;
+    h.settle();  // the hub may just have opened
     tap_node(h, tile);
-    h.advance(1.2);
+    h.advance(1.0);
+    h.settle();
 }
 
 inline void expect_at(const engine::Node* node, float x, float y, const std::string& what) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/GameLayer.h"
@@ -23,6 +24,38 @@ engine::Vec2 centre(const engine::Node* n) {
     const engine::Rect b = n->bounding_box();
     return {b.mid_x(), b.mid_y()};
 }
+
+/// A picture as the scene shows it: its pixels over its bounding box, read in
+/// design points.
+struct Shown {
+    const engine::Image* image;
+    engine::Rect box;
+
+    explicit Shown(const engine::Sprite* s) : image(&s->texture()->image()), box(s->bounding_box()) {}
+    /// Opacity (0 to 255) at a design point; 0 outside the picture.
+    int alpha(float x, float y) const {
+        if (!box.contains_point({x, y})) return 0;
+        const int px = int((x - box.min_x()) / box.size.width * float(image->width));
+        const int py = int((box.max_y() - y) / box.size.height * float(image->height));
+        return image->pixel(std::min(px, image->width - 1), std::min(py, image->height - 1)).a;
+    }
+    bool opaque(float x, float y) const { return alpha(x, y) > 128; }
+    /// Calls f(x, y) with the design point of every opaque pixel.
+    template <typename F>
+    void each_opaque(F f) const {
+        for (int py = 0; py < image->height; ++py)
+            for (int px = 0; px < image->width; ++px)
+                if (image->pixel(px, py).a > 128)
+                    f(box.min_x() + (float(px) + 0.5f) * box.size.width / float(image->width),
+                      box.max_y() - (float(py) + 0.5f) * box.size.height / float(image->height));
+    }
+    /// Whether an opaque pixel lies on the row at y between x0 and x1.
+    bool any_on_row(float y, float x0, float x1) const {
+        for (float x = x0; x <= x1; x += 0.5f)
+            if (opaque(x, y)) return true;
+        return false;
+    }
+};
 
 /// The five thumbnails in view: each inside the side panel across, and each
 /// one's centre free of its neighbours, so that a tap picks exactly it.
@@ -131,6 +164,152 @@ TEST(StylingArt, ClothingSitsOnTheFigureAndThumbnailsFitTheSlots) {
         tap_node(h, d->side_next_button);
         h.advance(0.9);
         expect_column_fits(d->side_panel, items, 6, "wardrobe category " + std::to_string(c));
+    }
+}
+
+// Every hair style, at the makeup table and on the full-length figure: clear of
+// the face, framing it from both sides, and passing behind the neck and
+// shoulders (where the body lies in front, the hair is cut away).
+TEST(StylingArt, EveryHairStyleFramesTheFaceAndPassesBehindTheShoulders) {
+    struct View {
+        const char* name;
+        const char* pattern;
+        float cx, eye_y, half_w;       // the face: centre line, eye level, half its width
+        float face[6][2];              // eyes, nose, lips and cheeks: never under hair
+        float frame_y, frame_in, frame_out;  // the row beside the face where hair frames it
+        float body[5][2];              // neck and shoulders, in front of any hair
+        float above[2], below[2];      // beside the neck over a shoulder, and on the shoulder below
+    };
+    const View views[] = {
+        {"wardrobe", "Hair-%d_Use.png", 396, 917, 44,
+         {{370.5f, 917}, {421.5f, 917}, {396, 896}, {396, 878}, {370, 890}, {422, 890}},
+         912, 38, 58,
+         {{396, 838}, {358, 816}, {434, 816}, {340, 800}, {452, 800}},
+         {40, 832}, {40, 812}},
+        {"makeup table", "makeupHair %d_Use.png", 375, 675, 176,
+         {{273, 675}, {477, 675}, {375, 590}, {375, 525}, {270, 565}, {480, 565}},
+         655, 150, 230,
+         {{375, 400}, {255, 320}, {495, 320}, {175, 270}, {575, 270}},
+         {140, 360}, {140, 300}},
+    };
+    for (const View& v : views) {
+        GameHarness h;
+        const bool wardrobe = std::string(v.name) == "wardrobe";
+        engine::Sprite* hair = nullptr;
+        engine::Sprite* character = nullptr;
+        if (wardrobe) {
+            h.run(Dressup_playarea::createScene());
+            h.frame();
+            auto* d = h.layer<Dressup_playarea>();
+            ASSERT_NE(d, nullptr);
+            hair = d->worn[Dressup_playarea::hair];
+            character = d->character;
+        } else {
+            h.run(Makeup_screen_playarea::createScene());
+            h.frame();
+            auto* m = h.layer<Makeup_screen_playarea>();
+            ASSERT_NE(m, nullptr);
+            hair = m->worn[Makeup_screen_playarea::hair];
+            character = m->character;
+        }
+        const Shown body(character);
+        for (int n = 1; n <= 10; ++n) {
+            const std::string what = std::string(v.name) + " hair " + std::to_string(n);
+            hair->set_texture(lumetta::numbered(v.pattern, n));
+            const Shown worn(hair);
+            for (const auto& p : v.face) EXPECT_EQ(worn.alpha(p[0], p[1]), 0) << what << " covers the face at " << p[0] << "," << p[1];
+            for (int side : {-1, 1}) {
+                const float a = v.cx + float(side) * v.frame_in, b = v.cx + float(side) * v.frame_out;
+                EXPECT_TRUE(worn.any_on_row(v.frame_y, std::min(a, b), std::max(a, b)))
+                    << what << " leaves the " << (side < 0 ? "left" : "right") << " side of the face bare";
+            }
+            for (const auto& p : v.body) {
+                ASSERT_TRUE(body.opaque(p[0], p[1])) << v.name << ": the body is not at " << p[0] << "," << p[1];
+                EXPECT_EQ(worn.alpha(p[0], p[1]), 0) << what << " lies over her neck or shoulder at " << p[0] << "," << p[1];
+            }
+        }
+        // long styles reach the shoulders and go on behind them
+        for (int n : {1, 2, 6, 10}) {
+            hair->set_texture(lumetta::numbered(v.pattern, n));
+            const Shown worn(hair);
+            for (int side : {-1, 1}) {
+                const std::string what = std::string(v.name) + " hair " + std::to_string(n) + (side < 0 ? " left" : " right");
+                EXPECT_TRUE(worn.opaque(v.cx + float(side) * v.above[0], v.above[1])) << what << " stops above the shoulder";
+                EXPECT_TRUE(body.opaque(v.cx + float(side) * v.below[0], v.below[1])) << what;
+                EXPECT_EQ(worn.alpha(v.cx + float(side) * v.below[0], v.below[1]), 0) << what << " lies over the shoulder";
+            }
+        }
+    }
+}
+
+// The wardrobe's items on the new body, every one of the ten: a necklace on the
+// collarbone, a bracelet round the raised wrist, shoes over the feet, earrings
+// at the ear lobes, and dresses over the torso with her arms in front of them.
+TEST(StylingArt, EveryWardrobeItemLandsOnTheFigure) {
+    GameHarness h;
+    h.run(Dressup_playarea::createScene());
+    h.frame();
+    auto* d = h.layer<Dressup_playarea>();
+    ASSERT_NE(d, nullptr);
+    using D = Dressup_playarea::Category;
+    const Shown body(d->character);
+    const float cx = 396, chin = 856;
+    for (int n = 1; n <= 10; ++n) {
+        const std::string item = std::to_string(n);
+
+        d->worn[D::necklace]->set_texture(lumetta::numbered("Neckless-%d_Use.png", n));
+        const Shown necklace(d->worn[D::necklace]);
+        int opaque = 0, on_her = 0;
+        float top = 0, bottom = 2000;
+        necklace.each_opaque([&](float x, float y) {
+            ++opaque;
+            on_her += body.opaque(x, y) ? 1 : 0;
+            top = std::max(top, y);
+            bottom = std::min(bottom, y);
+        });
+        ASSERT_GT(opaque, 0) << "necklace " << item;
+        EXPECT_GE(on_her, opaque * 97 / 100) << "necklace " << item << " hangs off her body";
+        EXPECT_LT(top, chin - 20) << "necklace " << item << " rides up the neck";
+        EXPECT_GT(bottom, 750) << "necklace " << item << " falls to the waist";
+
+        d->worn[D::bracelet]->set_texture(lumetta::numbered("Braclate %d_Use.png", n));
+        const Shown bracelet(d->worn[D::bracelet]);
+        double sx = 0, sy = 0;
+        int count = 0;
+        bracelet.each_opaque([&](float x, float y) { sx += x, sy += y, ++count; });
+        ASSERT_GT(count, 0) << "bracelet " << item;
+        const float bx = float(sx / count), by = float(sy / count);
+        EXPECT_TRUE(body.opaque(bx, by)) << "bracelet " << item << " is not round her arm";
+        EXPECT_FALSE(body.opaque(bx - 22, by)) << "bracelet " << item << ": her arm is wider than a wrist there";
+        EXPECT_FALSE(body.opaque(bx + 22, by)) << "bracelet " << item << ": her arm is wider than a wrist there";
+        EXPECT_GT(by, 700) << "bracelet " << item << " is not on the raised arm";
+
+        d->worn[D::shoe]->set_texture(lumetta::numbered("Shoe %d_use.png", n));
+        const Shown shoes(d->worn[D::shoe]);
+        int feet = 0, shod = 0;
+        for (float y = 100; y < 135; y += 1)  // toes and the balls of her feet; pumps leave the instep bare
+            for (float x = 330; x < 470; x += 1)
+                if (body.opaque(x, y)) {
+                    ++feet;
+                    shod += shoes.opaque(x, y) ? 1 : 0;
+                }
+        ASSERT_GT(feet, 150) << "her feet";
+        EXPECT_GE(shod, feet * 97 / 100) << "shoe " << item << " leaves her feet bare";
+
+        d->worn[D::earring]->set_texture(lumetta::numbered("Earing-%d_Use.png", n));
+        const Shown earrings(d->worn[D::earring]);
+        for (float x : {cx - 43, cx + 43}) EXPECT_TRUE(earrings.opaque(x, 899)) << "earring " << item << " is off the ear lobe";
+
+        d->worn[D::dress]->set_texture(lumetta::numbered("Dress %d_Use.png", n));
+        const Shown dress(d->worn[D::dress]);
+        const float covered[][2] = {{cx, 664}, {cx, 760}, {cx - 40, 600}, {cx + 40, 600}, {cx - 50, 520}, {cx + 50, 520}};
+        for (const auto& p : covered) EXPECT_TRUE(dress.opaque(p[0], p[1])) << "dress " << item << " leaves her bare at " << p[0] << "," << p[1];
+        // her hands and the hanging forearm lie in front of the skirt
+        const float free[][2] = {{324, 540}, {531, 755}, {327, 610}};
+        for (const auto& p : free) {
+            ASSERT_TRUE(body.opaque(p[0], p[1])) << "her arm is not at " << p[0] << "," << p[1];
+            EXPECT_EQ(dress.alpha(p[0], p[1]), 0) << "dress " << item << " covers her arm at " << p[0] << "," << p[1];
+        }
     }
 }
 

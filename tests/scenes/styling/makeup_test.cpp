@@ -176,7 +176,9 @@ TEST_F(MakeupTest, BarPagesThroughThreePagesAndBack) {
     expect_at(m->bar_back_button, 30, 270.334534f, "bar back button");
 }
 
-TEST_F(MakeupTest, BarBackEdgeOnPageOneUnderflowsAndTheNextTapOnlyCatchesUp) {
+// The sliver of the bar's back button that shows on page 1 takes no page
+// off: the bar stays, and the next tap on next shows page 2.
+TEST_F(MakeupTest, TheBarStaysWithinItsThreePages) {
     const engine::Rect back = m->bar_back_button->bounding_box();
     ASSERT_GT(back.max_x(), 0.0f) << "the bar back button should reach into the screen on page 1";
     std::vector<engine::Vec2> before;
@@ -184,16 +186,15 @@ TEST_F(MakeupTest, BarBackEdgeOnPageOneUnderflowsAndTheNextTapOnlyCatchesUp) {
         before.push_back(button(static_cast<C>(c))->position());
     }
     h.tap(back.max_x() * 0.5f, back.mid_y());
-    EXPECT_EQ(m->bar_page, 0);
-    tap_node(h, m->bar_next_button);
     EXPECT_EQ(m->bar_page, 1);
+    EXPECT_EQ(h.audio().count_effect("click.mp3"), 0);
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
         EXPECT_EQ(button(static_cast<C>(c))->position(), before[static_cast<std::size_t>(c)]);
     }
-    EXPECT_EQ(buttons_on_screen(), (std::vector<C>{C::lens, C::eye_lash}));
     tap_node(h, m->bar_next_button);
     EXPECT_EQ(m->bar_page, 2);
     EXPECT_EQ(buttons_on_screen(), (std::vector<C>{C::hair, C::eye_shadow, C::lipstick}));
+
 }
 
 class MakeupCategoryTest : public MakeupTest, public ::testing::WithParamInterface<CategoryCase> {};
@@ -312,44 +313,31 @@ TEST_F(MakeupTest, PagingTheBarKeepsTheSidePanelOpen) {
     expect_at(m->side_panel, 700, 680, "side panel");
 }
 
-TEST_F(MakeupTest, DoubleTapOnSlidingSideButtonsLeavesTheCounterOutOfRange) {
+// A second tap on a side-panel button still sliding away does nothing: the
+// counter stays on its page, and the other button pages back as ever.
+TEST_F(MakeupTest, ADoubleTapOnASlidingSideButtonKeepsTheCounterOnItsPage) {
     open(C::eye_shadow);
     tap_node(h, m->side_next_button);
     ASSERT_TRUE(on_screen(m->side_next_button));
+    h.audio().clear();
     tap_node(h, m->side_next_button);  // still sliding away
-    EXPECT_EQ(m->side_page, 2);
+    EXPECT_EQ(m->side_page, 1);
+    EXPECT_TRUE(h.audio().effects_played().empty());
     h.advance(0.9);
-    // The second page stays; the buttons take turns without moving a thumbnail.
     for (int i = 6; i <= 10; ++i) EXPECT_TRUE(on_screen(thumb(C::eye_shadow, i))) << i;
     tap_node(h, m->side_back_button);
-    EXPECT_EQ(m->side_page, 1);
-    h.advance(0.9);
-    for (int i = 6; i <= 10; ++i) EXPECT_TRUE(on_screen(thumb(C::eye_shadow, i))) << i;
-    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(on_screen(thumb(C::eye_shadow, i))) << i;
-    tap_node(h, m->side_next_button);
-    EXPECT_EQ(m->side_page, 2);
-    h.advance(0.9);
-    tap_node(h, m->side_back_button);
-    EXPECT_EQ(m->side_page, 1);
+    EXPECT_EQ(m->side_page, 0);
     ASSERT_TRUE(on_screen(m->side_back_button));
     tap_node(h, m->side_back_button);  // the back button too, mid-slide
     EXPECT_EQ(m->side_page, 0);
     h.advance(0.9);
     for (int i = 1; i <= 5; ++i) EXPECT_TRUE(on_screen(thumb(C::eye_shadow, i))) << i;
-
-    // Below the range as well: 0 -> -1 on a double tap of back.
+    for (int i = 6; i <= 10; ++i) EXPECT_FALSE(on_screen(thumb(C::eye_shadow, i))) << i;
+    // And items 6 to 10 are in reach again.
     tap_node(h, m->side_next_button);
+    EXPECT_EQ(m->side_page, 1);
     h.advance(0.9);
-    tap_node(h, m->side_back_button);
-    ASSERT_TRUE(on_screen(m->side_back_button));
-    tap_node(h, m->side_back_button);
-    EXPECT_EQ(m->side_page, -1);
-    h.advance(0.9);
-    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(on_screen(thumb(C::eye_shadow, i))) << i;
-    // A new category brings the counter back.
-    go_to_bar_page(2);
-    tap_node(h, button(C::lipstick));
-    EXPECT_EQ(m->side_page, 0);
+    for (int i = 6; i <= 10; ++i) EXPECT_TRUE(on_screen(thumb(C::eye_shadow, i))) << i;
 }
 
 TEST_F(MakeupTest, ChoosingLipstickFourRecordsItAndCompliments) {

@@ -1,0 +1,234 @@
+// The whole makeover as a player gets it: the real lumetta-glowup plays
+// scripts/makeover.script drawing every frame, several rounds, and the
+// per-screen frame figures it writes (--frame-stats) come back as one table
+// with min / median / max over the rounds. Also start-up to the first frame
+// presented, and the whole process's peak resident memory read from outside
+// (the kernel's account of the finished child, as /usr/bin/time reads it).
+//
+//   makeover_bench [--rounds N] [--window] [--renderer NAME] [--no-startup]
+//
+// Headless by default (768 x 1024, the software renderer); --window plays in
+// a window (run it under xvfb-run without a display), with the renderer the
+// player picks by itself unless --renderer names one.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+    int rounds = 3;
+    bool window = false;
+    bool startup = true;
+    std::string renderer;
+};
+
+struct Row {
+    std::string screen;
+    double frames = 0, update_p99 = 0, render_p50 = 0, render_p99 = 0, frame_p99 = 0, frame_max = 0, build = 0;
+    double peak_rss = 0, first_present = -1;
+};
+
+double now_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
+// The number after "key": (inside the object after `within`, if given).
+double number(const std::string& line, const std::string& key, const std::string& within = "") {
+    std::size_t from = 0;
+    if (!within.empty()) {
+        from = line.find("\"" + within + "\":{");
+        if (from == std::string::npos) return 0;
+    }
+    const std::size_t at = line.find("\"" + key + "\":", from);
+    if (at == std::string::npos) return 0;
+    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
+}
+
+std::string text(const std::string& line, const std::string& key) {
+    const std::string open = "\"" + key + "\":\"";
+    const std::size_t at = line.find(open);
+    if (at == std::string::npos) return "";
+    const std::size_t end = line.find('"', at + open.size());
+    return line.substr(at + open.size(), end - at - open.size());
+}
+
+std::vector<Row> read_rows(const std::string& path) {
+    std::vector<Row> rows;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        Row r;
+        r.screen = text(line, "scene");
+        const std::string overlay = text(line, "overlay");
+        if (!overlay.empty()) r.screen += " + " + overlay;
+        r.frames = number(line, "frames");
+        r.update_p99 = number(line, "p99", "update_ms");
+        r.render_p50 = number(line, "p50", "render_ms");
+        r.render_p99 = number(line, "p99", "render_ms");
+        r.frame_p99 = number(line, "p99", "frame_ms");
+        r.frame_max = number(line, "max", "frame_ms");
+        r.build = number(line, "build_ms");
+        r.peak_rss = number(line, "peak_rss_mib");
+        r.first_present = number(line, "first_present_clock_ms");
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Runs the player; returns its exit status, the child's peak resident memory
+// (MiB) and the clock reading just before exec.
+int run(const std::vector<std::string>& args, double& peak_mib, double& started_ms) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(stdout);  // or the child's copy of the buffer comes out twice
+    started_ms = now_ms();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) {
+            _exit(127);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return -1;
+    peak_mib = double(usage.ru_maxrss) / 1024.0;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+Spread spread(std::vector<double> v) {
+    Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    s.min = v.front();
+    s.max = v.back();
+    s.median = v[v.size() / 2];
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--rounds" && i + 1 < argc) opt.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--window") opt.window = true;
+        else if (a == "--renderer" && i + 1 < argc) opt.renderer = argv[++i];
+        else if (a == "--no-startup") opt.startup = false;
+        else {
+            std::fprintf(stderr, "usage: %s [--rounds N] [--window] [--renderer NAME] [--no-startup]\n", argv[0]);
+            return 2;
+        }
+    }
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lumetta-makeover-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(tmp);
+    std::vector<std::string> common = {LUMETTA_GLOWUP_EXE, "--assets", LUMETTA_ART_DIR, "--data-dir",
+                                       (tmp / "data").string()};
+    if (opt.window) {
+        if (!opt.renderer.empty()) {
+            common.push_back("--renderer");
+            common.push_back(opt.renderer);
+        }
+    } else {
+        common.push_back("--headless");
+    }
+    common.push_back("--draw-every-frame");
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+
+    // The script leaves the player in the hub; a window would stay open.
+    const std::string script = (tmp / "makeover.script").string();
+    {
+        std::ifstream in(LUMETTA_MAKEOVER_SCRIPT);
+        std::ofstream out(script);
+        out << in.rdbuf() << "\nquit\n";
+    }
+
+    // Whole makeovers: the per-screen table.
+    std::vector<std::string> order;
+    std::map<std::string, std::vector<Row>> by_screen;
+    std::vector<double> peaks, walls;
+    for (int round = 0; round < opt.rounds; ++round) {
+        const std::string stats = (tmp / ("makeover-" + std::to_string(round) + ".jsonl")).string();
+        std::vector<std::string> args = common;
+        for (const std::string& a : {std::string("--script"), script, std::string("--frame-stats")}) args.push_back(a);
+        args.push_back(stats);
+        double peak = 0, started = 0;
+        if (run(args, peak, started) != 0) {
+            std::fprintf(stderr, "makeover round %d failed\n", round + 1);
+            return 1;
+        }
+        walls.push_back((now_ms() - started) / 1000.0);
+        peaks.push_back(peak);
+        for (const Row& r : read_rows(stats)) {
+            if (by_screen.find(r.screen) == by_screen.end()) order.push_back(r.screen);
+            by_screen[r.screen].push_back(r);
+        }
+    }
+    std::printf("The makeover script, %s, every frame drawn; %d rounds (min / median / max of each screen's figure).\n\n",
+                opt.window ? "in a window" : "headless 768 x 1024", opt.rounds);
+    std::printf("| screen | frames | update p99 ms | render p50 ms | render p99 ms | update+render p99 ms | worst frame ms | build frame ms |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    auto cell = [](const std::vector<Row>& rows, double Row::*field) {
+        std::vector<double> v;
+        for (const Row& r : rows) v.push_back(r.*field);
+        const Spread s = spread(v);
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.2f / %.2f / %.2f", s.min, s.median, s.max);
+        return std::string(buf);
+    };
+    for (const std::string& screen : order) {
+        const auto& rows = by_screen[screen];
+        std::printf("| %s | %.0f | %s | %s | %s | %s | %s | %s |\n", screen.c_str(), rows.front().frames,
+                    cell(rows, &Row::update_p99).c_str(), cell(rows, &Row::render_p50).c_str(),
+                    cell(rows, &Row::render_p99).c_str(), cell(rows, &Row::frame_p99).c_str(),
+                    cell(rows, &Row::frame_max).c_str(), cell(rows, &Row::build).c_str());
+    }
+    const Spread peak = spread(peaks), wall = spread(walls);
+    std::printf("\nPeak resident memory of the whole process (from outside): %.1f / %.1f / %.1f MiB\n", peak.min,
+                peak.median, peak.max);
+    std::printf("Wall time of a makeover: %.2f / %.2f / %.2f s\n", wall.min, wall.median, wall.max);
+
+    // Start-up: exec to the first frame presented.
+    if (opt.startup) {
+        std::vector<double> firsts;
+        for (int round = 0; round < std::max(5, opt.rounds); ++round) {
+            const std::string stats = (tmp / "startup.jsonl").string();
+            std::vector<std::string> args = common;
+            for (const char* a : {"--seconds", "0.05", "--frame-stats"}) args.push_back(a);
+            args.push_back(stats);
+            double peak_mib = 0, started = 0;
+            if (run(args, peak_mib, started) != 0) {
+                std::fprintf(stderr, "start-up round %d failed\n", round + 1);
+                return 1;
+            }
+            const auto rows = read_rows(stats);
+            if (!rows.empty() && rows.front().first_present > 0) firsts.push_back(rows.front().first_present - started);
+        }
+        const Spread s = spread(firsts);
+        std::printf("Exec to the first frame presented: %.1f / %.1f / %.1f ms (%zu runs)\n", s.min, s.median, s.max,
+                    firsts.size());
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(tmp, ec);
+    return 0;
+}

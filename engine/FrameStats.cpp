@@ -1,0 +1,150 @@
+#include "engine/FrameStats.h"
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FileUtils.h"
+#include "engine/Json.h"
+#include "engine/Layer.h"
+
+namespace engine {
+
+namespace {
+
+FrameStats::Spread spread_of(std::vector<float> v) {
+    FrameStats::Spread s;
+    if (v.empty()) return s;
+    std::sort(v.begin(), v.end());
+    // Nearest rank: the smallest sample with at least p of them at or below it.
+    auto rank = [&](double p) {
+        const auto k = static_cast<std::size_t>(std::ceil(p * double(v.size())));
+        return double(v[std::min(v.size(), std::max<std::size_t>(k, 1)) - 1]);
+    };
+    s.p50 = rank(0.50);
+    s.p99 = rank(0.99);
+    s.max = double(v.back());
+    return s;
+}
+
+// Milliseconds to the microsecond: finer is noise.
+double ms3(double v) { return std::isfinite(v) ? std::round(v * 1000.0) / 1000.0 : 0.0; }
+
+void write_spread(json::Writer& w, const char* name, const FrameStats::Spread& s) {
+    w.key(name).begin_object();
+    w.field("p50", ms3(s.p50)).field("p99", ms3(s.p99)).field("max", ms3(s.max));
+    w.end_object();
+}
+
+std::string scene_class(const Scene& scene) {
+    if (!scene.children().empty()) return scene.children().front()->class_name();
+    return scene.class_name();
+}
+
+}  // namespace
+
+double FrameStats::process_peak_rss_mib() {
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
+    return double(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+FrameStats::Samples& FrameStats::samples_for(const std::string& scene, const std::string& overlay) {
+    if (last_index_ < screens_.size() && screens_[last_index_].scene == scene &&
+        screens_[last_index_].overlay == overlay) {
+        return screens_[last_index_];
+    }
+    auto it = std::find_if(screens_.begin(), screens_.end(),
+                           [&](const Samples& s) { return s.scene == scene && s.overlay == overlay; });
+    if (it == screens_.end()) {
+        screens_.push_back(Samples{scene, overlay, {}, {}, {}, 0, 0, 0.0, 0.0});
+        it = screens_.end() - 1;
+    }
+    return *it;
+}
+
+void FrameStats::add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn) {
+    if (drawn && first_present_ms_ < 0.0) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        first_present_ms_ = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
+    }
+    if (scene == nullptr) return;
+    const bool new_scene = scene->id() != last_scene_id_;
+    if (new_scene) {
+        last_scene_id_ = scene->id();
+        last_scene_class_ = scene_class(*scene);
+    }
+    const std::string overlay = namer_ ? namer_(*scene) : std::string();
+    const std::size_t previous = last_index_;
+    Samples& s = samples_for(last_scene_class_, overlay);
+    last_index_ = std::size_t(&s - screens_.data());
+    const double total = update_ms + (drawn ? render_ms : 0.0);
+    // A scene built, or an overlay opened (closing one builds nothing).
+    if (new_scene || (last_index_ != previous && !overlay.empty())) {
+        ++s.builds;
+        s.build_ms = std::max(s.build_ms, total);
+    }
+    ++s.frames;
+    s.update.push_back(float(update_ms));
+    if (drawn) s.render.push_back(float(render_ms));
+    s.frame.push_back(float(total));
+    s.rss_peak_mib = process_peak_rss_mib();
+}
+
+std::vector<FrameStats::Screen> FrameStats::screens() const {
+    std::vector<Screen> out;
+    out.reserve(screens_.size());
+    for (const Samples& s : screens_) {
+        Screen r;
+        r.scene = s.scene;
+        r.overlay = s.overlay;
+        r.frames = s.frames;
+        r.drawn = s.render.size();
+        r.update_ms = spread_of(s.update);
+        r.render_ms = spread_of(s.render);
+        r.frame_ms = spread_of(s.frame);
+        r.builds = s.builds;
+        r.build_ms = s.build_ms;
+        r.rss_peak_mib = s.rss_peak_mib;
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+std::string FrameStats::json_lines() const {
+    const double peak = process_peak_rss_mib();
+    std::string out;
+    for (const Screen& s : screens()) {
+        json::Writer w;
+        w.begin_object();
+        w.field("scene", s.scene).field("overlay", s.overlay);
+        w.field("frames", s.frames).field("drawn", s.drawn);
+        write_spread(w, "update_ms", s.update_ms);
+        write_spread(w, "render_ms", s.render_ms);
+        write_spread(w, "frame_ms", s.frame_ms);
+        w.field("builds", s.builds).field("build_ms", ms3(s.build_ms));
+        w.field("screen_peak_rss_mib", ms3(s.rss_peak_mib)).field("peak_rss_mib", ms3(peak));
+        w.field("first_present_clock_ms", ms3(first_present_ms_));
+        w.end_object();
+        out += w.take();
+        out += '\n';
+    }
+    return out;
+}
+
+bool FrameStats::write(const std::string& path, std::string* error) const {
+    return FileUtils::write_file_atomic(path, json_lines(), error);
+}
+
+void FrameStats::clear() {
+    screens_.clear();
+    last_scene_id_ = 0;
+    last_scene_class_.clear();
+    last_index_ = SIZE_MAX;
+    first_present_ms_ = -1.0;
+}
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#pragma once
+// What each frame cost, screen by screen. A screen is the running scene's
+// class plus the overlay open over it (named by the game through a hook);
+// each frame's update (input since the last frame, timers, actions, updates,
+// a scene switch) and render (drawing and presenting) times are kept, and
+// the figures are written as one JSON line per screen.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Scene;
+
+class FrameStats {
+public:
+    /// Names the overlays open over `scene` ("" for none). The engine knows
+    /// no overlay; the game installs one.
+    using OverlayNamer = std::function<std::string(const Scene& scene)>;
+
+    /// Milliseconds at the 50th and 99th percentile (nearest rank) and the worst.
+    struct Spread {
+        double p50 = 0.0, p99 = 0.0, max = 0.0;
+    };
+    struct Screen {
+        std::string scene;    // class of the scene's first child (as the trace names it)
+        std::string overlay;  // "" when nothing is open over it
+        std::size_t frames = 0;  // frames stepped on this screen
+        std::size_t drawn = 0;   // of them, frames drawn
+        Spread update_ms, render_ms, frame_ms;  // render over drawn frames; frame = update + render
+        std::size_t builds = 0;  // times the screen came up (scene built, overlay opened)
+        double build_ms = 0.0;   // the worst frame in which it came up
+        double rss_peak_mib = 0.0;  // process peak by the end of this screen's last frame
+    };
+
+    void set_overlay_namer(OverlayNamer namer) { namer_ = std::move(namer); }
+
+    /// One frame on `scene` (null: nothing runs, not counted). The first
+    /// frame of a new scene object, or of an overlay opening, is a build frame.
+    void add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn);
+    /// Every screen seen, in the order first seen.
+    std::vector<Screen> screens() const;
+    /// One JSON object a line per screen, with the process's peak resident
+    /// memory and the clock at the first present on each.
+    std::string json_lines() const;
+    /// Writes json_lines() to `path` (whole or not at all); false, with the
+    /// reason in `error`, when it cannot be written.
+    bool write(const std::string& path, std::string* error = nullptr) const;
+    void clear();
+
+    /// The process's peak resident memory so far, in MiB (getrusage).
+    static double process_peak_rss_mib();
+    /// The monotonic clock (CLOCK_MONOTONIC, in ms) when the first drawn
+    /// frame had been presented, or a negative value before. A launcher
+    /// compares it with its own reading taken at exec.
+    double first_present_clock_ms() const { return first_present_ms_; }
+
+private:
+    struct Samples {
+        std::string scene, overlay;
+        std::vector<float> update, render, frame;
+        std::size_t frames = 0;
+        std::size_t builds = 0;
+        double build_ms = 0.0;
+        double rss_peak_mib = 0.0;
+    };
+    Samples& samples_for(const std::string& scene, const std::string& overlay);
+
+    OverlayNamer namer_;
+    std::vector<Samples> screens_;
+    double first_present_ms_ = -1.0;
+    std::uint64_t last_scene_id_ = 0;
+    std::string last_scene_class_;
+    std::size_t last_index_ = SIZE_MAX;
+};
+
+}  // namespace engine

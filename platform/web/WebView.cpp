@@ -1,0 +1,71 @@
+#include "platform/web/WebView.h"
+
+#include <SDL.h>
+
+#include "engine/Log.h"
+#include "engine/SdlRenderer.h"
+
+namespace web {
+
+std::unique_ptr<WebView> WebView::create(const std::string& name) {
+    // Resizable: the page's style sizes the canvas and SDL keeps its drawing
+    // buffer at that size times the device pixel ratio.
+    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", 0, 0, 768, 1024,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window == nullptr) {
+        engine::log::error("cannot open the canvas: %s", SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        engine::log::error("cannot draw on the canvas: %s", SDL_GetError());
+        SDL_DestroyWindow(window);
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0) engine::log::info("canvas renderer: %s", info.name);
+    return std::unique_ptr<WebView>(new WebView(name, window, renderer));
+}
+
+WebView::WebView(std::string name, SDL_Window* window, SDL_Renderer* renderer)
+    : View(std::move(name)), window_(window), sdl_renderer_(renderer),
+      renderer_(std::make_unique<engine::SdlRenderer>(renderer, design_)) {}
+
+WebView::~WebView() {
+    renderer_.reset();
+    SDL_DestroyRenderer(sdl_renderer_);
+    SDL_DestroyWindow(window_);
+}
+
+engine::Size WebView::frame_size() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_renderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+engine::Vec2 WebView::window_to_pixel(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const engine::Size px = frame_size();
+    if (ww <= 0 || wh <= 0) return {x, y};
+    return {x * px.width / float(ww), y * px.height / float(wh)};
+}
+
+engine::Renderer* WebView::renderer() { return renderer_.get(); }
+
+void WebView::begin_frame() {
+    const engine::Size px = frame_size();
+    renderer_->set_mapping(design_, int(px.width), int(px.height));
+    renderer_->begin_frame();
+}
+
+void WebView::end_frame() {
+    renderer_->flush();
+    SDL_RenderPresent(sdl_renderer_);
+    if (presented_) presented_();
+}
+
+engine::Image WebView::read_frame() { return {}; }
+
+}  // namespace web

@@ -1,0 +1,312 @@
+// lumetta-glowup in a browser: the page's entry point and frame loop.
+//
+// main() mounts the saved data (IndexedDB) and returns; once the data is read
+// in, the game starts and the browser calls frame() before every repaint.
+// The page (index.html) passes its URL's options as arguments:
+//   --lang xx        pretend the device language is xx (default: the browser's)
+//   --seed N         seed of the game's random choices (default: fresh each visit)
+//   --manual-clock   game time moves only through lumetta_web_step() (tests)
+
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppDelegate.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/RenderTexture.h"
+#include "engine/SdlMixerBackend.h"
+#include "engine/SettingsStore.h"
+#include "engine/Sprite.h"
+#include "platform/desktop/DesktopInput.h"
+#include "platform/web/WebAudio.h"
+#include "platform/web/WebHost.h"
+#include "platform/web/WebStorage.h"
+#include "platform/web/WebView.h"
+
+// The time the game spent on a frame, for the page's measurements
+// (Module.lumettaFrames, when the page keeps it).
+EM_JS(void, lumetta_page_frame_time, (double ms), {
+    if (Module.lumettaFrames) Module.lumettaFrames.push(ms);
+});
+
+// Suspends (0) or resumes (1) the page's sound (SDL's audio context).
+EM_JS(void, lumetta_page_sound, (int on), {
+    const ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx) { if (on) ctx.resume(); else ctx.suspend(); }
+});
+
+namespace {
+
+constexpr const char* kDataFolder = "/data";
+constexpr const char* kAssetFolder = "/assets";
+constexpr int kMostStepsPerFrame = 4;  // after a stall the game skips ahead, it does not race
+
+struct Game {
+    std::unique_ptr<lumetta::AppDelegate> app;
+    std::unique_ptr<desktop::DesktopInput> input;
+    web::WebView* view = nullptr;
+    web::WebAudio* audio = nullptr;
+    bool manual_clock = false;
+    bool hidden = false;
+    bool stopped = false;
+    bool first_frame_told = false;
+    double last_ms = -1.0;
+    double behind = 0.0;  // game time owed, seconds
+};
+
+Game& game() {
+    static Game g;
+    return g;
+}
+
+std::unique_ptr<engine::AudioBackend> open_mixer() { return engine::SdlMixerBackend::open_or_recording(); }
+
+bool is_first_touch(const SDL_Event& e) {
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
+}
+
+void told_first_frame() {
+    Game& g = game();
+    if (g.first_frame_told) return;
+    g.first_frame_told = true;
+    EM_ASM({
+        Module.lumettaFirstFrame = performance.now();
+        const page = globalThis.lumettaPage;
+        if (page && page.firstFrame) page.firstFrame();
+    });
+}
+
+void draw_if_stepped(int steps) {
+    if (steps > 0) engine::Director::instance().draw_frame();
+}
+
+void frame() {
+    Game& g = game();
+    if (g.stopped) return;
+    auto& director = engine::Director::instance();
+    SDL_Event e;
+    while (SDL_PollEvent(&e) == 1) {
+        // Visibility comes from the page (the loop does not run while hidden)
+        // and a click outside the canvas is no reason to pause.
+        if (e.type == SDL_WINDOWEVENT || e.type == SDL_QUIT) continue;
+        if (is_first_touch(e) && g.audio != nullptr && !g.audio->unlocked()) {
+            g.audio->unlock();
+            engine::log::info("audio: started at the first touch");
+        }
+        if (director.view() != nullptr) g.input->handle(e, *director.view());
+    }
+    const double start = emscripten_get_now();
+    int steps = 0;
+    if (!g.manual_clock && director.is_animating()) {
+        const double interval = director.animation_interval();
+        if (g.last_ms >= 0.0) g.behind += (start - g.last_ms) / 1000.0;
+        g.last_ms = start;
+        // A quarter frame of slack keeps a 60 Hz display at one step a frame.
+        steps = int(std::floor((g.behind + interval * 0.25) / interval));
+        if (steps > kMostStepsPerFrame) {
+            steps = kMostStepsPerFrame;
+            g.behind = 0.0;
+        } else {
+            g.behind -= steps * interval;
+        }
+        for (int i = 0; i < steps; ++i) director.step_frame();
+        draw_if_stepped(steps);
+    } else {
+        g.last_ms = -1.0;
+    }
+    engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
+    if (steps > 0) {
+        const double spent = emscripten_get_now() - start;
+        lumetta_page_frame_time(spent);
+    }
+}
+
+void set_background(bool hidden) {
+    Game& g = game();
+    if (g.hidden == hidden || !g.app) return;
+    g.hidden = hidden;
+    if (hidden) {
+        g.app->did_enter_background();
+    } else {
+        g.app->will_enter_foreground();
+        g.last_ms = -1.0;  // no catching up on the time spent hidden
+        g.behind = 0.0;
+    }
+    // The page's sound stops with it, as a minimised window's does.
+    engine::Audio::instance().backend().set_suspended(hidden);
+    lumetta_page_sound(hidden ? 0 : 1);
+}
+
+void start_game() {
+    Game& g = game();
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        engine::log::error("cannot start SDL: %s", SDL_GetError());
+        return;
+    }
+    engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
+        auto v = web::WebView::create(name);
+        if (!v) return nullptr;
+        v->set_presented(told_first_frame);
+        game().view = v.get();
+        return v;
+    });
+    auto audio = std::make_unique<web::WebAudio>(open_mixer);
+    g.audio = audio.get();
+    engine::Audio::instance().set_backend(std::move(audio));
+    engine::FileUtils::instance().set_saved_hook([](const std::string&) { web::persist_storage(); });
+    web::install_web_host(web::browser_page());
+
+    auto& director = engine::Director::instance();
+    g.app = std::make_unique<lumetta::AppDelegate>();
+    g.app->did_finish_launching();
+    director.set_draw_every_frame(false);
+    g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{
+        [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
+    g.input->window_to_pixel = [](float x, float y) {
+        const web::WebView* v = game().view;
+        return v != nullptr ? v->window_to_pixel(x, y) : engine::Vec2{x, y};
+    };
+    if (director.view() == nullptr) {
+        engine::log::error("no view could be created");
+        return;
+    }
+    director.draw_frame();  // the loading screen, before the first repaint
+    emscripten_set_main_loop(frame, 0, 0);
+}
+
+// The running screen's layer, as the tests name screens.
+std::string screen_name() {
+    engine::Scene* s = engine::Director::instance().running_scene();
+    if (s == nullptr || s->children().empty()) return {};
+    return s->children().front()->class_name();
+}
+
+bool shown(const engine::Node* n) {
+    for (; n != nullptr; n = n->parent()) {
+        if (!n->is_visible()) return false;
+    }
+    return true;
+}
+
+const engine::Sprite* find_sprite(const engine::Node& n, const std::string& image) {
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(&n); s != nullptr && s->texture_file() == image && shown(s)) {
+        return s;
+    }
+    for (const engine::Node* c : n.children_in_draw_order()) {
+        if (const engine::Sprite* found = find_sprite(*c, image)) return found;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+/// The saved data is read in: the game starts.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_storage_ready() { start_game(); }
+
+/// The browser's back gesture: the device back key.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_back() {
+    auto& d = engine::Director::instance();
+    if (game().stopped || !game().app) return;
+    d.dispatch_key(engine::KeyCode::Back, true);
+    d.dispatch_key(engine::KeyCode::Back, false);
+}
+
+/// The player chose Quit in the exit dialog: the game stops for good.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_quit() {
+    Game& g = game();
+    if (g.stopped) return;
+    g.stopped = true;
+    engine::log::info("host: extiDialog: quit");
+    emscripten_cancel_main_loop();
+    engine::RenderTexture::wait_for_saves();
+    engine::Audio::instance().set_backend(nullptr);
+    lumetta_page_sound(0);
+}
+
+/// The page was hidden (1) or shown again (0).
+EMSCRIPTEN_KEEPALIVE void lumetta_web_visibility(int hidden) { set_background(hidden != 0); }
+
+/// With --manual-clock: runs `frames` frames of game time at once and draws
+/// the last one. Returns the game time after them.
+EMSCRIPTEN_KEEPALIVE double lumetta_web_step(int frames) {
+    auto& d = engine::Director::instance();
+    if (game().stopped || !game().app) return d.elapsed();
+    for (int i = 0; i < frames; ++i) {
+        d.step_frame();
+        engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
+    }
+    draw_if_stepped(frames);
+    return d.elapsed();
+}
+
+/// Game time in seconds.
+EMSCRIPTEN_KEEPALIVE double lumetta_web_time() { return engine::Director::instance().elapsed(); }
+
+/// The running screen's class name ("" before the game starts).
+EMSCRIPTEN_KEEPALIVE const char* lumetta_web_screen() {
+    static std::string name;
+    name = screen_name();
+    return name.c_str();
+}
+
+/// "x y width height" in design points (origin bottom-left) of the first
+/// shown sprite with `image` in the running scene, "" when there is none.
+EMSCRIPTEN_KEEPALIVE const char* lumetta_web_sprite(const char* image) {
+    static std::string out;
+    out.clear();
+    engine::Scene* scene = engine::Director::instance().running_scene();
+    const engine::Sprite* s = scene != nullptr ? find_sprite(*scene, image) : nullptr;
+    if (s != nullptr && s->parent() != nullptr) {
+        const engine::Rect r = s->parent()->node_to_world_transform().apply(s->bounding_box());
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%g %g %g %g", double(r.origin.x), double(r.origin.y),
+                      double(r.size.width), double(r.size.height));
+        out = buf;
+    }
+    return out.c_str();
+}
+
+/// 1 once the audio device is open (after the first touch), else 0.
+EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() { return game().audio != nullptr && game().audio->unlocked() ? 1 : 0; }
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    Game& g = game();
+    std::vector<std::string> args(argv + 1, argv + argc);
+    bool seeded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const bool has_value = i + 1 < args.size();
+        if (args[i] == "--lang" && has_value) {
+            engine::device::set_language_code(args[++i]);
+        } else if (args[i] == "--seed" && has_value) {
+            engine::random::seed(std::uint32_t(std::strtoul(args[++i].c_str(), nullptr, 10)));
+            seeded = true;
+        } else if (args[i] == "--manual-clock") {
+            g.manual_clock = true;
+        } else {
+            engine::log::warning("unknown page option '%s'", args[i].c_str());
+        }
+    }
+    if (!seeded && !g.manual_clock) engine::random::seed(std::uint32_t(emscripten_get_now() * 1000.0));
+    auto& files = engine::FileUtils::instance();
+    files.set_asset_dirs({kAssetFolder});
+    files.set_writable_path(kDataFolder);
+    web::mount_storage(kDataFolder);
+    return 0;
+}

@@ -1,0 +1,372 @@
+"""Drives the browser build in headless Chromium for the browser tests and the
+web benchmark: a static file server on 127.0.0.1, Chromium over the DevTools
+protocol (on a pipe, no port), the game's page hooks, and a small PNG reader.
+Python's standard library only."""
+
+import base64
+import contextlib
+import functools
+import http.server
+import json
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import threading
+import time
+import zlib
+
+DESIGN_W, DESIGN_H = 768, 1024
+
+
+def find_chromium():
+    for name in ("chromium-headless-shell", "chromium", "chromium-browser"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise RuntimeError("no headless Chromium found (scripts/deps.sh installs chromium-headless-shell)")
+
+
+class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
+                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+
+    def end_headers(self):
+        self.send_header("Cache-Control", "no-store")
+        super().end_headers()
+
+    def log_message(self, *args):
+        self.server.requests.append(self.path)
+
+
+@contextlib.contextmanager
+def serve(folder):
+    """Serves `folder` on 127.0.0.1 (a free port); yields the base URL."""
+    handler = functools.partial(_QuietHandler, directory=folder)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server.requests = []
+    thread = threading.Thread(target=server.serve_forever, daemon=True)
+    thread.start()
+    try:
+        yield "http://127.0.0.1:%d/" % server.server_address[1]
+    finally:
+        server.shutdown()
+        server.server_close()
+
+
+class CdpError(RuntimeError):
+    pass
+
+
+class Browser:
+    """One headless Chromium with its own fresh profile, one page in it."""
+
+    def __init__(self, width=DESIGN_W, height=DESIGN_H, scale=1.0):
+        self.profile = tempfile.mkdtemp(prefix="lumetta-chromium-")
+        self.downloads = os.path.join(self.profile, "downloads")
+        os.makedirs(self.downloads)
+        to_browser_r, self._to_browser = os.pipe()
+        self._from_browser, from_browser_w = os.pipe()
+
+        def child_fds():
+            # The DevTools pipe: the browser reads fd 3 and writes fd 4.
+            r, w = os.dup(to_browser_r), os.dup(from_browser_w)
+            r, w = os.dup2(r, 100), os.dup2(w, 101)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
+
+        args = [find_chromium(), "--headless", "--no-sandbox", "--remote-debugging-pipe",
+                "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
+                "--disable-background-networking", "--disable-extensions", "--mute-audio",
+                "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                "--disable-backgrounding-occluded-windows", "about:blank"]
+        self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL, preexec_fn=child_fds, close_fds=False)
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self._next_id = 0
+        self._replies = {}
+        self.events = []
+        self.console = []
+        self._lock = threading.Condition()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime"):
+            self.page_call(domain + ".enable")
+        self.page_call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
+        self.page_call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
+        self.set_viewport(width, height, scale)
+
+    # ---- the protocol -------------------------------------------------------
+    def _read(self):
+        buf = b""
+        while True:
+            try:
+                chunk = os.read(self._from_browser, 1 << 16)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                with self._lock:
+                    self._replies[None] = True  # the browser is gone
+                    self._lock.notify_all()
+                return
+            buf += chunk
+            while b"\0" in buf:
+                raw, buf = buf.split(b"\0", 1)
+                msg = json.loads(raw)
+                with self._lock:
+                    if "id" in msg:
+                        self._replies[msg["id"]] = msg
+                    else:
+                        self.events.append(msg)
+                        if msg.get("method") == "Runtime.consoleAPICalled":
+                            params = msg["params"]
+                            self.console.append(" ".join(str(a.get("value", a.get("description", "")))
+                                                         for a in params.get("args", [])))
+                    self._lock.notify_all()
+
+    def _send(self, method, session, params, timeout):
+        with self._lock:
+            self._next_id += 1
+            ident = self._next_id
+        msg = {"id": ident, "method": method, "params": params}
+        if session:
+            msg["sessionId"] = session
+        os.write(self._to_browser, json.dumps(msg).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        with self._lock:
+            while ident not in self._replies:
+                if None in self._replies:
+                    raise CdpError("the browser exited during " + method)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise CdpError("no answer to " + method)
+                self._lock.wait(left)
+            reply = self._replies.pop(ident)
+        if "error" in reply:
+            raise CdpError("%s: %s" % (method, reply["error"].get("message")))
+        return reply.get("result", {})
+
+    def call(self, method, timeout=30, **params):
+        return self._send(method, None, params, timeout)
+
+    def page_call(self, method, timeout=30, **params):
+        return self._send(method, self.session, params, timeout)
+
+    def close(self):
+        with contextlib.suppress(Exception):
+            self.call("Browser.close", timeout=5)
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        for fd in (self._to_browser, self._from_browser):
+            with contextlib.suppress(OSError):
+                os.close(fd)
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    # ---- the page -----------------------------------------------------------
+    def set_viewport(self, width, height, scale=1.0):
+        self.page_call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                       deviceScaleFactor=scale, mobile=False)
+
+    def js(self, expression, await_promise=False, timeout=30):
+        result = self.page_call("Runtime.evaluate", timeout=timeout, expression=expression,
+                                returnByValue=True, awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            details = result["exceptionDetails"]
+            text = details.get("exception", {}).get("description") or details.get("text")
+            raise CdpError("page script failed: %s\n%s" % (text, expression))
+        return result["result"].get("value")
+
+    def wait_for(self, expression, timeout=30, what=None):
+        deadline = time.monotonic() + timeout
+        while True:
+            value = self.js(expression)
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s\nconsole:\n%s"
+                                     % (what or expression, "\n".join(self.console[-20:])))
+            time.sleep(0.05)
+
+    def open(self, url):
+        """Loads the game's page and waits until the game has drawn a frame."""
+        self.console.clear()
+        self.page_call("Page.navigate", url=url)
+        self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
+                      what="the game's first frame")
+
+    def reload(self):
+        self.console.clear()
+        self.js("location.reload()")
+        time.sleep(0.1)
+        self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
+                      what="the game's first frame after the reload")
+
+    # ---- the game's hooks (platform/web/main.cpp) -----------------------------
+    def screen(self):
+        return self.js("Module.ccall('lumetta_web_screen', 'string', [], [])")
+
+    def step(self, seconds):
+        """With clock=manual: plays `seconds` of game time at once."""
+        return self.js("Module._lumetta_web_step(%d)" % round(seconds * 60))
+
+    def game_time(self):
+        return self.js("Module._lumetta_web_time()")
+
+    def sprite(self, image):
+        """(x, y, w, h) in design points of the first shown sprite with `image`, or None."""
+        text = self.js("Module.ccall('lumetta_web_sprite', 'string', ['string'], [%s])" % json.dumps(image))
+        return tuple(float(v) for v in text.split()) if text else None
+
+    def canvas_rect(self):
+        return self.js("(() => { const r = document.getElementById('canvas').getBoundingClientRect();"
+                       " return [r.left, r.top, r.width, r.height]; })()")
+
+    def to_page(self, x, y):
+        left, top, width, height = self.canvas_rect()
+        return left + x / DESIGN_W * width, top + (1.0 - y / DESIGN_H) * height
+
+    def tap(self, image, touch=False):
+        """Taps the middle of the sprite showing `image` with the mouse or a finger."""
+        box = self.sprite(image)
+        if box is None:
+            raise AssertionError("no %s on the screen (%s)" % (image, self.screen()))
+        x, y = self.to_page(box[0] + box[2] / 2, box[1] + box[3] / 2)
+        if touch:
+            point = [{"x": x, "y": y, "id": 1}]
+            self.page_call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
+            self.page_call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+        else:
+            # SDL takes a button's place from the mouse's last move.
+            self.page_call("Input.dispatchMouseEvent", type="mouseMoved", x=x, y=y)
+            for kind in ("mousePressed", "mouseReleased"):
+                self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+        self.settle()
+
+    def click_element(self, element_id):
+        x, y = self.js("(() => { const r = document.getElementById(%s).getBoundingClientRect();"
+                       " return [r.left + r.width / 2, r.top + r.height / 2]; })()" % json.dumps(element_id))
+        for kind in ("mousePressed", "mouseReleased"):
+            self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left", clickCount=1)
+
+    def key(self, name, code):
+        for kind in ("keyDown", "keyUp"):
+            self.page_call("Input.dispatchKeyEvent", type=kind, key=name, code=name,
+                           windowsVirtualKeyCode=code, nativeVirtualKeyCode=code)
+        self.settle()
+
+    def settle(self):
+        """Lets the page run two repaints, so that queued input reaches the game."""
+        self.js("new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r)))", await_promise=True)
+
+    def wait_storage_written(self, writes_before, timeout=20):
+        """Waits until the saved data has been written to IndexedDB after `writes_before` writes."""
+        self.wait_for("(s => s && !s.busy && s.done + s.failed > %d)(Module.lumettaStorage)" % writes_before,
+                      timeout=timeout, what="the saved data to reach IndexedDB")
+        return self.js("Module.lumettaStorage")
+
+    def stored_file(self, name, folder="/data"):
+        """The bytes IndexedDB holds for `name` in the game's data folder, or None."""
+        script = """new Promise((resolve, reject) => {
+          const open = indexedDB.open(%s);
+          open.onerror = () => reject(open.error);
+          open.onsuccess = () => {
+            const db = open.result;
+            if (!db.objectStoreNames.contains('FILE_DATA')) { db.close(); resolve(null); return; }
+            const get = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').get(%s);
+            get.onerror = () => reject(get.error);
+            get.onsuccess = () => {
+              db.close();
+              const entry = get.result;
+              if (!entry || !entry.contents) { resolve(null); return; }
+              const bytes = new Uint8Array(entry.contents);
+              let text = '';
+              for (let i = 0; i < bytes.length; i += 0x8000)
+                text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+              resolve(btoa(text));
+            };
+          };
+        })""" % (json.dumps(folder), json.dumps(folder + "/" + name))
+        value = self.js(script, await_promise=True)
+        return None if value is None else base64.b64decode(value)
+
+    def screenshot(self):
+        """The canvas as the page shows it: (width, height, RGBA rows)."""
+        left, top, width, height = self.canvas_rect()
+        shot = self.page_call("Page.captureScreenshot", format="png",
+                              clip={"x": left, "y": top, "width": width, "height": height, "scale": 1})
+        return decode_png(base64.b64decode(shot["data"]))
+
+
+# ---- PNG ------------------------------------------------------------------------
+
+def decode_png(data):
+    """(width, height, bytes of RGBA rows) of an 8-bit RGB or RGBA, non-interlaced PNG."""
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError("not a PNG")
+    pos, idat, header = 8, [], None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if zlib.crc32(data[pos + 4:pos + 8 + length]) != struct.unpack(">I", data[pos + 8 + length:pos + 12 + length])[0]:
+            raise ValueError("bad CRC in " + kind.decode("latin-1"))
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat.append(body)
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    width, height, depth, color, _, _, interlace = header
+    if depth != 8 or color not in (2, 6) or interlace:
+        raise ValueError("unsupported PNG (depth %d, colour type %d)" % (depth, color))
+    channels = 4 if color == 6 else 3
+    raw = zlib.decompress(b"".join(idat))
+    stride = width * channels
+    out = bytearray()
+    prev = bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = row[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if kind == 1:
+                row[i] = (row[i] + a) & 255
+            elif kind == 2:
+                row[i] = (row[i] + b) & 255
+            elif kind == 3:
+                row[i] = (row[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        if channels == 3:
+            rgba = bytearray(width * 4)
+            rgba[0::4], rgba[1::4], rgba[2::4] = row[0::3], row[1::3], row[2::3]
+            rgba[3::4] = b"\xff" * width
+            out += rgba
+        else:
+            out += row
+        prev = row
+    return width, height, bytes(out)
+
+
+def encode_png(width, height, rgba):
+    """A plain RGBA PNG of the rows (for pictures left after a failed test)."""
+    stride = width * 4
+    raw = b"".join(b"\0" + rgba[y * stride:(y + 1) * stride] for y in range(height))
+
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
