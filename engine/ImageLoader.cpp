@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -21,15 +22,18 @@ std::string mib(std::size_t bytes) {
 
 }  // namespace
 
-bool ImageLoader::threads_available() {
+int ImageLoader::default_workers() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return false;  // the browser's page thread is the only one
+    return 0;  // the browser's page thread is the only one
 #else
-    return true;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
 #endif
 }
 
-ImageLoader::ImageLoader(std::size_t budget_bytes, bool threaded) : threaded_(threaded), budget_(budget_bytes) {}
+ImageLoader::ImageLoader(std::size_t budget_bytes, int workers)
+    : workers_wanted_(std::max(workers, 0)), budget_(budget_bytes),
+      slots_(static_cast<std::size_t>(std::max(workers, 0))) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -38,7 +42,7 @@ ImageLoader::~ImageLoader() {
         queue_.clear();
     }
     changed_.notify_all();
-    if (worker_.joinable()) worker_.join();
+    for (std::thread& t : workers_) t.join();
 }
 
 void ImageLoader::set_budget(std::size_t bytes) {
@@ -59,17 +63,17 @@ std::size_t ImageLoader::in_flight() const {
     return in_flight_;
 }
 
-bool ImageLoader::reserve(std::size_t bytes, bool worker) {
+bool ImageLoader::reserve(std::size_t bytes, Slot* slot) {
     std::unique_lock<std::mutex> lock(mutex_);
-    if (worker) {
-        current_waiting_ = true;
+    if (slot != nullptr) {
+        slot->waiting = true;
         changed_.notify_all();
         changed_.wait(lock, [&] {
-            return stop_ || current_dropped_ || in_flight_ == 0 || in_flight_ + bytes <= budget_;
+            return stop_ || slot->dropped || in_flight_ == 0 || in_flight_ + bytes <= budget_;
         });
-        current_waiting_ = false;
-        if (stop_ || current_dropped_) return false;
-        current_bytes_ = bytes;
+        slot->waiting = false;
+        if (stop_ || slot->dropped) return false;
+        slot->bytes = bytes;
     }
     in_flight_ += bytes;
     return true;
@@ -83,7 +87,7 @@ void ImageLoader::release(std::size_t bytes) {
     changed_.notify_all();
 }
 
-ImageLoader::Result ImageLoader::load(const std::string& path, bool worker) {
+ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
     Result r;
     std::string bytes, why;
     if (!FileUtils::read_file(path, bytes, FileKind::Image, &why)) {
@@ -105,33 +109,49 @@ ImageLoader::Result ImageLoader::load(const std::string& path, bool worker) {
                   " decoded, over the " + mib(limit) + " limit";
         return r;
     }
-    if (!reserve(need, worker)) {
+    if (!reserve(need, slot)) {
         r.error = "dropped";
         return r;
     }
     r.image = Image::decode(data, bytes.size());
     if (r.image.empty()) r.error = "could not be decoded";
     else r.opaque = r.image.fully_opaque();
-    if (!worker) release(need);
+    if (slot == nullptr) release(need);
     return r;
 }
 
-ImageLoader::Result ImageLoader::load_now(const std::string& path) { return load(path, false); }
+ImageLoader::Result ImageLoader::load_now(const std::string& path) { return load(path, nullptr); }
+
+bool ImageLoader::known_locked(const std::string& name) const {
+    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.name == name; }) ||
+           std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; }) ||
+           std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+}
+
+ImageLoader::Slot* ImageLoader::slot_of_locked(const std::string& name) {
+    for (Slot& s : slots_) {
+        if (!s.name.empty() && s.name == name) return &s;
+    }
+    return nullptr;
+}
+
+bool ImageLoader::idle_locked() const {
+    // A worker waiting for room waits for a take: nothing moves until then.
+    const bool stuck = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.waiting; });
+    const bool busy = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.name.empty(); });
+    return stop_ || stuck || (queue_.empty() && !busy);
+}
 
 void ImageLoader::request(const std::string& name, const std::string& path) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (stop_) return;
-        const bool known = current_ == name ||
-                           std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; }) ||
-                           std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
-        if (known) return;
+        if (stop_ || known_locked(name)) return;
         queue_.push_back({name, path});
-        if (threaded_ && !worker_.joinable()) {
+        if (workers_.empty() && workers_wanted_ > 0) {
             // The decoders start here, before a second thread could race to
             // start them.
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-            worker_ = std::thread([this] { run(); });
+            for (std::size_t i = 0; i < slots_.size(); ++i) workers_.emplace_back([this, i] { run(i); });
         }
     }
     changed_.notify_all();
@@ -139,9 +159,7 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
 
 bool ImageLoader::has(const std::string& name) const {
     std::lock_guard<std::mutex> lock(mutex_);
-    return current_ == name ||
-           std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; }) ||
-           std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+    return known_locked(name);
 }
 
 std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
@@ -159,15 +177,15 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
             return r;
         }
         std::string path;
-        if (current_ == name) {
-            if (!current_waiting_) {
+        if (Slot* slot = slot_of_locked(name)) {
+            if (!slot->waiting) {
                 changed_.wait(lock);
                 continue;
             }
             // The worker waits for room that only the main thread can make:
             // decode it here instead.
-            current_dropped_ = true;
-            path = current_path_;
+            slot->dropped = true;
+            path = slot->path;
         } else {
             auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
             if (queued == queue_.end()) return std::nullopt;
@@ -176,7 +194,8 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
         }
         lock.unlock();
         changed_.notify_all();
-        return load(path, false);
+        log::debug("image \"%s\" asked for ahead, decoded on the spot all the same", name.c_str());
+        return load(path, nullptr);
     }
 }
 
@@ -204,7 +223,7 @@ void ImageLoader::cancel(const std::string& name) {
             in_flight_ -= std::min(reserved_[name], in_flight_);
             reserved_.erase(name);
         }
-        if (current_ == name) current_dropped_ = true;
+        if (Slot* slot = slot_of_locked(name)) slot->dropped = true;
     }
     changed_.notify_all();
 }
@@ -215,13 +234,17 @@ void ImageLoader::cancel_all() {
     finished_.clear();
     for (const auto& [name, bytes] : reserved_) in_flight_ -= std::min(bytes, in_flight_);
     reserved_.clear();
-    if (!current_.empty()) current_dropped_ = true;
+    for (Slot& s : slots_) {
+        if (!s.name.empty()) s.dropped = true;
+    }
     changed_.notify_all();
-    changed_.wait(lock, [&] { return current_.empty(); });
+    changed_.wait(lock, [&] {
+        return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.name.empty(); });
+    });
 }
 
 void ImageLoader::pump(double seconds) {
-    if (threaded_) return;
+    if (workers_wanted_ > 0) return;
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     for (bool first = true; first || std::chrono::steady_clock::now() < end; first = false) {
         Job job;
@@ -231,7 +254,7 @@ void ImageLoader::pump(double seconds) {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        Result r = load(job.path, false);
+        Result r = load(job.path, nullptr);
         std::lock_guard<std::mutex> lock(mutex_);
         const std::size_t bytes = r.image.byte_size();
         in_flight_ += bytes;
@@ -241,15 +264,15 @@ void ImageLoader::pump(double seconds) {
 }
 
 void ImageLoader::wait_idle() {
-    if (!threaded_) {
+    if (workers_wanted_ == 0) {
         pump(1e9);
         return;
     }
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return stop_ || current_waiting_ || (queue_.empty() && current_.empty()); });
+    changed_.wait(lock, [&] { return idle_locked(); });
 }
 
-void ImageLoader::run() {
+void ImageLoader::run(std::size_t index) {
     for (;;) {
         Job job;
         {
@@ -258,24 +281,23 @@ void ImageLoader::run() {
             if (stop_) break;
             job = std::move(queue_.front());
             queue_.pop_front();
-            current_ = job.name;
-            current_path_ = job.path;
-            current_dropped_ = false;
-            current_bytes_ = 0;
+            Slot& slot = slots_[index];
+            slot.name = job.name;
+            slot.path = job.path;
+            slot.dropped = false;
+            slot.bytes = 0;
         }
-        Result r = load(job.path, true);
+        Result r = load(job.path, &slots_[index]);
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            if (current_dropped_ || stop_) {
-                in_flight_ -= std::min(current_bytes_, in_flight_);
+            Slot& slot = slots_[index];
+            if (slot.dropped || stop_) {
+                in_flight_ -= std::min(slot.bytes, in_flight_);
             } else {
                 finished_.emplace_back(job.name, std::move(r));
-                reserved_[job.name] = current_bytes_;
+                reserved_[job.name] = slot.bytes;
             }
-            current_.clear();
-            current_path_.clear();
-            current_bytes_ = 0;
-            current_dropped_ = false;
+            slot = Slot{};
         }
         changed_.notify_all();
     }

@@ -1,5 +1,5 @@
 #pragma once
-// Decodes image files, on the calling thread or ahead on one worker thread
+// Decodes image files, on the calling thread or ahead on a few worker threads
 // (or, in a build without threads, ahead in slices of the main thread's
 // frames), within a budget on the decoded bytes in flight.
 
@@ -26,16 +26,17 @@ public:
         std::string error;  // why the image is empty
     };
 
-    /// Whether the build has threads (not so in a browser build without them).
-    static bool threads_available();
-    /// `threaded` false: no worker; queued images are decoded by pump().
-    explicit ImageLoader(std::size_t budget_bytes, bool threaded = threads_available());
+    /// Worker threads a loader starts: up to three, one core left to the
+    /// game; none in a build without threads (a browser's).
+    static int default_workers();
+    /// `workers` 0: queued images are decoded by pump() instead.
+    explicit ImageLoader(std::size_t budget_bytes, int workers = default_workers());
     ~ImageLoader();
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
     /// Decoded bytes allowed in flight. An image needing more on its own is
-    /// refused; the worker waits while its next image would not fit.
+    /// refused; a worker waits while its next image would not fit.
     void set_budget(std::size_t bytes);
     std::size_t budget() const;
     /// Bytes reserved now: images being decoded and finished ones not taken.
@@ -45,7 +46,8 @@ public:
     /// budget (the worker does), so at most one image more is in flight.
     Result load_now(const std::string& path);
 
-    /// Queues `path` for the worker under `name` (once per name).
+    /// Queues `path` for the workers under `name` (once per name); images are
+    /// started in the order they were queued.
     void request(const std::string& name, const std::string& path);
     /// Whether `name` is queued, being decoded or finished and not taken.
     bool has(const std::string& name) const;
@@ -72,26 +74,33 @@ private:
         std::string name;
         std::string path;
     };
-    void run();
-    Result load(const std::string& path, bool worker);
-    bool reserve(std::size_t bytes, bool worker);
+    // What one worker decodes now.
+    struct Slot {
+        std::string name;      // "" when idle
+        std::string path;
+        bool dropped = false;  // cancelled or taken over while decoding
+        bool waiting = false;  // waits for room in the budget
+        std::size_t bytes = 0;
+    };
+    void run(std::size_t slot);
+    Result load(const std::string& path, Slot* slot);
+    bool reserve(std::size_t bytes, Slot* slot);
     void release(std::size_t bytes);
+    bool known_locked(const std::string& name) const;
+    Slot* slot_of_locked(const std::string& name);
+    bool idle_locked() const;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
-    const bool threaded_;
+    const int workers_wanted_;
     std::size_t budget_;
     std::size_t in_flight_ = 0;
     std::deque<Job> queue_;
-    std::string current_;           // name the worker decodes ("" when idle)
-    std::string current_path_;
-    bool current_dropped_ = false;  // cancelled or taken over while decoding
-    bool current_waiting_ = false;  // the worker waits for the budget
+    std::vector<Slot> slots_;
     std::vector<std::pair<std::string, Result>> finished_;
     std::unordered_map<std::string, std::size_t> reserved_;  // bytes held by finished results
-    std::size_t current_bytes_ = 0;
     bool stop_ = false;
-    std::thread worker_;
+    std::vector<std::thread> workers_;
 };
 
 }  // namespace engine

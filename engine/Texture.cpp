@@ -381,6 +381,7 @@ std::shared_ptr<Texture> TextureCache::adopt(const std::string& file, Image imag
 
 std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     if (!contains(requested_, file)) requested_.push_back(file);
+    last_request_[file] = ++requests_;
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
     if (contains(reported_, file)) return nullptr;  // failed before: logged once
 
@@ -452,6 +453,8 @@ void TextureCache::clear() {
     textures_.clear();
     missing_.clear();
     requested_.clear();
+    last_request_.clear();
+    requests_ = 0;
     reported_.clear();
     use_.clear();
     use_loaded_ = false;
@@ -491,7 +494,10 @@ void TextureCache::scene_switched(const std::string& scene_class) {
                                         [&](const Preload& p) { return p.texture == tex; });
         if (tex.use_count() > (pinned ? 2 : 1)) shown.push_back(entry.first);
     }
-    std::sort(shown.begin(), shown.end());
+    // In the order the screen last asked for them: its build's order, which
+    // is the order a preload decodes them in.
+    std::sort(shown.begin(), shown.end(),
+              [&](const std::string& a, const std::string& b) { return last_request_[a] < last_request_[b]; });
     Use& use = use_[scene_class];
     use.files = std::move(shown);
     use.seen = true;

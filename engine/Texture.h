@@ -162,8 +162,9 @@ public:
     /// Images decoded when first asked for that no preload had asked for
     /// (since the last clear): what a switch still decodes on the spot.
     std::size_t unasked_decodes() const { return unasked_decodes_; }
-    /// The file images a scene of `scene_class` held when last built (or as
-    /// read from the art pack's record); null when unknown.
+    /// The file images a scene of `scene_class` held when last built, in the
+    /// order it asked for them (or as read from the art pack's record); null
+    /// when unknown.
     const std::vector<std::string>* scene_images(const std::string& scene_class);
     /// Every remembered scene class with its images, in the record's text
     /// form ("[class]" then one file a line).
@@ -205,6 +206,8 @@ private:
     std::unordered_map<std::string, Use> use_;
     bool use_loaded_ = false;
     std::size_t unasked_decodes_ = 0;
+    std::unordered_map<std::string, std::uint64_t> last_request_;  // serial of each file's last request
+    std::uint64_t requests_ = 0;
 };
 
 }  // namespace engine

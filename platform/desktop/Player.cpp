@@ -1,6 +1,9 @@
 #include "platform/desktop/Player.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -156,6 +159,13 @@ bool video_driver_shows_nothing() {
 }  // namespace
 
 int run_player(const std::string& program, const std::vector<std::string>& args) {
+#ifdef __GLIBC__
+    // Decoded pictures are large and live briefly on our side (they go to
+    // the renderer, often from a decoding thread): with a fixed threshold each
+    // one is mapped on its own and goes back to the system when freed, where
+    // glibc's moving threshold would keep them in the threads' heaps.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {

@@ -293,7 +293,7 @@ TEST_F(Residency, WithoutAWorkerQueuedImagesAreDecodedASliceAtATime) {
     for (const char* name : {"p.png", "q.png", "r.png"}) {
         ASSERT_TRUE(media_test::solid(40, 40, kRed).save_png(dir + "/" + name));
     }
-    engine::ImageLoader loader(6400, false);  // room for one 40 x 40 image
+    engine::ImageLoader loader(6400, 0);  // no worker; room for one 40 x 40 image
     for (const char* name : {"p.png", "q.png", "r.png"}) loader.request(name, dir + "/" + name);
     loader.pump(0.0);
     loader.pump(1e9);  // the budget is full: nothing more
