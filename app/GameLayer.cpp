@@ -86,6 +86,10 @@ bool GameLayer::hit(const engine::Node* node, engine::Vec2 point) {
     return node != nullptr && node->bounding_box().contains_point(point);
 }
 
+void GameLayer::preload_images(const std::vector<std::string>& files) {
+    engine::TextureCache::instance().preload_own(files, class_name());
+}
+
 unsigned GameLayer::play_effect(const std::string& file, bool loop) {
     return engine::Audio::instance().play_effect(file, loop);
 }

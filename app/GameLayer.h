@@ -52,11 +52,6 @@ void preload_screen() {
     engine::TextureCache::instance().preload_scene(engine::Node::class_name_of(typeid(T)));
 }
 
-/// Starts decoding `files` on the worker thread for the running screen's own
-/// later use (a tap away); they stay until the second switch from now.
-inline void preload_images(const std::vector<std::string>& files) {
-    engine::TextureCache::instance().preload(files);
-}
 
 /// The process-wide input switch.
 void set_input_enabled(bool on);
@@ -116,6 +111,10 @@ protected:
     static bool hit(const engine::Node* node, engine::Vec2 point);
 
     static unsigned play_effect(const std::string& file, bool loop = false);
+
+    /// Starts decoding `files` on a worker thread for this screen's own use a
+    /// tap away; they stay while it runs (see TextureCache::preload_own).
+    void preload_images(const std::vector<std::string>& files);
 
 private:
     double opened_at_ = 0.0;  // game time of register_touch_listener

@@ -17,9 +17,9 @@ namespace engine {
 
 namespace {
 Director::Impl* g_impl = nullptr;
-// Decoded pixels uploaded ahead of a switch in one frame: about a millisecond
-// of copying on the software renderer.
-constexpr std::size_t kUploadBytesPerFrame = std::size_t(4) << 20;
+// Decoded pixels uploaded ahead of a switch in one frame (an image at least):
+// a fraction of a millisecond on the software renderer.
+constexpr std::size_t kUploadBytesPerFrame = std::size_t(1) << 20;
 
 using StatsClock = std::chrono::steady_clock;
 

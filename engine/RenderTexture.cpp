@@ -198,12 +198,12 @@ RenderTexture::RenderTexture(int width, int height)
     static std::atomic<unsigned> serial{0};
     key_ = "render-texture:" + std::to_string(serial.fetch_add(1));
     set_content_size({float(width_), float(height_)});
-    image_.width = width_;
-    image_.height = height_;
-    image_.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
-
-    texture_ = TextureCache::instance().add_texture(key_, image_);
-    if (texture_ != nullptr) {
+    Image clear;
+    clear.width = width_;
+    clear.height = height_;
+    clear.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+    texture_ = TextureCache::instance().add_texture(key_, std::move(clear));
+    {
         auto sprite = Sprite::create_with_texture(texture_);
         if (sprite) {
             sprite->set_anchor_point({0.0f, 0.0f});
@@ -218,7 +218,7 @@ RenderTexture::~RenderTexture() {
         remove_all_children();
         sprite_ = nullptr;
     }
-    if (texture_ != nullptr) TextureCache::instance().remove(key_);
+    TextureCache::instance().remove(key_);
 }
 
 namespace {
@@ -251,8 +251,14 @@ bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out
 void RenderTexture::render(Node& root) {
     const Affine parent = root.parent() != nullptr ? root.parent()->node_to_world_transform()
                                                    : Affine::identity();
+    // Read into a fresh picture that then becomes the texture's pixels: the
+    // target holds one copy, not two.
+    Image shot;
+    shot.width = width_;
+    shot.height = height_;
+    shot.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
     auto* view_renderer = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
-    bool drawn = view_renderer != nullptr && render_through(*view_renderer, root, parent, image_);
+    bool drawn = view_renderer != nullptr && render_through(*view_renderer, root, parent, shot);
     if (!drawn) {
         if (!target_) {
             auto target = std::make_unique<Target>();
@@ -270,17 +276,17 @@ void RenderTexture::render(Node& root) {
         r.begin_frame({0, 0, 0, 0});
         root.visit(r, parent);
         r.flush();
-        drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, image_.pixels.data(),
+        drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(),
                                      width_ * 4) == 0;
     }
     if (!drawn) {
         log::error("render texture: cannot read the pixels back: %s", SDL_GetError());
         return;
     }
-    if (texture_ != nullptr) texture_->set_image(image_);
+    texture_->set_image(std::move(shot));
 }
 
-const Image& RenderTexture::image() const { return image_; }
+const Image& RenderTexture::image() const { return texture_->image(); }
 
 void RenderTexture::save_to_file(const std::string& file_name, std::function<void(bool)> done) {
     process_saves(false);
@@ -296,9 +302,9 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     job->done = std::move(done);
     job->scene_id = running_scene_id();
     if (threaded) {
-        job->image = image_;
+        job->image = image();
     } else {
-        job->encoder = std::make_unique<PngEncoder>(image_);
+        job->encoder = std::make_unique<PngEncoder>(image());
         // The frame that took the picture has done enough: encoding starts next frame.
         job->stepped_frame = Director::instance().frame_count();
     }

@@ -72,7 +72,6 @@ private:
     std::shared_ptr<Texture> texture_;
     Sprite* sprite_ = nullptr;
     std::string key_;
-    Image image_;
     std::unique_ptr<Target> target_;
 };
 

@@ -470,11 +470,16 @@ std::size_t TextureCache::resident_bytes() const {
 // ---- residency and preloading ---------------------------------------------
 
 void TextureCache::scene_switched(const std::string& scene_class) {
-    // Preloads end at the switch they were made for, or at the second
-    // switch from when they were asked (a wait cut short by another switch).
+    // A preload for a switch ends at that switch, or at the second switch
+    // from when it was asked (a wait cut short by another switch); one a
+    // screen made for itself lasts while that screen runs.
     for (Preload& p : preloads_) {
-        ++p.switches_seen;
-        if (p.scene_class == scene_class || p.switches_seen >= 2) {
+        if (p.for_switch) {
+            ++p.switches_seen;
+            if (p.scene_class == scene_class || p.switches_seen >= 2) p.for_switch = false;
+        }
+        if (p.owner != scene_class) p.owner.clear();
+        if (!p.for_switch && p.owner.empty()) {
             if (!p.texture) loader().cancel(p.file);
             p.file.clear();
         }
@@ -498,6 +503,11 @@ void TextureCache::scene_switched(const std::string& scene_class) {
     // is the order a preload decodes them in.
     std::sort(shown.begin(), shown.end(),
               [&](const std::string& a, const std::string& b) { return last_request_[a] < last_request_[b]; });
+    // What the new screen asked ahead for itself while it was built counts
+    // as its own: the switch to it next time asks for those ahead too.
+    for (const Preload& p : preloads_) {
+        if (p.owner == scene_class && !contains(shown, p.file)) shown.push_back(p.file);
+    }
     Use& use = use_[scene_class];
     use.files = std::move(shown);
     use.seen = true;
@@ -513,24 +523,39 @@ void TextureCache::preload_scene(const std::string& scene_class) {
 void TextureCache::preload(const std::vector<std::string>& files, const std::string& scene_class) {
     for (const std::string& file : files) {
         if (contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
-        auto known = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
-        if (known != preloads_.end()) {
-            known->scene_class = scene_class;
-            known->switches_seen = 0;
-            continue;
+        if (Preload* p = pin(file)) {
+            p->for_switch = true;
+            p->scene_class = scene_class;
+            p->switches_seen = 0;
         }
+    }
+}
+
+void TextureCache::preload_own(const std::vector<std::string>& files, const std::string& screen_class) {
+    for (const std::string& file : files) {
+        if (contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
+        if (Preload* p = pin(file)) p->owner = screen_class;
+    }
+}
+
+TextureCache::Preload* TextureCache::pin(const std::string& file) {
+    auto known = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
+    if (known != preloads_.end()) return &*known;
+    Preload p;
+    p.file = file;
+    if (auto cached = textures_.find(file); cached != textures_.end()) {
         // In memory already (the running scene shows it): kept through the
         // switch that lets go of the running scene.
-        if (auto cached = textures_.find(file); cached != textures_.end()) {
-            preloads_.push_back({file, scene_class, 0, cached->second, !cached->second->has_pixels()});
-            continue;
-        }
-        // Resolved here: the worker only reads and decodes.
+        p.texture = cached->second;
+        p.uploaded = !cached->second->has_pixels();
+    } else {
+        // Resolved here: the workers only read and decode.
         std::optional<std::string> path = FileUtils::instance().resolve_asset(file);
-        if (!path) continue;  // reported if the scene asks for it
+        if (!path) return nullptr;  // reported if the scene asks for it
         loader().request(file, *path);
-        preloads_.push_back({file, scene_class, 0, nullptr});
     }
+    preloads_.push_back(std::move(p));
+    return &preloads_.back();
 }
 
 void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {

@@ -151,8 +151,13 @@ public:
     /// `scene_class` held when last built. They stay until that scene is
     /// switched to, or until the second switch from now.
     void preload_scene(const std::string& scene_class);
-    /// Decodes `files` ahead for the next switch to `scene_class`.
+    /// Decodes `files` ahead for the next switch to `scene_class` (empty: for
+    /// whatever comes; gone at the second switch from now).
     void preload(const std::vector<std::string>& files, const std::string& scene_class = {});
+    /// Decodes `files` ahead for the screen of `screen_class` itself, being
+    /// built or running (a tap away on it): they stay while it runs, and
+    /// asked for during its build they count as images it uses.
+    void preload_own(const std::vector<std::string>& files, const std::string& screen_class);
     /// Takes the images the worker has finished and, with a renderer,
     /// uploads them through it, at least one and up to `max_bytes` a call
     /// (the Director calls it once a frame).
@@ -181,11 +186,14 @@ private:
     TextureCache();
     struct Preload {
         std::string file;
+        bool for_switch = false;   // for the switch to scene_class
         std::string scene_class;
         int switches_seen = 0;
-        std::shared_ptr<Texture> texture;  // once taken from the worker
+        std::string owner;         // the screen that asked for its own use
+        std::shared_ptr<Texture> texture;  // once taken from the workers
         bool uploaded = false;
     };
+    Preload* pin(const std::string& file);
     struct Use {
         std::vector<std::string> files;
         bool seen = false;  // recorded in this run (not only read from the pack)

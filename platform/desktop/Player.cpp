@@ -160,11 +160,12 @@ bool video_driver_shows_nothing() {
 
 int run_player(const std::string& program, const std::vector<std::string>& args) {
 #ifdef __GLIBC__
-    // Decoded pictures are large and live briefly on our side (they go to
-    // the renderer, often from a decoding thread): with a fixed threshold each
-    // one is mapped on its own and goes back to the system when freed, where
-    // glibc's moving threshold would keep them in the threads' heaps.
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Decoded pictures are large (a background is 3 MiB) and live briefly on
+    // our side (they go to the renderer, often from a decoding thread): with
+    // a fixed threshold each large one is mapped on its own and goes back to
+    // the system when freed, where glibc's moving threshold would keep them
+    // in the threads' heaps (about 20 MiB more at the peak of the makeover).
+    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
     Options opt;
     std::string error;

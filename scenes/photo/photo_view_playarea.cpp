@@ -104,7 +104,7 @@ bool photo_view_playarea::init() {
     popup->set_scale(0.0f);
     popup_layer = add(std::move(popup), 10);
     // Neither the camera's popup nor the next backdrop waits for its images.
-    lumetta::preload_images({kPhoneFrame, kPopupBackdrop, kPopupMenu, kShareFacebook, kPopupVideo,
+    preload_images({kPhoneFrame, kPopupBackdrop, kPopupMenu, kShareFacebook, kPopupVideo,
                              kShareTwitter, kPopupClose,
                              lumetta::numbered("Main-BG-%d.png", background_number + 1)});
 
@@ -152,7 +152,7 @@ void photo_view_playarea::change_background() {
     burst->set_auto_remove_on_finish(true);
 
     if (background_number > 5) background_number = 0;
-    lumetta::preload_images({lumetta::numbered("Main-BG-%d.png", background_number + 1)});
+    preload_images({lumetta::numbered("Main-BG-%d.png", background_number + 1)});
 }
 
 void photo_view_playarea::take_picture() {

@@ -221,6 +221,28 @@ TEST_F(Residency, PreloadsWaitForTheirSwitchThenBelongToTheScene) {
     EXPECT_EQ(h.sprite_with_image("b.png")->texture(), b.lock());
 }
 
+// A screen's own preloads (for a tap away on it) last while it runs and, made
+// during its build, count among the images it uses.
+TEST_F(Residency, AScreensOwnPreloadsLastWhileItRunsAndJoinItsRecord) {
+    auto scene = engine::Scene::create();
+    scene->add(std::make_unique<ScreenB>());
+    cache.preload_own({"c.png", "d.png"}, "ScreenB");  // while ScreenB is built
+    h.run(std::move(scene));
+    EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"c.png", "d.png"}));
+    cache.finish_preloads();
+    const std::size_t unasked = cache.unasked_decodes();
+    show<ScreenB>({"d.png"});  // the same screen again: still its own
+    EXPECT_EQ(cache.unasked_decodes(), unasked);
+    EXPECT_EQ(cache.size(), 2u);
+    show<ScreenA>({"a.png"});
+    EXPECT_EQ(cache.size(), 1u);  // gone with their screen
+
+    // The next switch to ScreenB asks for them ahead.
+    cache.preload_scene("ScreenB");
+    cache.finish_preloads();
+    EXPECT_EQ(cache.size(), 3u);
+}
+
 TEST_F(Residency, AFailedPreloadIsReportedOnlyWhenAScreenAsksForIt) {
     cache.set_strict(true);
     cache.preload({"junk.png", "gone.png", "a.png"}, "ScreenA");
