@@ -67,6 +67,7 @@ bool ImageLoader::reserve(std::size_t bytes, Slot* slot) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (slot != nullptr) {
         slot->waiting = true;
+        slot->need = bytes;
         changed_.notify_all();
         changed_.wait(lock, [&] {
             return stop_ || slot->dropped || in_flight_ == 0 || in_flight_ + bytes <= budget_;
@@ -135,11 +136,18 @@ ImageLoader::Slot* ImageLoader::slot_of_locked(const std::string& name) {
     return nullptr;
 }
 
+bool ImageLoader::stuck_locked(const Slot& slot) const {
+    // Waiting for room that only a take can make (not about to wake up).
+    return slot.waiting && in_flight_ != 0 && in_flight_ + slot.need > budget_;
+}
+
 bool ImageLoader::idle_locked() const {
-    // A worker waiting for room waits for a take: nothing moves until then.
-    const bool stuck = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.waiting; });
-    const bool busy = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return !s.name.empty(); });
-    return stop_ || stuck || (queue_.empty() && !busy);
+    // Nothing moves any more: no worker decodes or is about to (one stuck
+    // for room waits for a take), and no free worker is left for the queue.
+    const bool decoding = std::any_of(slots_.begin(), slots_.end(),
+                                      [&](const Slot& s) { return !s.name.empty() && !stuck_locked(s); });
+    const bool free = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.name.empty(); });
+    return stop_ || (!decoding && (queue_.empty() || !free));
 }
 
 void ImageLoader::request(const std::string& name, const std::string& path) {
@@ -178,7 +186,7 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
         }
         std::string path;
         if (Slot* slot = slot_of_locked(name)) {
-            if (!slot->waiting) {
+            if (!stuck_locked(*slot)) {
                 changed_.wait(lock);
                 continue;
             }

@@ -80,6 +80,7 @@ private:
         std::string path;
         bool dropped = false;  // cancelled or taken over while decoding
         bool waiting = false;  // waits for room in the budget
+        std::size_t need = 0;  // what it waits for
         std::size_t bytes = 0;
     };
     void run(std::size_t slot);
@@ -89,6 +90,7 @@ private:
     bool known_locked(const std::string& name) const;
     Slot* slot_of_locked(const std::string& name);
     bool idle_locked() const;
+    bool stuck_locked(const Slot& slot) const;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
