@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kStar = "1471709227_Star Red.png";
-
 struct Point {
     float x, y;
 };
