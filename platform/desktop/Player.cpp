@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -156,6 +157,7 @@ bool video_driver_shows_nothing() {
 }  // namespace
 
 int run_player(const std::string& program, const std::vector<std::string>& args) {
+    lumetta::install_game_identity();
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {

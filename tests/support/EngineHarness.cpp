@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
@@ -29,6 +30,7 @@ std::string art_pack_dir() {
 }
 
 EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
+    lumetta::install_game_identity();
     engine::Director& d = engine::Director::instance();
     d.reset();
     engine::Audio::instance().reset();
