@@ -17,8 +17,8 @@ inline constexpr engine::Size kDesignSize{768.0f, 1024.0f};
 /// data folder).
 engine::AppIdentity game_identity();
 
-/// Hands the game's names to the engine; the first thing every platform's
-/// entry point (and every test harness) does.
-void install_game_identity();
+/// Hands the game's names and design size to the engine; the first thing
+/// every platform's entry point (and every test harness) does.
+void introduce_to_engine();
 
 }  // namespace lumetta

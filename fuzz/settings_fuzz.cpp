@@ -9,7 +9,7 @@
 #include "engine/SettingsStore.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    lumetta::install_game_identity();  // the corpus holds the game's own settings files
+    lumetta::introduce_to_engine();  // the corpus holds the game's own settings files
     return 0;
 }
 

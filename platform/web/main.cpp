@@ -288,7 +288,7 @@ EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() { return game().audio != nullptr &&
 }  // extern "C"
 
 int main(int argc, char** argv) {
-    lumetta::install_game_identity();
+    lumetta::introduce_to_engine();
     Game& g = game();
     std::vector<std::string> args(argv + 1, argv + argc);
     bool seeded = false;

@@ -34,7 +34,7 @@ protected:
         ::unsetenv("LUMETTA_DATA_DIR");
         ::unsetenv("DEMO_DATA_DIR");
         engine::SettingsStore::reset_instance();
-        lumetta::install_game_identity();
+        lumetta::introduce_to_engine();
         fs::remove_all(dir);
     }
 
@@ -52,7 +52,7 @@ protected:
 };
 
 TEST_F(Identity, TheGamesNamesAreThoseItsPlayersFilesCarry) {
-    lumetta::install_game_identity();
+    lumetta::introduce_to_engine();
     engine::FileUtils& files = engine::FileUtils::instance();
     EXPECT_EQ(files.writable_path(), (dir / "lumetta" / "lumetta-glowup").string() + "/");
     EXPECT_EQ(settings_header(), "lumetta-settings 1");

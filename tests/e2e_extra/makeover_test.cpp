@@ -157,7 +157,7 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     EXPECT_EQ(language_writes, 1);
     EXPECT_TRUE(picture_saved);
     {
-        lumetta::install_game_identity();  // read the game's settings file as the game does
+        lumetta::introduce_to_engine();  // read the game's settings file as the game does
         engine::FileUtils::instance().set_writable_path(dir / "data");
         engine::SettingsStore::reset_instance();
         engine::SettingsStore* store = engine::SettingsStore::instance();
