@@ -21,7 +21,7 @@
 #include "scenes/front/Loading_Screen.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/photo/photo_view_playarea.h"
-#include "tests/e2e_extra/e2e_support.h"
+#include "tests/end_to_end/e2e_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
