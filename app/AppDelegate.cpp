@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/GameInfo.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -24,7 +25,8 @@ bool AppDelegate::did_finish_launching() {
     director.set_display_stats(false);
     director.set_animation_interval(1.0 / 60.0);
     if (director.view() != nullptr) {
-        director.view()->set_design_resolution(768.0f, 1024.0f, engine::ResolutionPolicy::ExactFit);
+        director.view()->set_design_resolution(kDesignSize.width, kDesignSize.height,
+                                               engine::ResolutionPolicy::ExactFit);
     }
 
     // The one track of the whole run; only the settings panels change its volume.

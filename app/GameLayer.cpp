@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/ParticleSystem.h"
 
@@ -24,8 +25,8 @@ GameLayer::~GameLayer() = default;
 
 void GameLayer::read_win_size() {
     win_size = engine::Director::instance().win_size();
-    sx = win_size.width / 768.0f;
-    sy = win_size.height / 1024.0f;
+    sx = win_size.width / kDesignSize.width;
+    sy = win_size.height / kDesignSize.height;
 }
 
 void GameLayer::register_touch_listener() {

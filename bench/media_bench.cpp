@@ -45,7 +45,7 @@ void BM_Frame100Sprites(benchmark::State& state) {
     auto& d = engine::Director::instance();
     d.reset();
     engine::TextureCache::instance().clear();
-    d.set_view(engine::HeadlessView::create("bench"));
+    d.set_view(engine::HeadlessView::create("bench", 768, 1024));
     auto bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
     auto item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
     auto scene = engine::Scene::create();
@@ -128,8 +128,8 @@ void BM_GlWindowFrame100Sprites(benchmark::State& state) {
     engine::TextureCache::instance().clear();
     {
         engine::SdlRenderer r(gl.renderer, {768.0f, 1024.0f});
-        auto* bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
-        auto* item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
+        auto bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
+        auto item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
         auto scene = engine::Scene::create();
         auto back = engine::Sprite::create_with_texture(bg);
         back->set_position(384, 512);
@@ -221,7 +221,7 @@ void BM_Particles500Update(benchmark::State& state) {
 BENCHMARK(BM_Particles500Update)->Unit(benchmark::kMicrosecond);
 
 void BM_Particles500Render(benchmark::State& state) {
-    auto view = engine::HeadlessView::create("bench");
+    auto view = engine::HeadlessView::create("bench", 768, 1024);
     auto tex = engine::TextureCache::instance().add_texture("bench-spark", gradient(16, 16, 255));
     engine::ParticleConfig c = five_hundred();
     auto ps = engine::ParticleSystem::create_with_config(c);

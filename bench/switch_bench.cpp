@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/AdmobHelper.h"
+#include "app/GameInfo.h"
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
@@ -50,6 +51,7 @@ std::string art_dir() {
 void start_over() {
     auto& d = engine::Director::instance();
     d.reset();
+    lumetta::introduce_to_engine();
     engine::Audio::instance().reset();
     auto& files = engine::FileUtils::instance();
     files.set_asset_dirs({art_dir()});
@@ -59,7 +61,7 @@ void start_over() {
     lumetta::reset_game_state();
     lumetta::set_host_backend(nullptr);
     engine::TextureCache::instance().clear();
-    d.set_view(engine::HeadlessView::create("bench"));
+    d.set_view(engine::HeadlessView::create("bench", 768, 1024));
     d.run_with_scene(engine::Scene::create());
     d.step_frame();
 }

@@ -291,11 +291,26 @@ void Director::dispatch_key(KeyCode key, bool pressed) {
 
 View* Director::view() const { return impl_->view.get(); }
 
-void Director::set_view(std::unique_ptr<View> view) { impl_->view = std::move(view); }
+void Director::set_view(std::unique_ptr<View> view) {
+    impl_->view = std::move(view);
+    apply_design_size();
+}
+
+void Director::set_design_size(Size size) {
+    impl_->design_size = size;
+    apply_design_size();
+}
+
+void Director::apply_design_size() {
+    View* v = impl_->view.get();
+    const Size s = impl_->design_size;
+    if (v != nullptr && !v->has_design_resolution() && s.width > 0 && s.height > 0)
+        v->set_design_resolution(s.width, s.height, ResolutionPolicy::ExactFit);
+}
 
 Size Director::win_size() const {
     if (impl_->view) return impl_->view->design_size();
-    return {768.0f, 1024.0f};
+    return impl_->design_size;
 }
 
 Renderer* Director::renderer() const { return impl_->view ? impl_->view->renderer() : nullptr; }

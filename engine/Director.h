@@ -67,9 +67,13 @@ public:
     // ---- view and rendering ---------------------------------------------
     View* view() const;
     void set_view(std::unique_ptr<View> view);
-    /// The design size (768 x 1024 once the view's design resolution is set).
+    /// The game's design space, handed over at start-up (kept by reset()):
+    /// a view given no design resolution of its own maps this one, and
+    /// without a view (logic-only runs) win_size() reports it all the same.
+    void set_design_size(Size size);
+    /// The design size: the view's design resolution, or the game's design
+    /// size without a view.
     Size win_size() const;
-    Size visible_size() const { return win_size(); }
     /// Renderer used to draw frames; null draws nothing (pure logic tests).
     Renderer* renderer() const;
     /// Whether step_frame draws the running scene into the view (default on).
@@ -95,6 +99,7 @@ public:
 private:
     Director();
     ~Director();
+    void apply_design_size();
     std::unique_ptr<Impl> impl_;
 };
 

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/AppIdentity.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -135,10 +136,11 @@ std::string FileUtils::writable_path() {
     std::string dir;
     if (!writable_.empty()) {
         dir = writable_;
-    } else if (const char* env = std::getenv("LUMETTA_DATA_DIR"); env != nullptr && *env != '\0') {
+    } else if (const char* env = std::getenv(env_name("DATA_DIR").c_str()); env != nullptr && *env != '\0') {
         dir = env;
     } else {
-        if (char* pref = SDL_GetPrefPath("lumetta", "lumetta-glowup")) {
+        const AppIdentity& id = app_identity();
+        if (char* pref = SDL_GetPrefPath(id.short_name.c_str(), id.name.c_str())) {
             dir = pref;
             SDL_free(pref);
         } else {

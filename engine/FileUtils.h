@@ -34,8 +34,8 @@ public:
     std::optional<std::string> resolve_asset(const std::string& name) const;
     static bool is_safe_asset_name(const std::string& name);
 
-    /// The per-user data folder (SDL's preference path for the game unless
-    /// overridden by set_writable_path or LUMETTA_DATA_DIR); created on
+    /// The per-user data folder (SDL's preference path for the app identity
+    /// unless overridden by set_writable_path or <SHORT_NAME>_DATA_DIR); created on
     /// demand; always ends with '/'.
     /// A folder that cannot be created is reported once, plainly (not at
     /// every call); the game plays on and each write there fails.

@@ -44,7 +44,7 @@ Size HeadlessView::frame_size() const { return {float(surface_->w), float(surfac
 Renderer* HeadlessView::renderer() { return renderer_.get(); }
 
 void HeadlessView::begin_frame() {
-    renderer_->set_mapping(design_, surface_->w, surface_->h);
+    renderer_->set_mapping(design_size(), surface_->w, surface_->h);
     renderer_->begin_frame();
 }
 

@@ -17,8 +17,7 @@ class SdlRenderer;
 class HeadlessView : public View {
 public:
     /// Null (error logged) when the surface or renderer cannot be made.
-    static std::unique_ptr<HeadlessView> create(const std::string& name, int width = 768,
-                                                int height = 1024);
+    static std::unique_ptr<HeadlessView> create(const std::string& name, int width, int height);
     ~HeadlessView() override;
 
     Size frame_size() const override;

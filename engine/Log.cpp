@@ -12,21 +12,11 @@ namespace engine::log {
 
 namespace {
 
-LogLevel initial_level() {
-    const char* env = std::getenv("LUMETTA_LOG");
-    if (env != nullptr) {
-        if (std::strcmp(env, "debug") == 0) return LogLevel::Debug;
-        if (std::strcmp(env, "info") == 0) return LogLevel::Info;
-        if (std::strcmp(env, "warning") == 0) return LogLevel::Warning;
-        if (std::strcmp(env, "error") == 0) return LogLevel::Error;
-    }
-    return LogLevel::Info;
-}
-
 struct State {
     std::recursive_mutex mutex;
-    std::atomic<LogLevel> level{initial_level()};
+    std::atomic<LogLevel> level{LogLevel::Info};
     std::function<void(LogLevel, std::string_view)> sink;
+    std::string tag = "engine";
 };
 
 State& state() {
@@ -66,13 +56,13 @@ __attribute__((format(printf, 2, 0))) void emit(LogLevel l, const char* fmt, va_
     if (s.sink) {
         s.sink(l, line);
     } else {
-        std::fprintf(stderr, "[lumetta] %s: %s\n", level_name(l), line.c_str());
+        std::fprintf(stderr, "[%s] %s: %s\n", s.tag.c_str(), level_name(l), line.c_str());
     }
 }
 
 }  // namespace
 
-#define LUMETTA_LOG_FN(name, lvl)        \
+#define ENGINE_LOG_FN(name, lvl)        \
     void name(const char* fmt, ...) {    \
         va_list ap;                      \
         va_start(ap, fmt);               \
@@ -80,14 +70,20 @@ __attribute__((format(printf, 2, 0))) void emit(LogLevel l, const char* fmt, va_
         va_end(ap);                      \
     }
 
-LUMETTA_LOG_FN(debug, LogLevel::Debug)
-LUMETTA_LOG_FN(info, LogLevel::Info)
-LUMETTA_LOG_FN(warning, LogLevel::Warning)
-LUMETTA_LOG_FN(error, LogLevel::Error)
-#undef LUMETTA_LOG_FN
+ENGINE_LOG_FN(debug, LogLevel::Debug)
+ENGINE_LOG_FN(info, LogLevel::Info)
+ENGINE_LOG_FN(warning, LogLevel::Warning)
+ENGINE_LOG_FN(error, LogLevel::Error)
+#undef ENGINE_LOG_FN
 
 void set_level(LogLevel level) { state().level.store(level); }
 LogLevel level() { return state().level.load(); }
+
+void set_tag(std::string_view tag) {
+    State& s = state();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.tag = std::string(tag);
+}
 
 void set_sink(std::function<void(LogLevel, std::string_view)> sink) {
     State& s = state();

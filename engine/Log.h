@@ -14,9 +14,13 @@ void info(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void warning(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 void error(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-/// Lines below `level` are dropped (default Info; LUMETTA_LOG=debug lowers it).
+/// Lines below `level` are dropped (default Info; the game's <NAME>_LOG=debug
+/// lowers it, see AppIdentity).
 void set_level(LogLevel level);
 LogLevel level();
+/// The prefix of every line on stderr ("[tag] level: ..."); set with the
+/// app identity.
+void set_tag(std::string_view tag);
 /// Replaces the sink (default: stderr). Null restores the default. Tests use
 /// it to assert on errors.
 void set_sink(std::function<void(LogLevel, std::string_view)> sink);

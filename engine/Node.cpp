@@ -300,7 +300,7 @@ std::string Node::class_name_of(const std::type_info& type) {
     char* dem = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string full = (status == 0 && dem != nullptr) ? std::string(dem) : std::string(mangled);
     std::free(dem);
-    // Drop namespaces: "lumetta::level_screen" -> "level_screen".
+    // Drop namespaces: "game::Screen" -> "Screen".
     const std::size_t angle = full.find('<');
     const std::size_t colon = full.rfind("::", angle);
     if (colon != std::string::npos && (angle == std::string::npos || colon < angle))

@@ -149,6 +149,7 @@ public:
     std::unique_ptr<Scene> pending;
     std::function<void(Scene&)> observer;
     std::unique_ptr<View> view;
+    Size design_size;  // the game's, handed over at start-up
 
     double interval = 1.0 / 60.0;
     double elapsed = 0.0;

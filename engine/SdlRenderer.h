@@ -28,8 +28,8 @@ class SdlRenderer : public Renderer {
 public:
     /// Draws through `renderer` (not owned; it must outlive this object or
     /// be released with it). `design` is the design size mapped onto the
-    /// renderer's output.
-    explicit SdlRenderer(SDL_Renderer* renderer, Size design = {768.0f, 1024.0f});
+    /// renderer's output (until set_mapping says otherwise).
+    SdlRenderer(SDL_Renderer* renderer, Size design);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
@@ -72,8 +72,8 @@ private:
     SDL_Renderer* renderer_;
     std::shared_ptr<State> state_;
     Size design_;
-    float pixel_width_ = 768.0f;
-    float pixel_height_ = 1024.0f;
+    float pixel_width_ = 0.0f;
+    float pixel_height_ = 0.0f;
     float scale_x_ = 1.0f;
     float scale_y_ = 1.0f;
     int draw_calls_ = 0;

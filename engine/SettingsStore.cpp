@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/AppIdentity.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Trace.h"
@@ -16,9 +17,11 @@ namespace engine {
 
 namespace {
 
-constexpr const char* kHeader = "lumetta-settings 1";
 constexpr const char* kEnd = "end";
 constexpr const char* kFileName = "settings.txt";
+
+// The first line of a settings file names the app and the format's version.
+std::string header() { return app_identity().short_name + "-settings 1"; }
 
 std::unique_ptr<SettingsStore>& instance_slot() {
     static std::unique_ptr<SettingsStore> store;
@@ -87,7 +90,7 @@ bool SettingsStore::parse(const std::string& text, std::map<std::string, int>& o
         ++line_no;
         if (ended) return false;  // nothing after the end marker
         if (line_no == 1) {
-            if (line != kHeader) return false;
+            if (line != header()) return false;
             continue;
         }
         if (line == kEnd) {
@@ -111,7 +114,7 @@ bool SettingsStore::parse(const std::string& text, std::map<std::string, int>& o
 }
 
 std::string SettingsStore::serialize(const std::map<std::string, int>& values) {
-    std::string text = kHeader;
+    std::string text = header();
     text += '\n';
     for (const auto& [key, value] : values) {
         text += key;

@@ -1,6 +1,6 @@
 #include "engine/View.h"
 
-#include "engine/HeadlessView.h"
+#include "engine/Log.h"
 
 namespace engine {
 
@@ -13,7 +13,8 @@ View::Factory& factory_slot() {
 
 std::unique_ptr<View> View::create(const std::string& name) {
     if (const auto& f = factory_slot()) return f(name);
-    return HeadlessView::create(name, 768, 1024);
+    log::error("view '%s': no view factory installed (the platform installs one at start-up)", name.c_str());
+    return nullptr;
 }
 
 void View::set_factory(Factory f) { factory_slot() = std::move(f); }
@@ -36,15 +37,17 @@ bool View::in_viewport(Vec2 p) const {
 Vec2 View::to_design(Vec2 window_pixel) const {
     const Rect vp = viewport();
     if (vp.size.width <= 0 || vp.size.height <= 0) return window_pixel;
-    return {(window_pixel.x - vp.origin.x) * design_.width / vp.size.width,
-            (vp.origin.y + vp.size.height - window_pixel.y) * design_.height / vp.size.height};
+    const Size design = design_size();
+    return {(window_pixel.x - vp.origin.x) * design.width / vp.size.width,
+            (vp.origin.y + vp.size.height - window_pixel.y) * design.height / vp.size.height};
 }
 
 Vec2 View::to_window(Vec2 design_point) const {
     const Rect vp = viewport();
-    if (design_.width <= 0 || design_.height <= 0) return design_point;
-    return {vp.origin.x + design_point.x * vp.size.width / design_.width,
-            vp.origin.y + vp.size.height - design_point.y * vp.size.height / design_.height};
+    const Size design = design_size();
+    if (design.width <= 0 || design.height <= 0) return design_point;
+    return {vp.origin.x + design_point.x * vp.size.width / design.width,
+            vp.origin.y + vp.size.height - design_point.y * vp.size.height / design.height};
 }
 
 }  // namespace engine

@@ -19,9 +19,9 @@ enum class ResolutionPolicy { ExactFit };
 
 class View {
 public:
-    /// Creates a view through the installed factory (the desktop platform
-    /// installs one that opens a window or a headless surface; the default
-    /// makes a headless 768 x 1024 surface).
+    /// Creates a view through the installed factory (each platform installs
+    /// one at start-up: a window, a canvas or a headless surface); null, with
+    /// an error logged, when none is installed.
     static std::unique_ptr<View> create(const std::string& name);
     using Factory = std::function<std::unique_ptr<View>(const std::string& name)>;
     static void set_factory(Factory f);
@@ -30,7 +30,9 @@ public:
     const std::string& name() const { return name_; }
 
     void set_design_resolution(float width, float height, ResolutionPolicy policy);
-    Size design_size() const { return design_; }
+    /// The design size set; the frame's own pixel size until then.
+    Size design_size() const { return has_design_resolution() ? design_ : frame_size(); }
+    bool has_design_resolution() const { return design_.width > 0 && design_.height > 0; }
     /// Pixel size of the surface / window.
     virtual Size frame_size() const = 0;
     /// The pixel rectangle of the frame (origin top-left) the design space is
@@ -53,7 +55,7 @@ public:
 protected:
     explicit View(std::string name) : name_(std::move(name)) {}
     std::string name_;
-    Size design_{768.0f, 1024.0f};
+    Size design_;  // unset (empty) until set_design_resolution
 };
 
 }  // namespace engine

@@ -5,7 +5,13 @@
 #include <map>
 #include <string>
 
+#include "app/GameInfo.h"
 #include "engine/SettingsStore.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    lumetta::introduce_to_engine();  // the corpus holds the game's own settings files
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);

@@ -14,4 +14,4 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta-monkey lumetta_art_pack
 mkdir -p "$build/monkey-failures"
-exec "$build/tests/reliability_extra/lumetta-monkey" --seeds "$seeds" --events "$events" --out "$build/monkey-failures"
+exec "$build/tests/reliability/lumetta-monkey" --seeds "$seeds" --events "$events" --out "$build/monkey-failures"

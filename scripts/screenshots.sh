@@ -19,7 +19,7 @@ sed "s|^# @shot \([a-z-]*\)\$|shot \1.png|" scripts/makeover.script > "$tmp/shot
 SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy "$build/platform/desktop/lumetta-glowup" --headless \
   --script "$tmp/shots.script" --shots "$tmp" --data-dir "$tmp/data" --assets "$build/art/pack"
 
-shrink="$build/tests/e2e_extra/lumetta-png-shrink"
+shrink="$build/tests/end_to_end/lumetta-png-shrink"
 mkdir -p docs/screenshots
 rm -f docs/screenshots/*.png
 for name in loading menu hub face-spa hair-spa nail-spa makeup-done wardrobe photo popup; do

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/AdmobHelper.h"
+#include "app/GameInfo.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -61,6 +62,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     // A fresh player: the default look, the English title, no host.
+    lumetta::introduce_to_engine();
     auto& files = engine::FileUtils::instance();
     files.set_asset_dirs({assets});
     files.set_writable_path(data);

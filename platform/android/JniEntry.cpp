@@ -7,12 +7,14 @@
 #include <jni.h>
 
 #include "app/AdmobHelper.h"
+#include "app/GameInfo.h"
 #include "app/JniHost.h"
 #include "engine/Log.h"
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     void* env = nullptr;
     if (vm == nullptr || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || env == nullptr) return JNI_ERR;
+    lumetta::introduce_to_engine();
     lumetta::set_loaded_java_vm(vm);
     if (!lumetta::install_jni_host(vm, static_cast<JNIEnv*>(env))) {
         engine::log::warning("host: load the library from a class of the app, so that %s can be found",

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -167,6 +168,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     // in the threads' heaps (about 20 MiB more at the peak of the makeover).
     mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
+    lumetta::introduce_to_engine();
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {
@@ -245,7 +247,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     WindowView* window = nullptr;
     if (opt.headless) {
         engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
-            return engine::HeadlessView::create(name, 768, 1024);
+            return engine::HeadlessView::create(name, static_cast<int>(lumetta::kDesignSize.width),
+                                                static_cast<int>(lumetta::kDesignSize.height));
         });
     } else {
         const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
@@ -287,7 +290,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 #else
     if (director.view() == nullptr) director.set_view(engine::View::create("lumetta_glowup"));
     if (director.view() != nullptr) {
-        director.view()->set_design_resolution(768.0f, 1024.0f, engine::ResolutionPolicy::ExactFit);
+        director.view()->set_design_resolution(lumetta::kDesignSize.width, lumetta::kDesignSize.height,
+                                               engine::ResolutionPolicy::ExactFit);
     }
     director.run_with_scene(create_test_scene());
     auto background = [&] { director.stop_animation(); };

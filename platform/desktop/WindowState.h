@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "app/GameInfo.h"
+
 namespace desktop {
 
 struct WindowPlace {
@@ -15,14 +17,17 @@ struct WindowPlace {
 };
 
 struct WindowState {
-    int width = 576;   // the windowed size, also while fullscreen
-    int height = 768;
+    // The windowed size, also while fullscreen: three quarters of the design
+    // size at first (576 x 768).
+    int width = static_cast<int>(lumetta::kDesignSize.width * 3 / 4);
+    int height = static_cast<int>(lumetta::kDesignSize.height * 3 / 4);
     std::optional<int> x, y;  // the windowed place; none: centred
     bool fullscreen = false;
     bool operator==(const WindowState&) const = default;
 
-    static constexpr int kMinWidth = 192;
-    static constexpr int kMinHeight = 256;
+    // A quarter of the design size (192 x 256).
+    static constexpr int kMinWidth = static_cast<int>(lumetta::kDesignSize.width / 4);
+    static constexpr int kMinHeight = static_cast<int>(lumetta::kDesignSize.height / 4);
     static constexpr int kMaxSide = 16384;
 
     /// File name inside the data folder.

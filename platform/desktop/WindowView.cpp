@@ -102,7 +102,7 @@ engine::Size WindowView::frame_size() const {
     return {float(w), float(h)};
 }
 
-engine::Rect WindowView::viewport() const { return letterbox(frame_size(), design_); }
+engine::Rect WindowView::viewport() const { return letterbox(frame_size(), design_size()); }
 
 engine::Vec2 WindowView::window_to_pixel(float x, float y) const {
     int ww = 0, wh = 0;
@@ -170,7 +170,7 @@ void WindowView::begin_frame() {
     const engine::Rect vp = viewport();
     const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width), int(vp.size.height)};
     SDL_RenderSetViewport(sdl_renderer_, &rect);
-    renderer_->set_mapping(design_, rect.w, rect.h);
+    renderer_->set_mapping(design_size(), rect.w, rect.h);
     renderer_->begin_frame();  // clears the whole window: the bars stay black
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include "app/GameInfo.h"
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 
@@ -10,7 +11,8 @@ namespace web {
 std::unique_ptr<WebView> WebView::create(const std::string& name) {
     // Resizable: the page's style sizes the canvas and SDL keeps its drawing
     // buffer at that size times the device pixel ratio.
-    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", 0, 0, 768, 1024,
+    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", 0, 0, static_cast<int>(lumetta::kDesignSize.width),
+                                          static_cast<int>(lumetta::kDesignSize.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         engine::log::error("cannot open the canvas: %s", SDL_GetError());
@@ -56,7 +58,7 @@ engine::Renderer* WebView::renderer() { return renderer_.get(); }
 
 void WebView::begin_frame() {
     const engine::Size px = frame_size();
-    renderer_->set_mapping(design_, int(px.width), int(px.height));
+    renderer_->set_mapping(design_size(), int(px.width), int(px.height));
     renderer_->begin_frame();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -287,6 +288,7 @@ EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() { return game().audio != nullptr &&
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    lumetta::introduce_to_engine();
     Game& g = game();
     std::vector<std::string> args(argv + 1, argv + argc);
     bool seeded = false;

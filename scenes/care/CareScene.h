@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/GameInfo.h"
 #include "app/GameLayer.h"
 #include "engine/Geometry.h"
 
@@ -45,7 +46,7 @@ public:
     /// Seconds from the last tool's first move to the end of the timed stage.
     static constexpr float kTimedStageSeconds = 6.0f;
     /// One panel page (a design width) and the time the panel slides for.
-    static constexpr float kPageWidth = 768.0f;
+    static constexpr float kPageWidth = lumetta::kDesignSize.width;
     static constexpr float kSlideSeconds = 1.0f;
 
     /// Where a sprite goes: left where it is, at a point, or at an offset from
@@ -268,7 +269,7 @@ protected:
     void advance_stage() { ++tool_needto_use; }
     /// Input off now, back on via settouchenable_true after `seconds`.
     void lock_touch(float seconds);
-    /// Slides tool_panel one page left (move-by (-768, 0), 1.0 s, back-in-out).
+    /// Slides tool_panel one page left (move-by (-kPageWidth, 0), kSlideSeconds, back-in-out).
     void slide_panel();
     /// Starts the current tool's loop sound if armed.
     void start_loop_sound();

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr const char* kStar = "1471709227_Star Red.png";
-
 struct Point {
     float x, y;
 };
@@ -75,7 +73,7 @@ bool spa_screen_playarea::init() {
 // its steps.
 void spa_screen_playarea::define_stages() {
     using P = Place;
-    const float page2 = 768.0f * sx;
+    const float page2 = kPageWidth * sx;
 
     add_stage({
         .name = "applier",  // the face mask on

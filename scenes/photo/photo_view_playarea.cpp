@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/AdmobHelper.h"
+#include "app/GameInfo.h"
 #include "app/GameState.h"
 #include "engine/Action.h"
 #include "engine/Events.h"
@@ -21,8 +22,9 @@ namespace {
 
 constexpr const char* kSavedPicture = "Image_Save.png";
 constexpr float kInputLock = 0.8f;
-constexpr int kPictureWidth = 768;
-constexpr int kPictureHeight = 1024;
+// The picture is the whole design space, one pixel a design point.
+constexpr int kPictureWidth = static_cast<int>(lumetta::kDesignSize.width);
+constexpr int kPictureHeight = static_cast<int>(lumetta::kDesignSize.height);
 
 // The completion popup's pictures.
 constexpr const char* kPhoneFrame = "IPhone_6S_Rose_Gold.png";

@@ -248,6 +248,7 @@ protected:
 
     void SetUp() override {
         ASSERT_NE(view, nullptr);
+        view->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
         auto scene = engine::Scene::create();
         auto layer = engine::Layer::create();
         auto listener = std::make_unique<engine::TouchListener>();

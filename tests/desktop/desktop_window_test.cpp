@@ -50,9 +50,11 @@ TEST(DesktopLetterbox, KeepsThreeByFourCentredInAnyFrame) {
 // A view of a given frame, letterboxed as the window is, that draws nothing.
 class LetterboxedFrame : public engine::View {
 public:
-    explicit LetterboxedFrame(engine::Size frame) : View("frame"), frame_(frame) {}
+    explicit LetterboxedFrame(engine::Size frame) : View("frame"), frame_(frame) {
+        set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
+    }
     engine::Size frame_size() const override { return frame_; }
-    engine::Rect viewport() const override { return desktop::WindowView::letterbox(frame_, design_); }
+    engine::Rect viewport() const override { return desktop::WindowView::letterbox(frame_, design_size()); }
     engine::Renderer* renderer() override { return nullptr; }
     void begin_frame() override {}
     void end_frame() override {}

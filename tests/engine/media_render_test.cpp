@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/Director.h"
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
@@ -208,11 +212,16 @@ TEST(MediaView, ExactFitStretchesEachAxisAndConvertsTouchesBack) {
     EXPECT_FLOAT_EQ(back.y, 768 - 112.5f);
 }
 
-TEST(MediaView, DefaultFactoryIsHeadlessAndAnInstalledOneWins) {
-    auto v = engine::View::create("plain");
-    ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->frame_size(), (engine::Size{768, 1024}));
-    EXPECT_NE(v->renderer(), nullptr);
+TEST(MediaView, NoViewWithoutAFactoryAndAnInstalledOneWins) {
+    std::vector<std::string> errors;
+    engine::log::set_sink([&errors](engine::LogLevel l, std::string_view line) {
+        if (l == engine::LogLevel::Error) errors.emplace_back(line);
+    });
+    engine::View::set_factory(nullptr);
+    EXPECT_EQ(engine::View::create("plain"), nullptr);  // the engine makes up no screen of its own
+    engine::log::set_sink(nullptr);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no view factory"), std::string::npos);
     int made = 0;
     engine::View::set_factory([&made](const std::string& name) -> std::unique_ptr<engine::View> {
         ++made;

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/GameInfo.h"
 #include "engine/FileUtils.h"
+#include "engine/HeadlessView.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
@@ -29,6 +31,12 @@ std::string art_pack_dir() {
 }
 
 EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
+    lumetta::introduce_to_engine();
+    // As a platform does at start-up: views are headless surfaces of the design size.
+    engine::View::set_factory([](const std::string& name) {
+        return std::unique_ptr<engine::View>(engine::HeadlessView::create(
+            name, static_cast<int>(lumetta::kDesignSize.width), static_cast<int>(lumetta::kDesignSize.height)));
+    });
     engine::Director& d = engine::Director::instance();
     d.reset();
     engine::Audio::instance().reset();
@@ -54,7 +62,8 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
     if (options_.render) {
         std::unique_ptr<engine::View> view = engine::View::create("test");
         if (view) {
-            view->set_design_resolution(768.0f, 1024.0f, engine::ResolutionPolicy::ExactFit);
+            view->set_design_resolution(lumetta::kDesignSize.width, lumetta::kDesignSize.height,
+                                        engine::ResolutionPolicy::ExactFit);
             d.set_view(std::move(view));
         } else {
             ADD_FAILURE() << "no headless view could be created";

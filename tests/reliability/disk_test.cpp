@@ -29,7 +29,7 @@
 #include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
-#include "tests/reliability_extra/Monkey.h"
+#include "tests/reliability/Monkey.h"
 #include "tests/support/GameHarness.h"
 
 namespace fs = std::filesystem;

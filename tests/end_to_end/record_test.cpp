@@ -15,7 +15,7 @@
 #include "platform/desktop/Recorder.h"
 #include "scenes/care/spa_screen_playarea.h"
 #include "scenes/front/Loading_Screen.h"
-#include "tests/e2e_extra/e2e_support.h"
+#include "tests/end_to_end/e2e_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -29,7 +29,7 @@
 #include "engine/Trace.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "tests/reliability_extra/Monkey.h"
+#include "tests/reliability/Monkey.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "engine/FileUtils.h"
-#include "tests/reliability_extra/Monkey.h"
+#include "tests/reliability/Monkey.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/reliability_extra/Monkey.h"
+#include "tests/reliability/Monkey.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -27,7 +27,7 @@
 #include "engine/Trace.h"
 #include "app/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
-#include "tests/reliability_extra/Monkey.h"
+#include "tests/reliability/Monkey.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

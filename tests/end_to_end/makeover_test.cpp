@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameInfo.h"
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
@@ -20,7 +21,7 @@
 #include "scenes/front/Loading_Screen.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/photo/photo_view_playarea.h"
-#include "tests/e2e_extra/e2e_support.h"
+#include "tests/end_to_end/e2e_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -156,6 +157,7 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     EXPECT_EQ(language_writes, 1);
     EXPECT_TRUE(picture_saved);
     {
+        lumetta::introduce_to_engine();  // read the game's settings file as the game does
         engine::FileUtils::instance().set_writable_path(dir / "data");
         engine::SettingsStore::reset_instance();
         engine::SettingsStore* store = engine::SettingsStore::instance();

@@ -135,6 +135,7 @@ TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
     st.y = 10;
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
+    v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     struct Case {
         int w, h;
         engine::Rect vp;
@@ -180,6 +181,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     st.y = 80;
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
+    v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     desktop::DesktopInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
     ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }));
 
