@@ -162,11 +162,13 @@ bool video_driver_shows_nothing() {
 int run_player(const std::string& program, const std::vector<std::string>& args) {
 #ifdef __GLIBC__
     // Decoded pictures are large (a background is 3 MiB) and live briefly on
-    // our side (they go to the renderer, often from a decoding thread): with
-    // a fixed threshold each large one is mapped on its own and goes back to
-    // the system when freed, where glibc's moving threshold would keep them
-    // in the threads' heaps (about 20 MiB more at the peak of the makeover).
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    // our side (they go to the renderer, often from a decoding thread).
+    // glibc's moving threshold would let freed ones pile up in the threads'
+    // heaps (about 20 MiB more at the peak of the makeover); a fixed one
+    // keeps the heaps for pictures up to 4 MiB, whose pages are then reused
+    // warm (mapping each afresh makes uploading a background take twice as
+    // long), and maps anything larger on its own.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 #endif
     lumetta::introduce_to_engine();
     Options opt;
