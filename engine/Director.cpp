@@ -18,8 +18,10 @@ namespace engine {
 namespace {
 Director::Impl* g_impl = nullptr;
 // Decoded pixels uploaded ahead of a switch in one frame (an image at least):
-// a fraction of a millisecond on the software renderer.
+// a fraction of a millisecond on the software renderer. A screen's first
+// half second (its entrance: the menu zooms in, popups grow) goes without.
 constexpr std::size_t kUploadBytesPerFrame = std::size_t(1) << 20;
+constexpr int kUploadPauseFrames = 30;
 
 using StatsClock = std::chrono::steady_clock;
 
@@ -105,6 +107,7 @@ void Director::Impl::flush() {
         const std::string cls = std::move(switched_to);
         switched_to.clear();
         TextureCache::instance().scene_switched(cls);
+        upload_pause = kUploadPauseFrames;
     }
 }
 
@@ -153,6 +156,7 @@ void Director::reset() {
     d.frames = 0;
     d.animating = true;
     d.draw_every_frame = true;
+    d.upload_pause = 0;
     d.stats = false;
     d.frame_stats = nullptr;
     d.input_ms = 0.0;
@@ -211,7 +215,9 @@ void Director::step_frame() {
     d.in_frame = false;
     d.flush();
     // Images decoded ahead for the next scene go up a few at a frame.
-    TextureCache::instance().upload_ahead(d.draw_every_frame ? renderer() : nullptr, kUploadBytesPerFrame);
+    const bool upload = d.draw_every_frame && d.upload_pause == 0;
+    if (d.upload_pause > 0) --d.upload_pause;
+    TextureCache::instance().upload_ahead(upload ? renderer() : nullptr, kUploadBytesPerFrame);
     if (!timed) {
         if (d.draw_every_frame) draw_frame();
         return;

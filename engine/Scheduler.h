@@ -173,6 +173,8 @@ public:
     /// Class of the scene switched to, until the texture cache has settled
     /// the switch (empty when none is pending).
     std::string switched_to;
+    /// Frames left before images decoded ahead are uploaded again.
+    int upload_pause = 0;
 
     bool busy() const { return depth > 0 || in_frame; }
     /// Takes ownership of a node removed from the graph; destroys it at once
