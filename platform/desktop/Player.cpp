@@ -167,8 +167,10 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     // heaps (about 20 MiB more at the peak of the makeover); a fixed one
     // keeps the heaps for pictures up to 4 MiB, whose pages are then reused
     // warm (mapping each afresh makes uploading a background take twice as
-    // long), and maps anything larger on its own.
+    // long), and maps anything larger on its own. Two heaps, not one per
+    // decoding thread, keep what they hold in reuse.
     mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_ARENA_MAX, 2);
 #endif
     lumetta::introduce_to_engine();
     Options opt;
