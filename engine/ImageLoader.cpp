@@ -3,6 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#if defined(__linux__)
+#include <pthread.h>
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,14 +25,35 @@ std::string mib(std::size_t bytes) {
     return text;
 }
 
+// A worker decodes only in the time the game's own threads leave: it never
+// takes a frame's time from the main thread, which runs whenever it wants.
+void run_at_idle_priority(std::thread& worker) {
+#if defined(__linux__)
+    sched_param param{};
+    param.sched_priority = 0;
+    pthread_setschedparam(worker.native_handle(), SCHED_IDLE, &param);
+#else
+    (void)worker;
+#endif
+}
+
 }  // namespace
+
+int ImageLoader::usable_cores() {
+#if defined(__linux__)
+    // The cores this process may run on (taskset, cgroups), not the machine's.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
+#endif
+    return int(std::max(std::thread::hardware_concurrency(), 1u));
+}
 
 int ImageLoader::default_workers() {
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
     return 0;  // the browser's page thread is the only one
 #else
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, 3u));
+    return std::clamp(usable_cores() - 1, 1, 3);
 #endif
 }
 
@@ -159,7 +185,10 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
             // The decoders start here, before a second thread could race to
             // start them.
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-            for (std::size_t i = 0; i < slots_.size(); ++i) workers_.emplace_back([this, i] { run(i); });
+            for (std::size_t i = 0; i < slots_.size(); ++i) {
+                workers_.emplace_back([this, i] { run(i); });
+                run_at_idle_priority(workers_.back());
+            }
         }
     }
     changed_.notify_all();
@@ -278,6 +307,22 @@ void ImageLoader::wait_idle() {
     }
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return idle_locked(); });
+}
+
+bool ImageLoader::busy() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workers_wanted_ == 0) return !queue_.empty() && in_flight_ < budget_;
+    return !idle_locked();
+}
+
+void ImageLoader::lend(double seconds) {
+    if (!(seconds > 0.0)) return;
+    if (workers_wanted_ == 0) {
+        if (busy()) pump(seconds);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return idle_locked(); });
 }
 
 void ImageLoader::run(std::size_t index) {

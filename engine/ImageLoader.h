@@ -26,8 +26,12 @@ public:
         std::string error;  // why the image is empty
     };
 
-    /// Worker threads a loader starts: up to three, one core left to the
-    /// game; none in a build without threads (a browser's).
+    /// Cores this process may run on (its affinity where the system says).
+    static int usable_cores();
+    /// Worker threads a loader starts: one core left to the game, at least
+    /// one and up to three; none in a build without threads (a browser's).
+    /// Workers run at idle priority: they decode in the time the game's
+    /// threads leave (a window's sleep between frames, other cores).
     static int default_workers();
     /// `workers` 0: queued images are decoded by pump() instead.
     explicit ImageLoader(std::size_t budget_bytes, int workers = default_workers());
@@ -64,6 +68,14 @@ public:
     /// waiting for the budget counts as done: it waits for a take). Without
     /// a worker: pumps until the queue is empty or the budget is full.
     void wait_idle();
+    /// Whether anything is left to decode ahead now (queued or under way,
+    /// not counting a decode waiting for a take to make room).
+    bool busy() const;
+    /// Gives the decoders up to `seconds` of this thread's time: returns once
+    /// they are idle (as wait_idle) or the time is up. Without a worker the
+    /// queue is pumped here for that long instead. A run that never sleeps
+    /// between frames (headless) lends them what a window would sleep.
+    void lend(double seconds);
     /// Without a worker: decodes queued images here, at least one and then
     /// as many as fit in `seconds`, while the budget has room. Does nothing
     /// when a worker decodes them.

@@ -580,6 +580,10 @@ void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
     }
 }
 
+void TextureCache::lend_to_decoders(double seconds) {
+    if (!preloads_.empty()) loader().lend(seconds);
+}
+
 void TextureCache::finish_preloads() {
     loader().wait_idle();
     upload_ahead(nullptr, 0);

@@ -164,6 +164,10 @@ public:
     void upload_ahead(Renderer* renderer, std::size_t max_bytes);
     /// Waits for the worker and takes what it finished (tests, benchmarks).
     void finish_preloads();
+    /// Gives decoding ahead up to `seconds` of the calling thread's time,
+    /// less if nothing is left to decode: what a window sleeps between
+    /// frames, for a run that never sleeps (see ImageLoader::lend).
+    void lend_to_decoders(double seconds);
     /// Images decoded when first asked for that no preload had asked for
     /// (since the last clear): what a switch still decodes on the spot.
     std::size_t unasked_decodes() const { return unasked_decodes_; }

@@ -371,12 +371,15 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             if (host.quit_requested) break;
             if (!wants_frame && frame_limit < 0 && opt.headless) break;
         }
-        // The window keeps real time, frame by frame.
+        // The window keeps real time, frame by frame. A headless run never
+        // sleeps: it gives images being decoded ahead the time a window
+        // would sleep (on one core they get none otherwise, and the frames
+        // pay for them), and only while they have work.
         auto pace = [&] {
-            if (opt.headless) return;
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
             const double left = director.animation_interval() - spent;
-            if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+            if (opt.headless) engine::TextureCache::instance().lend_to_decoders(left);
+            else if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
         };
         if (!director.is_animating()) {
             // In the background: only the script (or, at the window, the

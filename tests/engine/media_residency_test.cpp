@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -331,6 +335,66 @@ TEST_F(Residency, WithoutAWorkerQueuedImagesAreDecodedASliceAtATime) {
     EXPECT_EQ(rest[0].first, "q.png");
     EXPECT_EQ(loader.in_flight(), 0u);
 }
+
+// A run that never sleeps lends the decoders its time: lending returns with
+// the queue done (with workers or without), and at once when nothing is left.
+TEST_F(Residency, LendingTimeToTheDecodersFinishesTheQueue) {
+    for (const char* name : {"p.png", "q.png", "r.png"}) {
+        ASSERT_TRUE(media_test::solid(40, 40, kRed).save_png(dir + "/" + name));
+    }
+    for (int workers : {1, 0}) {
+        engine::ImageLoader loader(1 << 20, workers);
+        EXPECT_FALSE(loader.busy()) << workers;
+        for (const char* name : {"p.png", "q.png", "r.png"}) loader.request(name, dir + "/" + name);
+        if (workers == 0) {
+            EXPECT_TRUE(loader.busy());  // a worker may be done already
+        }
+        loader.lend(3600.0);  // returns once idle, not after an hour
+        EXPECT_FALSE(loader.busy()) << workers;
+        EXPECT_EQ(loader.take_finished().size(), 3u) << workers;
+        loader.lend(3600.0);  // nothing to do: back at once
+    }
+}
+
+#if defined(__linux__)
+// Workers decode only in the time the game leaves them (idle priority), and
+// as many start as the cores this process may use allow: one on one core.
+TEST_F(Residency, WorkersRunAtIdlePriorityOneForEachSpareCore) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    const int cpu = [&] {
+        for (int i = 0; i < CPU_SETSIZE; ++i) {
+            if (CPU_ISSET(i, &all)) return i;
+        }
+        return 0;
+    }();
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int cores_on_one = engine::ImageLoader::usable_cores();
+    const int workers_on_one = engine::ImageLoader::default_workers();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_EQ(cores_on_one, 1);
+    EXPECT_EQ(workers_on_one, 1);
+    EXPECT_EQ(engine::ImageLoader::usable_cores(), CPU_COUNT(&all));
+
+    auto idle_threads = [] {
+        int n = 0;
+        for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+            if (sched_getscheduler(std::stoi(task.path().filename().string())) == SCHED_IDLE) ++n;
+        }
+        return n;
+    };
+    const int before = idle_threads();
+    ASSERT_TRUE(media_test::solid(40, 40, kRed).save_png(dir + "/p.png"));
+    engine::ImageLoader loader(1 << 20, 2);
+    loader.request("p.png", dir + "/p.png");  // starts the workers
+    loader.wait_idle();
+    EXPECT_EQ(idle_threads(), before + 2);
+    EXPECT_EQ(sched_getscheduler(0), SCHED_OTHER);  // the caller keeps its own
+}
+#endif
 
 TEST_F(Residency, TheArtPacksRecordSeedsScenesNotSeenYet) {
     std::ofstream(dir + "/image-use.txt") << "# what each screen shows\n"
