@@ -4,7 +4,6 @@
 #include <SDL_image.h>
 
 #if defined(__linux__)
-#include <pthread.h>
 #include <sched.h>
 #endif
 
@@ -13,6 +12,7 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
+#include "engine/IdlePriority.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -23,18 +23,6 @@ std::string mib(std::size_t bytes) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / (1024.0 * 1024.0));
     return text;
-}
-
-// A worker decodes only in the time the game's own threads leave: it never
-// takes a frame's time from the main thread, which runs whenever it wants.
-void run_at_idle_priority(std::thread& worker) {
-#if defined(__linux__)
-    sched_param param{};
-    param.sched_priority = 0;
-    pthread_setschedparam(worker.native_handle(), SCHED_IDLE, &param);
-#else
-    (void)worker;
-#endif
 }
 
 }  // namespace
@@ -187,7 +175,7 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
             for (std::size_t i = 0; i < slots_.size(); ++i) {
                 workers_.emplace_back([this, i] { run(i); });
-                run_at_idle_priority(workers_.back());
+                run_at_idle_priority(workers_.back());  // and itself, first thing
             }
         }
     }
@@ -201,39 +189,34 @@ bool ImageLoader::has(const std::string& name) const {
 
 std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
     std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        auto done = std::find_if(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
-        if (done != finished_.end()) {
-            Result r = std::move(done->second);
-            finished_.erase(done);
-            const std::size_t held = reserved_[name];
-            reserved_.erase(name);
-            in_flight_ -= std::min(held, in_flight_);
-            lock.unlock();
-            changed_.notify_all();
-            return r;
-        }
-        std::string path;
-        if (Slot* slot = slot_of_locked(name)) {
-            if (!stuck_locked(*slot)) {
-                changed_.wait(lock);
-                continue;
-            }
-            // The worker waits for room that only the main thread can make:
-            // decode it here instead.
-            slot->dropped = true;
-            path = slot->path;
-        } else {
-            auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
-            if (queued == queue_.end()) return std::nullopt;
-            path = queued->path;
-            queue_.erase(queued);
-        }
+    auto done = std::find_if(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+    if (done != finished_.end()) {
+        Result r = std::move(done->second);
+        finished_.erase(done);
+        const std::size_t held = reserved_[name];
+        reserved_.erase(name);
+        in_flight_ -= std::min(held, in_flight_);
         lock.unlock();
         changed_.notify_all();
-        log::debug("image \"%s\" asked for ahead, decoded on the spot all the same", name.c_str());
-        return load(path, nullptr);
+        return r;
     }
+    std::string path;
+    if (Slot* slot = slot_of_locked(name)) {
+        // Not waited for: the worker may wait for room that only the main
+        // thread can make, and at idle priority it may get no time at all on
+        // a busy machine. Decoded here instead; the worker's copy goes.
+        slot->dropped = true;
+        path = slot->path;
+    } else {
+        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
+        if (queued == queue_.end()) return std::nullopt;
+        path = queued->path;
+        queue_.erase(queued);
+    }
+    lock.unlock();
+    changed_.notify_all();
+    log::debug("image \"%s\" asked for ahead, decoded on the spot all the same", name.c_str());
+    return load(path, nullptr);
 }
 
 std::vector<std::pair<std::string, ImageLoader::Result>> ImageLoader::take_finished() {
@@ -326,6 +309,7 @@ void ImageLoader::lend(double seconds) {
 }
 
 void ImageLoader::run(std::size_t index) {
+    run_this_thread_at_idle_priority();
     for (;;) {
         Job job;
         {

@@ -55,8 +55,9 @@ public:
     void request(const std::string& name, const std::string& path);
     /// Whether `name` is queued, being decoded or finished and not taken.
     bool has(const std::string& name) const;
-    /// The result for `name`: a finished one at once, one being decoded once
-    /// it is done, one still queued decoded here. Null when unknown.
+    /// The result for `name`: a finished one at once; one still queued, or
+    /// being decoded by a worker (whose copy is then dropped), decoded here.
+    /// Null when unknown.
     std::optional<Result> take(const std::string& name);
     /// Every finished result not taken yet, in the order they finished.
     std::vector<std::pair<std::string, Result>> take_finished();

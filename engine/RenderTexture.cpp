@@ -5,12 +5,14 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/IdlePriority.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/PngEncoder.h"
@@ -56,7 +58,11 @@ struct SaveJob {
     Image image;
     std::function<void(bool)> done;
     std::uint64_t scene_id = 0;
+    double due = 0.0;  // game time at which a replay reports it
     std::thread worker;
+    // Who writes the file: the thread once it has encoded the picture, or
+    // the main thread when it needs the save done before the thread is.
+    std::atomic<int> claim{0};
     std::unique_ptr<PngEncoder> encoder;  // frame-sliced saves
     std::uint64_t stepped_frame = ~std::uint64_t{0};
     std::atomic<bool> finished{false};
@@ -67,6 +73,7 @@ struct SaveJob {
 
 struct SaveQueue {
     std::mutex mutex;
+    std::condition_variable finished;  // a threaded save is done
     std::vector<std::shared_ptr<SaveJob>> jobs;
     ~SaveQueue() {
         for (auto& j : jobs) {
@@ -81,11 +88,72 @@ SaveQueue& queue() {
 }
 
 std::atomic<unsigned> save_counter{0};
-std::atomic<bool> reported_next_frame{false};
+std::atomic<double> report_after{-1.0};
 
-void run_save(SaveJob& job) {
-    job.ok = job.image.save_png(job.path, &job.error);
-    job.finished.store(true, std::memory_order_release);
+bool replaying() { return report_after.load(std::memory_order_relaxed) >= 0.0; }
+
+// A replay reports a save at its due time, not sooner and not later.
+bool due(const SaveJob& job) { return Director::instance().elapsed() + 1e-9 >= job.due; }
+
+constexpr int kOpen = 0, kThreadWrites = 1, kTakenOver = 2;
+
+// Encodes `image` as a PNG into `png`. With `claim`, stops early (false)
+// once the main thread has taken the save over.
+bool encode_picture(const Image& image, std::vector<std::uint8_t>& png, std::string& error,
+                    const std::atomic<int>* claim) {
+    PngEncoder encoder(image);
+    while (!encoder.done()) {
+        if (claim != nullptr && claim->load(std::memory_order_acquire) == kTakenOver) return false;
+        encoder.encode_rows(32);
+    }
+    if (encoder.failed()) {
+        error = "cannot encode a " + std::to_string(image.width) + "x" + std::to_string(image.height) + " PNG";
+        return false;
+    }
+    png = encoder.bytes();
+    return true;
+}
+
+bool write_picture(const SaveJob& job, const std::vector<std::uint8_t>& png, std::string& error) {
+    return FileUtils::write_file_atomic(job.path, std::string(png.begin(), png.end()), &error);
+}
+
+void mark_finished(SaveJob& job) {
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        job.finished.store(true, std::memory_order_release);
+    }
+    queue().finished.notify_all();
+}
+
+// The save thread. It holds the job itself: once the main thread has taken
+// the save over, the thread is let go and only finds that out.
+void run_save(const std::shared_ptr<SaveJob>& job) {
+    run_this_thread_at_idle_priority();
+    std::vector<std::uint8_t> png;
+    std::string error;
+    const bool encoded = encode_picture(job->image, png, error, &job->claim);
+    int open = kOpen;
+    if (!job->claim.compare_exchange_strong(open, kThreadWrites)) return;
+    job->ok = encoded && write_picture(*job, png, error);
+    job->error = std::move(error);
+    mark_finished(*job);
+}
+
+// The main thread needs a threaded save done now (a replay's report, a wait
+// for every save): it does not wait on a thread that may get no time on a
+// busy machine, it encodes and writes the picture itself, unless the thread
+// is writing it already.
+void take_over(SaveJob& job) {
+    if (job.finished.load(std::memory_order_acquire) || !job.worker.joinable()) return;
+    int open = kOpen;
+    if (!job.claim.compare_exchange_strong(open, kTakenOver)) return;  // joined as it reports
+    std::vector<std::uint8_t> png;
+    std::string error;
+    job.ok = encode_picture(job.image, png, error, nullptr) && write_picture(job, png, error);
+    job.error = std::move(error);
+    job.worker.detach();
+    mark_finished(job);
 }
 
 // Encodes a frame-sliced save until `deadline` (at least a few rows); writes
@@ -117,18 +185,22 @@ std::uint64_t running_scene_id() {
     return s != nullptr ? s->id() : 0;
 }
 
-// Reports finished saves on the main thread; with `wait` (or when saves are
-// reported at the next frame), finishes and waits for all. `only_orphans`:
-// only those whose scene no longer runs.
+// Reports saves on the main thread: those done (in a replay: those due,
+// finished here or waited for if need be); with `wait`, finishes and waits
+// for all. `only_orphans`: only those whose scene no longer runs.
 void process_saves(bool wait, bool only_orphans = false) {
-    wait = wait || reported_next_frame.load(std::memory_order_relaxed);
-    if (wait) {
-        std::vector<std::shared_ptr<SaveJob>> all;
-        {
-            std::lock_guard<std::mutex> lock(queue().mutex);
-            all = queue().jobs;
-        }
-        for (auto& job : all) step_sliced(*job, Clock::time_point::max());
+    const bool replay = replaying();
+    auto reported = [&](const SaveJob& job) {
+        if (wait) return true;
+        return replay ? due(job) : job.finished.load(std::memory_order_acquire);
+    };
+    std::vector<std::shared_ptr<SaveJob>> all;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        all = queue().jobs;
+    }
+    for (auto& job : all) {
+        if (reported(*job)) step_sliced(*job, Clock::time_point::max());
     }
     std::vector<std::shared_ptr<SaveJob>> ready;
     {
@@ -136,7 +208,7 @@ void process_saves(bool wait, bool only_orphans = false) {
         auto& jobs = queue().jobs;
         for (auto it = jobs.begin(); it != jobs.end();) {
             const bool mine = !only_orphans || (*it)->scene_id != running_scene_id();
-            if ((wait && mine) || (mine && (*it)->finished.load(std::memory_order_acquire))) {
+            if (mine && reported(**it)) {
                 ready.push_back(*it);
                 it = jobs.erase(it);
             } else {
@@ -145,6 +217,7 @@ void process_saves(bool wait, bool only_orphans = false) {
         }
     }
     for (auto& job : ready) {
+        take_over(*job);
         if (job->worker.joinable()) job->worker.join();
         if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
         if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
@@ -174,8 +247,7 @@ void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std:
                                   if (j->stepped_frame != Director::instance().frame_count()) {
                                       step_sliced(*j, after(slice));
                                   }
-                                  if (j->finished.load(std::memory_order_acquire) ||
-                                      reported_next_frame.load(std::memory_order_relaxed)) {
+                                  if (replaying() ? due(*j) : j->finished.load(std::memory_order_acquire)) {
                                       process_saves(false);
                                   } else {
                                       poll_from(scene_node, j, key, generation + 1);
@@ -301,6 +373,7 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     job->path = FileUtils::instance().writable_path() + file_name;
     job->done = std::move(done);
     job->scene_id = running_scene_id();
+    job->due = Director::instance().elapsed() + std::max(report_after.load(std::memory_order_relaxed), 0.0);
     if (threaded) {
         job->image = image();
     } else {
@@ -312,7 +385,10 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
         std::lock_guard<std::mutex> lock(queue().mutex);
         queue().jobs.push_back(job);
     }
-    if (threaded) job->worker = std::thread([raw = job.get()] { run_save(*raw); });
+    if (threaded) {
+        job->worker = std::thread([job] { run_save(job); });
+        run_at_idle_priority(job->worker);
+    }
     if (Scene* scene = Director::instance().running_scene()) {
         poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)), 0);
     }
@@ -320,8 +396,19 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
 
 void RenderTexture::wait_for_saves() { process_saves(true); }
 
-void RenderTexture::set_saves_reported_next_frame(bool on) {
-    reported_next_frame.store(on, std::memory_order_relaxed);
+void RenderTexture::set_saves_reported_after(double seconds) {
+    report_after.store(seconds, std::memory_order_relaxed);
+}
+
+void RenderTexture::lend_to_saves(double seconds) {
+    if (!(seconds > 0.0)) return;
+    std::unique_lock<std::mutex> lock(queue().mutex);
+    queue().finished.wait_for(lock, std::chrono::duration<double>(seconds), [] {
+        for (const auto& job : queue().jobs) {
+            if (job->worker.joinable() && !job->finished.load(std::memory_order_acquire)) return false;
+        }
+        return true;
+    });
 }
 
 void RenderTexture::set_threaded_saves(bool on) { threaded = on; }

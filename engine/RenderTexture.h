@@ -36,18 +36,29 @@ public:
 
     /// Saves a copy of the pixels as `file_name` (bare name) in the writable
     /// directory, replacing the old one atomically (FileUtils::write_file_atomic):
-    /// off the main thread, or without threads a few rows a frame (see
-    /// set_threaded_saves). Failures are logged as errors with the system's
-    /// reason. `done(ok)` runs on the main thread at a later frame (may be null).
+    /// off the main thread at idle priority, or without threads a few rows a
+    /// frame (see set_threaded_saves). Failures are logged as errors with the
+    /// system's reason. `done(ok)` runs on the main thread at a later frame (may be null).
     void save_to_file(const std::string& file_name, std::function<void(bool)> done = nullptr);
-    /// Waits for every pending save (tests, shutdown).
+    /// Finishes every pending save and reports it (tests, shutdown). A save
+    /// whose thread has not finished is encoded on the calling thread: the
+    /// save threads run at idle priority and may get no time on a busy
+    /// machine.
     static void wait_for_saves();
     /// Scripted and headless runs: each save is reported (traced, its
-    /// callback run) at the first frame after it was asked for, waiting for
-    /// its thread if need be, so that a replay never depends on how fast the
-    /// disk or the machine is. Off by default (a player at the window never
-    /// waits for the disk).
-    static void set_saves_reported_next_frame(bool on);
+    /// callback run) at the first frame `seconds` of game time after it was
+    /// asked for, waiting for its encoding only if it is not done by then, so
+    /// that a replay never depends on how fast the disk or the machine is.
+    /// Negative (the default): reported at the first frame after it is done
+    /// (a player at the window never waits for the disk).
+    static void set_saves_reported_after(double seconds);
+    /// The game time a replay gives a save before it is reported: the
+    /// encoding has the time in between, off the frames.
+    static constexpr double kReplayReportSeconds = 0.5;
+    /// Gives threaded saves up to `seconds` of the calling thread's time:
+    /// returns once none is encoding or the time is up (a run that never
+    /// sleeps lends them what a window would sleep).
+    static void lend_to_saves(double seconds);
     /// On (the default where the build has threads): each save encodes on a
     /// worker thread. Off: saves encode on the main thread, one slice a frame
     /// of about slice_seconds() (at least a few rows), the file written in one

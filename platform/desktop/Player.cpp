@@ -329,8 +329,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         quit = true;
     }
     // A run that can be replayed must come out the same every time: its
-    // picture saves are reported at a fixed frame, however fast the disk.
-    engine::RenderTexture::set_saves_reported_next_frame(opt.headless || !opt.script.empty() || !opt.record.empty());
+    // picture saves are reported at a fixed game time, however fast the disk.
+    const bool replayable = opt.headless || !opt.script.empty() || !opt.record.empty();
+    engine::RenderTexture::set_saves_reported_after(replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
         if (recorder.is_open()) recorder.push(ev, input, *director.view());
@@ -372,14 +373,21 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             if (!wants_frame && frame_limit < 0 && opt.headless) break;
         }
         // The window keeps real time, frame by frame. A headless run never
-        // sleeps: it gives images being decoded ahead the time a window
-        // would sleep (on one core they get none otherwise, and the frames
-        // pay for them), and only while they have work.
-        auto pace = [&] {
+        // sleeps: it gives images being decoded ahead and pictures being
+        // saved the time a window would sleep (on one core they get none
+        // otherwise, and the frames pay for them), and only while they have
+        // work.
+        auto left = [&] {
             const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            const double left = director.animation_interval() - spent;
-            if (opt.headless) engine::TextureCache::instance().lend_to_decoders(left);
-            else if (left > 0.002) SDL_Delay(Uint32(left * 1000.0));
+            return director.animation_interval() - spent;
+        };
+        auto pace = [&] {
+            if (opt.headless) {
+                engine::TextureCache::instance().lend_to_decoders(left());
+                engine::RenderTexture::lend_to_saves(left());
+            } else if (const double l = left(); l > 0.002) {
+                SDL_Delay(Uint32(l * 1000.0));
+            }
         };
         if (!director.is_animating()) {
             // In the background: only the script (or, at the window, the
@@ -437,7 +445,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
                            engine::Trace::instance().write_error().c_str());
         if (exit_code == 0) exit_code = kExitFailure;
     }
-    engine::RenderTexture::set_saves_reported_next_frame(false);
+    engine::RenderTexture::set_saves_reported_after(-1.0);
     SDL_Quit();
     return exit_code;
 }

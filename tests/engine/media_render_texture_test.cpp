@@ -2,9 +2,11 @@
 // a sprite and saved as a PNG with alpha through a temporary file.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -312,32 +314,98 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A replayed run reports each save at the frame after it was asked for,
-// however slow the disk; a player at the window never waits for it.
-TEST_F(MediaRenderTexture, ReplaysReportASaveAtTheNextFrameHoweverSlowTheDisk) {
+// A replayed run reports each save a fixed game time after it was asked
+// for: never sooner, however fast the disk, and then whatever it takes. A
+// player at the window never waits for it.
+TEST_F(MediaRenderTexture, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk) {
     auto rt = engine::RenderTexture::create(32, 32);
     ASSERT_NE(rt, nullptr);
-    engine::FileUtils::set_write_fault_hook([](engine::WriteStep s, const std::string&) {
-        if (s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        return false;
-    });
-    for (const bool replay : {true, false}) {
-        SCOPED_TRACE(replay ? "replay" : "window");
-        engine::RenderTexture::set_saves_reported_next_frame(replay);
+    const double delay = 0.1;
+    const auto due_frames = std::lround(delay / engine::Director::instance().animation_interval());
+    struct Case {
+        bool replay;
+        bool slow_disk;
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(std::string(c.replay ? "replay" : "window") + (c.slow_disk ? ", slow disk" : ", fast disk"));
+        engine::FileUtils::set_write_fault_hook([slow = c.slow_disk](engine::WriteStep s, const std::string&) {
+            if (slow && s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return false;
+        });
+        fs::remove(data_dir() + "Image_Save.png");
+        engine::RenderTexture::set_saves_reported_after(c.replay ? delay : -1.0);
         std::vector<bool> results;
         engine::Trace::instance().clear_captured();
         rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
+        if (!c.slow_disk) {
+            // Written already: a replay still keeps it for its time.
+            while (!fs::exists(data_dir() + "Image_Save.png")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        for (long frame = 1; frame < due_frames; ++frame) {
+            harness.frame();
+            if (c.replay) {
+                ASSERT_TRUE(results.empty()) << "frame " << frame;
+            }
+        }
         harness.frame();
-        EXPECT_EQ(results, replay ? std::vector<bool>{true} : std::vector<bool>{});
-        if (replay) {
+        if (c.replay) {
+            EXPECT_EQ(results, std::vector<bool>{true});
             ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
             EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""), std::string::npos);
+        } else {
+            EXPECT_TRUE(results.empty());  // still on the slow disk
         }
         engine::RenderTexture::wait_for_saves();
+        EXPECT_EQ(results, std::vector<bool>{true});
     }
-    engine::RenderTexture::set_saves_reported_next_frame(false);
+    engine::RenderTexture::set_saves_reported_after(-1.0);
     engine::FileUtils::set_write_fault_hook(nullptr);
 }
+
+#if defined(__linux__)
+// Save threads run at idle priority: on a busy core they get next to no time.
+// The main thread never waits on one then; it writes the picture itself, and
+// the thread, let go, writes nothing.
+TEST_F(MediaRenderTexture, AStarvedSaveIsFinishedByTheMainThread) {
+    cpu_set_t all;
+    ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &all)) ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // threads made from here on share it
+    std::atomic<bool> spin{true};
+    std::thread busy([&] {
+        while (spin.load()) {
+        }
+    });
+    std::mutex m;
+    std::vector<std::thread::id> writers;
+    engine::FileUtils::set_write_fault_hook([&](engine::WriteStep s, const std::string&) {
+        if (s == engine::WriteStep::CreateTemp) {
+            std::lock_guard<std::mutex> lock(m);
+            writers.push_back(std::this_thread::get_id());
+        }
+        return false;
+    });
+    auto rt = engine::RenderTexture::create(768, 1024);  // tens of ms of encoding
+    ASSERT_NE(rt, nullptr);
+    rt->render(*harness.scene());
+    bool saved = false;
+    rt->save_to_file("Image_Save.png", [&](bool ok) { saved = ok; });
+    engine::RenderTexture::wait_for_saves();
+    spin = false;
+    busy.join();
+    ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(engine::Image::load_file(data_dir() + "Image_Save.png").pixels, rt->image().pixels);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the let-go thread's last look
+    engine::FileUtils::set_write_fault_hook(nullptr);
+    std::lock_guard<std::mutex> lock(m);
+    EXPECT_EQ(writers, std::vector<std::thread::id>{std::this_thread::get_id()});
+}
+#endif
 
 TEST_F(MediaRenderTexture, ACallbackDiesWithTheSceneThatAsked) {
     auto rt = engine::RenderTexture::create(32, 32);
