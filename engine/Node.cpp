@@ -10,10 +10,10 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/DirectorState.h"
 #include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Scheduler.h"
 
 namespace engine {
 
