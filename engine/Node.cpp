@@ -206,7 +206,7 @@ void Node::stop_action(Action* action) { impl().actions.remove(this, action); }
 void Node::stop_all_actions() { impl().actions.remove_all(this); }
 
 Action* Node::action_by_tag(int tag) const {
-    for (const RunningAction& r : actions_)
+    for (const detail::NodeBookkeeping::RunningAction& r : bookkeeping_.actions)
         if (r.action && r.action->tag() == tag && !r.action->is_done()) return r.action.get();
     return nullptr;
 }

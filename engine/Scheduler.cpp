@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/DirectorState.h"
+#include "engine/NodeAccess.h"
 
 namespace engine {
 
@@ -10,6 +11,8 @@ namespace {
 // A timer fires once its accumulated time is within this of its delay, so
 // that 6 s at 1/60 s fires on frame 360 and not one frame late.
 constexpr double kTimerEpsilon = 1e-7;
+
+detail::NodeBookkeeping& book(Node* node) { return detail::NodeAccess::of(*node); }
 }  // namespace
 
 Scheduler::Scheduler() = default;
@@ -44,7 +47,7 @@ void Scheduler::schedule(Node* node, std::string_view key, double delay, Node::T
     auto& mine = by_node_[node];
     raw->slot = mine.size();
     mine.push_back(raw);
-    ++node->timer_count_;
+    ++book(node).timer_count;
     if (ticking_) {
         t->held = true;
         incoming_.push_back(std::move(t));
@@ -72,7 +75,7 @@ void Scheduler::kill(Timer& t) {
         }
         if (mine.empty()) by_node_.erase(n);
     }
-    if (t.node != nullptr && t.node->timer_count_ > 0) --t.node->timer_count_;
+    if (t.node != nullptr && book(t.node).timer_count > 0) --book(t.node).timer_count;
     t.node = nullptr;
 }
 
@@ -84,12 +87,12 @@ void Scheduler::unschedule(Node* node, std::string_view key) {
 }
 
 void Scheduler::unschedule_node(Node* node) {
-    if (node == nullptr || node->timer_count_ == 0) return;
+    if (node == nullptr || book(node).timer_count == 0) return;
     if (auto n = by_node_.find(node); n != by_node_.end()) {
         const std::vector<Timer*> mine = n->second;  // kill edits the list
         for (Timer* t : mine) kill(*t);
     }
-    node->timer_count_ = 0;
+    book(node).timer_count = 0;
     if (!ticking_) compact();
 }
 
@@ -163,7 +166,7 @@ void Scheduler::tick(double dt) {
 
 void Scheduler::clear() {
     for (auto& [key, t] : map_) {
-        if (t->node != nullptr) t->node->timer_count_ = 0;
+        if (t->node != nullptr) book(t->node).timer_count = 0;
         t->alive = false;
         t->node = nullptr;
     }

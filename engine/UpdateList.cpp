@@ -3,25 +3,29 @@
 #include <algorithm>
 
 #include "engine/DirectorState.h"
-#include "engine/Node.h"
+#include "engine/NodeAccess.h"
 
 namespace engine {
 
+namespace {
+detail::NodeBookkeeping& book(Node* node) { return detail::NodeAccess::of(*node); }
+}  // namespace
+
 void UpdateList::add(Node* node) {
-    if (node == nullptr || node->update_slot_ != 0) return;
+    if (node == nullptr || book(node).update_slot != 0) return;
     nodes_.push_back(node);
-    node->update_slot_ = nodes_.size();
+    book(node).update_slot = nodes_.size();
 }
 
 void UpdateList::remove(Node* node) {
-    if (node == nullptr || node->update_slot_ == 0) return;
-    const std::size_t i = node->update_slot_ - 1;
-    node->update_slot_ = 0;
+    if (node == nullptr || book(node).update_slot == 0) return;
+    const std::size_t i = book(node).update_slot - 1;
+    book(node).update_slot = 0;
     if (i < nodes_.size() && nodes_[i] == node) nodes_[i] = nullptr;
     if (!ticking_) {
         // Keep the order (updates run in registration order).
         nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
-        for (std::size_t k = 0; k < nodes_.size(); ++k) nodes_[k]->update_slot_ = k + 1;
+        for (std::size_t k = 0; k < nodes_.size(); ++k) book(nodes_[k]).update_slot = k + 1;
     }
 }
 
@@ -37,13 +41,13 @@ void UpdateList::tick(float dt) {
         }
         ticking_ = false;
         nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
-        for (std::size_t k = 0; k < nodes_.size(); ++k) nodes_[k]->update_slot_ = k + 1;
+        for (std::size_t k = 0; k < nodes_.size(); ++k) book(nodes_[k]).update_slot = k + 1;
     }
 }
 
 void UpdateList::clear() {
     for (Node* n : nodes_)
-        if (n != nullptr) n->update_slot_ = 0;
+        if (n != nullptr) book(n).update_slot = 0;
     nodes_.clear();
 }
 
