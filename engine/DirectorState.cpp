@@ -47,6 +47,10 @@ void Director::Impl::bury(std::unique_ptr<Node> node) {
     }
 }
 
+bool Director::Impl::is_running_scene(const Node* root) const {
+    return running != nullptr && root == running.get();
+}
+
 void Director::Impl::set_scene_now(std::unique_ptr<Scene> scene) {
     std::unique_ptr<Scene> old = std::move(running);
     running = std::move(scene);

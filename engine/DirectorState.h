@@ -69,6 +69,9 @@ public:
     int upload_pause = 0;
 
     bool busy() const { return depth > 0 || in_frame; }
+    /// Whether `root` is the running scene (nodes ask it without knowing
+    /// what a scene is).
+    bool is_running_scene(const Node* root) const;
     /// Takes ownership of a node removed from the graph; destroys it at once
     /// when no callback or frame is under way, else at the end of it.
     void bury(std::unique_ptr<Node> node);

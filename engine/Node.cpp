@@ -12,7 +12,6 @@
 #include "engine/Director.h"
 #include "engine/DirectorState.h"
 #include "engine/Events.h"
-#include "engine/Layer.h"
 #include "engine/Log.h"
 
 namespace engine {
@@ -141,10 +140,10 @@ Node* Node::child_by_tag(int tag) const {
 
 bool Node::is_running() const {
     const Director::Impl* d = detail::director_impl();
-    if (d == nullptr || !d->running) return false;
-    const Node* p = this;
-    while (p->parent_ != nullptr) p = p->parent_;
-    return p == d->running.get();
+    if (d == nullptr) return false;
+    const Node* root = this;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return d->is_running_scene(root);
 }
 
 void Node::set_local_z_order(int z) {
