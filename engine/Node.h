@@ -99,10 +99,11 @@ public:
 
     void set_scale(float s) { scale_x_ = s; scale_y_ = s; }
     void set_scale(float sx, float sy) { scale_x_ = sx; scale_y_ = sy; }
+    void set_scale(Vec2 s) { scale_x_ = s.x; scale_y_ = s.y; }
     void set_scale_x(float s) { scale_x_ = s; }
     void set_scale_y(float s) { scale_y_ = s; }
-    /// The x scale (equal to y for uniform scales).
-    float scale() const { return scale_x_; }
+    /// Both axes: x is the horizontal scale, y the vertical one.
+    Vec2 scale() const { return {scale_x_, scale_y_}; }
     float scale_x() const { return scale_x_; }
     float scale_y() const { return scale_y_; }
 
