@@ -10,8 +10,8 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/DirectorState.h"
 #include "engine/Layer.h"
-#include "engine/Scheduler.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 

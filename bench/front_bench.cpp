@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/AdmobHelper.h"
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"

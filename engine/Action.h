@@ -118,12 +118,7 @@ using Opacity = NodeProperty<std::uint8_t, &Node::opacity, &Node::set_opacity>;
 using Visible = NodeProperty<bool, &Node::is_visible, &Node::set_visible>;
 /// Both scale axes as one value, so a uniform scale-to blends each axis from
 /// where it stood.
-struct Scale {
-    using value_type = Vec2;
-    static Vec2 get(const Node& n) { return {n.scale_x(), n.scale_y()}; }
-    static void set(Node& n, Vec2 s) { n.set_scale(s.x, s.y); }
-    static Vec2 between(Vec2 from, Vec2 to, float t) { return blend(from, to, t); }
-};
+using Scale = NodeProperty<Vec2, &Node::scale, &Node::set_scale>;
 }  // namespace property
 
 namespace detail {

@@ -92,7 +92,7 @@ public:
     /// nodes removed from inside callbacks).
     void defer(std::function<void()> fn);
 
-    // Engine internals (scheduler and action manager); see Scheduler.h.
+    // Engine internals (scheduler, action manager, ...); see DirectorState.h.
     class Impl;
     Impl& impl();
 

@@ -10,10 +10,9 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/DirectorState.h"
 #include "engine/Events.h"
-#include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Scheduler.h"
 
 namespace engine {
 
@@ -141,10 +140,10 @@ Node* Node::child_by_tag(int tag) const {
 
 bool Node::is_running() const {
     const Director::Impl* d = detail::director_impl();
-    if (d == nullptr || !d->running) return false;
-    const Node* p = this;
-    while (p->parent_ != nullptr) p = p->parent_;
-    return p == d->running.get();
+    if (d == nullptr) return false;
+    const Node* root = this;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return d->is_running_scene(root);
 }
 
 void Node::set_local_z_order(int z) {
@@ -206,7 +205,7 @@ void Node::stop_action(Action* action) { impl().actions.remove(this, action); }
 void Node::stop_all_actions() { impl().actions.remove_all(this); }
 
 Action* Node::action_by_tag(int tag) const {
-    for (const RunningAction& r : actions_)
+    for (const detail::NodeBookkeeping::RunningAction& r : bookkeeping_.actions)
         if (r.action && r.action->tag() == tag && !r.action->is_done()) return r.action.get();
     return nullptr;
 }

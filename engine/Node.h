@@ -15,9 +15,30 @@
 namespace engine {
 
 class Action;
+class Node;
 class Renderer;
 class TouchListener;
 class KeyListener;
+
+namespace detail {
+/// What the engine's frame loop keeps inside each node, so that it finds a
+/// node's entries without a lookup: the node's running actions and its
+/// places in the action manager, the update list and the scheduler. This is
+/// all the engine touches inside a node; only ActionManager, UpdateList and
+/// Scheduler change it, through NodeAccess (engine/NodeAccess.h).
+struct NodeBookkeeping {
+    struct RunningAction {
+        std::unique_ptr<Action> action;
+        std::uint64_t frame = 0;  // frame during which it was started
+    };
+    std::vector<RunningAction> actions;
+    std::uint32_t timer_count = 0;  // timers pending in the scheduler
+    std::size_t action_slot = 0;    // index + 1 in the action manager, 0 = none
+    std::size_t update_slot = 0;    // index + 1 in the update list, 0 = none
+    bool actions_locked = false;    // its actions are being stepped
+};
+struct NodeAccess;
+}  // namespace detail
 
 class Node {
 public:
@@ -78,10 +99,11 @@ public:
 
     void set_scale(float s) { scale_x_ = s; scale_y_ = s; }
     void set_scale(float sx, float sy) { scale_x_ = sx; scale_y_ = sy; }
+    void set_scale(Vec2 s) { scale_x_ = s.x; scale_y_ = s.y; }
     void set_scale_x(float s) { scale_x_ = s; }
     void set_scale_y(float s) { scale_y_ = s; }
-    /// The x scale (equal to y for uniform scales).
-    float scale() const { return scale_x_; }
+    /// Both axes: x is the horizontal scale, y the vertical one.
+    Vec2 scale() const { return {scale_x_, scale_y_}; }
     float scale_x() const { return scale_x_; }
     float scale_y() const { return scale_y_; }
 
@@ -181,17 +203,13 @@ public:
     std::uint64_t id() const { return id_; }
 
 private:
-    friend class Director;
-    friend class Scheduler;
-    friend class ActionManager;
-    friend class UpdateList;
-    friend class EventDispatcher;
+    // The engine's one way in, to bookkeeping_ alone (engine/NodeAccess.h).
+    friend struct detail::NodeAccess;
 
     /// Stops timers, actions and updates of this node and its subtree (the
     /// node is leaving the graph for good).
     void cleanup_subtree();
     Rect rotated_bounding_box() const;
-    void mark_order_dirty() { draw_order_dirty_ = true; }
 
     Node* parent_ = nullptr;
     std::vector<std::unique_ptr<Node>> children_;
@@ -216,16 +234,7 @@ private:
     std::vector<std::unique_ptr<TouchListener>> touch_listeners_;
     std::vector<std::unique_ptr<KeyListener>> key_listeners_;
 
-    // Engine bookkeeping (see Scheduler.h).
-    struct RunningAction {
-        std::unique_ptr<Action> action;
-        std::uint64_t frame = 0;  // frame during which it was started
-    };
-    std::vector<RunningAction> actions_;
-    std::uint32_t timer_count_ = 0;
-    std::size_t action_slot_ = 0;  // index + 1 in the action manager, 0 = none
-    std::size_t update_slot_ = 0;  // index + 1 in the update list, 0 = none
-    bool actions_locked_ = false;  // its actions are being stepped
+    detail::NodeBookkeeping bookkeeping_;  // the frame loop's, not the node's
     mutable std::vector<Node*> draw_order_;
     mutable bool draw_order_dirty_ = true;
 };

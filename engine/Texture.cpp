@@ -351,8 +351,8 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
 constexpr std::size_t kDefaultDecodeBudget = std::size_t(32) << 20;
 // Without threads, the time a frame gives decoding ahead.
 constexpr double kDecodeSliceSeconds = 0.004;
-// What the art pack says each screen shows (written at build time by
-// lumetta-image-use): "[class]" lines, then one file name a line.
+// What the art pack says each screen shows (written at build time by the
+// game's own tool): "[class]" lines, then one file name a line.
 constexpr const char* kUseRecordFile = "image-use.txt";
 }  // namespace
 

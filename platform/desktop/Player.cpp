@@ -39,8 +39,8 @@
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
 
-#if __has_include("app/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
-#include "app/AppDelegate.h"
+#if __has_include("start/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
+#include "start/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ScreenOverlays.h"
 #define LUMETTA_HAVE_GAME 1

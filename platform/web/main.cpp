@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"

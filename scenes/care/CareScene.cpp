@@ -405,7 +405,7 @@ void CareScene::wash_foam_off(const engine::Node* by, Targets foam, Targets drop
 }
 
 bool CareScene::at_scale(const engine::Node* node, float value) {
-    return node->scale_x() == value && node->scale_y() == value;
+    return node->scale() == engine::Vec2(value, value);
 }
 
 void CareScene::put(engine::Node* node, const Place& place, engine::Vec2 tool_pos) {

@@ -222,7 +222,8 @@ void Nail_Spa_Playarea::shampoo_move() {
     auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, engine::Vec2 snap) {
         if (!touches(shampoo_tip, hand_target)) return false;
         pour_at(snap);
-        if (hand_lather->scale() < 1.0f) grow(hand_lather, kLatherGrowSeconds);
+        const engine::Vec2 lather = hand_lather->scale();
+        if (lather.x < 1.0f || lather.y < 1.0f) grow(hand_lather, kLatherGrowSeconds);
         return true;
     };
     pour(left_hand_target, left_lather, kBottleOnLeft);

@@ -6,7 +6,7 @@
 #include <vector>
 #include <string>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "engine/Menu.h"
 #include "engine/View.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"

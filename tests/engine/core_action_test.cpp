@@ -57,15 +57,9 @@ TEST_F(Actions, EveryActionEndsOnExactlyItsTargetEasedOrNot) {
         {"move_by", [=] { return act::move_by(d, {0.1f, -3.3f}); },
          [](Node& n) { EXPECT_EQ(n.position(), (Vec2{10.3f + 0.1f, -7.1f - 3.3f})); }},
         {"scale_to", [=] { return act::scale_to(d, 1.0f); },
-         [](Node& n) {
-             EXPECT_EQ(n.scale_x(), 1.0f);
-             EXPECT_EQ(n.scale_y(), 1.0f);
-         }},
+         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f})); }},
         {"scale_to_axes", [=] { return act::scale_to(d, 0.0f, 1.3f); },
-         [](Node& n) {
-             EXPECT_EQ(n.scale_x(), 0.0f);
-             EXPECT_EQ(n.scale_y(), 1.3f);
-         }},
+         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{0.0f, 1.3f})); }},
         {"rotate_to", [=] { return act::rotate_to(d, -45.0f); }, [](Node& n) { EXPECT_EQ(n.rotation(), -45.0f); }},
         {"rotate_to_wrapping", [=] { return act::rotate_to(d, 350.0f); },
          [](Node& n) { EXPECT_EQ(n.rotation(), 350.0f); }},
@@ -73,7 +67,7 @@ TEST_F(Actions, EveryActionEndsOnExactlyItsTargetEasedOrNot) {
          [](Node& n) { EXPECT_EQ(n.rotation(), 13.0f + 90.0f); }},
         {"fade_to", [=] { return act::fade_to(d, 255); }, [](Node& n) { EXPECT_EQ(n.opacity(), 255); }},
         {"back_out_scale", [=] { return act::eased(ease::back_out, act::scale_to(d, 1.0f)); },
-         [](Node& n) { EXPECT_EQ(n.scale(), 1.0f); }},
+         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f})); }},
         {"back_in_out_move", [=] { return act::eased(ease::back_in_out, act::move_to(d, {5.5f, 6.6f})); },
          [](Node& n) { EXPECT_EQ(n.position(), (Vec2{5.5f, 6.6f})); }},
         {"back_out_rotate_by", [=] { return act::eased(ease::back_out, act::rotate_by(d, -30.0f)); },
@@ -81,7 +75,7 @@ TEST_F(Actions, EveryActionEndsOnExactlyItsTargetEasedOrNot) {
         {"hide", [] { return act::hide(); }, [](Node& n) { EXPECT_FALSE(n.is_visible()); }},
         {"sequence_of_scales",
          [=] { return act::sequence(act::scale_to(d, 1.2f), act::delay(0.01f), act::scale_to(d, 0.0f)); },
-         [](Node& n) { EXPECT_EQ(n.scale(), 0.0f); }},
+         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{0.0f, 0.0f})); }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,10 +108,10 @@ TEST_F(Actions, EasingCurvesOvershootButStartAndEndExactly) {
     float peak = 0;
     for (int i = 0; i < 60; ++i) {
         h.frame();
-        peak = std::max(peak, n->scale());
+        peak = std::max(peak, n->scale_x());
     }
     EXPECT_GT(peak, 1.05f);
-    EXPECT_EQ(n->scale(), 1.0f);
+    EXPECT_EQ(n->scale(), (Vec2{1.0f, 1.0f}));
 }
 
 TEST(Easing, CurvesMatchTheirKnownValues) {
@@ -169,6 +163,18 @@ TEST_F(Actions, PropertyTweensEndExactlyAndByTweensCountFromWhereTheyStart) {
     h.advance(1.0);
     EXPECT_EQ(m->position(), (Vec2{50.0f + 0.1f, 2.5f}));
     EXPECT_EQ(m->scale_x(), 0.37f + 0.5f);
+
+    // A uniform scale-to takes each axis from where it stood, at one pace.
+    Node* u = node();
+    u->set_scale(0.2f, 0.6f);
+    u->run_action(act::scale_to(1.0f, 1.0f));
+    h.advance(0.5);
+    const float t = (u->scale_x() - 0.2f) / 0.8f;
+    EXPECT_GT(t, 0.0f);
+    EXPECT_LT(t, 1.0f);
+    EXPECT_NEAR(u->scale_y(), 0.6f + 0.4f * t, 1e-5f);
+    h.advance(0.6);
+    EXPECT_EQ(u->scale(), (Vec2{1.0f, 1.0f}));
 
     // A copy starts afresh from its own node's value.
     auto turn = act::rotate_by(0.5f, 30.0f);
@@ -263,7 +269,7 @@ TEST_F(Actions, SideBySideMovesComposeAndStopAllStopsEverything) {
     n->stop_all_actions();
     EXPECT_EQ(n->number_of_running_actions(), 0u);
     const Vec2 p = n->position();
-    const float s = n->scale();
+    const Vec2 s = n->scale();
     h.advance(1.0);
     EXPECT_EQ(n->position(), p);
     EXPECT_EQ(n->scale(), s);

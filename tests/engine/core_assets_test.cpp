@@ -175,7 +175,7 @@ TEST_F(Assets, SpriteImageReplacementKeepsOrFollowsTheRectangle) {
     EXPECT_EQ(sprite->texture_rect(), (Rect{0, 0, 10, 30}));
     EXPECT_EQ(sprite->bounding_box(), (Rect{90, 70, 20, 60}));
     EXPECT_EQ(sprite->position(), (Vec2{100, 100}));
-    EXPECT_EQ(sprite->scale(), 2.0f);
+    EXPECT_EQ(sprite->scale(), (Vec2{2.0f, 2.0f}));
 
     EXPECT_EQ(Sprite::create_or_null("nope.png"), nullptr);
     auto missing = Sprite::create("nope.png");

@@ -365,7 +365,7 @@ TEST_F(JniHostTest, AButtonWhoseHostMethodIsMissingStillPlaysItsSoundAndRunsOn) 
     EXPECT_FALSE(exception_pending());
     EXPECT_EQ(game.audio().count_effect("tap_sound.mp3"), 1);
     game.advance(1.0);
-    EXPECT_EQ(panel->more_button->scale(), 1.0f);
+    EXPECT_EQ(panel->more_button->scale(), engine::Vec2(1.0f, 1.0f));
     game.tap(700.0f, 200.0f);
     EXPECT_FALSE(panel->panel_open);
     EXPECT_TRUE(host_log(jvm().partial).empty());

@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "app/AdmobHelper.h"
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"

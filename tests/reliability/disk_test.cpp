@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"

@@ -25,7 +25,7 @@
 #include "engine/SdlMixerBackend.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
 #include "tests/reliability/Monkey.h"
 #include "tests/support/GameHarness.h"

@@ -46,7 +46,7 @@ TEST_F(FaceSpaTest, TargetsWaitAtTheirPlacesUnseen) {
     const float drops[5][2] = {{370.99469f, 680.696655f}, {500, 480}, {420.912689f, 505.011505f},
                                {350.025818f, 550.896729f}, {265.165192f, 500.914734f}};
     for (int j = 1; j <= 5; ++j) {
-        EXPECT_EQ(spa->water_drop[j]->scale(), 0.0f);
+        EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f));
         EXPECT_EQ(spa->water_drop[j]->position(), engine::Vec2(drops[j - 1][0], drops[j - 1][1]));
     }
     const float spots[6][2] = {{395.979919f, 723.652344f}, {323.099609f, 722.668762f}, {361.037323f, 601.852417f},
@@ -146,7 +146,7 @@ TEST_F(FaceSpaTest, EveryTargetLiesOnTheFaceAndIsReachableByItsTool) {
         for (engine::Node* target : row.targets) {
             SCOPED_TRACE("stage " + std::to_string(row.stage) + " target " + target->class_name());
             const engine::Rect box = world_box(target);
-            if (target->scale() != 0.0f) {
+            if (target->scale() != engine::Vec2(0.0f, 0.0f)) {
                 EXPECT_GE(box.min_x(), face.min_x());
                 EXPECT_LE(box.max_x(), face.max_x());
                 EXPECT_GE(box.min_y(), face.min_y());

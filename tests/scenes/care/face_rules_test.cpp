@@ -82,16 +82,18 @@ TEST_P(ShowerMoves, MaskClearsAtTheExpectedMove) {
     EXPECT_TRUE(h.audio().looping_now().empty());
     EXPECT_EQ(h.audio().effects_played().back(), "Particle_sound.mp3");
     EXPECT_EQ(h.audio().count_effect("cool.mp3"), 1);
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 1.0f) << j;
+    for (int j = 1; j <= 5; ++j)
+        EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(1.0f, 1.0f)) << j;
     if (c.stage == 2) {
         EXPECT_FALSE(spa->dirt_mask->is_visible());
     }
 
     // The drops shrink away 2.0 s after the stage (over 1.0 s).
     h.advance(1.9);
-    EXPECT_GT(spa->water_drop[1]->scale(), 0.0f);
+    EXPECT_GT(spa->water_drop[1]->scale_x(), 0.0f);
     h.advance(1.2);
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 0.0f) << j;
+    for (int j = 1; j <= 5; ++j)
+        EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f)) << j;
 }
 
 INSTANTIATE_TEST_SUITE_P(FaceSpa, ShowerMoves,
@@ -184,7 +186,7 @@ TEST_P(ShrinkStages, CompleteOnlyAtAMoveAfterTheLastShrink) {
     EXPECT_EQ(t.icon->position(), icon_back);
     EXPECT_EQ(t.in_hand->position(), engine::Vec2(665.53717f, -2000.0f));
     h.advance(1.1);
-    for (int i = 1; i <= 6; ++i) EXPECT_EQ(spots[i]->scale(), 0.0f);
+    for (int i = 1; i <= 6; ++i) EXPECT_EQ(spots[i]->scale(), engine::Vec2(0.0f, 0.0f));
     EXPECT_EQ(spa->tool_needto_use, stage);  // lifting never completes
 
     // Only a move with the tool completes the stage: after picking it up.
@@ -207,12 +209,12 @@ TEST_F(FaceSpaTest, ASteadyRubShrinksAPimpleAwayInItsOwnSecond) {
     if (HasFatalFailure()) return;
     drive->pick_up();
     int frames = 0;
-    while (spa->pimple[1]->scale() != 0.0f && frames < 400) {
+    while (spa->pimple[1]->scale() != engine::Vec2(0.0f, 0.0f) && frames < 400) {
         drive->move_over(spa->pimple[1]);
         h.frame();
         ++frames;
     }
-    EXPECT_EQ(spa->pimple[1]->scale(), 0.0f);
+    EXPECT_EQ(spa->pimple[1]->scale(), engine::Vec2(0.0f, 0.0f));
     EXPECT_LE(frames, 62);
 }
 
@@ -225,8 +227,8 @@ TEST_F(FaceSpaTest, OnePimplePerMoveTheFirstInIndexOrder) {
     for (int i : {1, 2, 4, 5, 6}) EXPECT_EQ(spa->pimple[i]->number_of_running_actions(), 0u) << i;
     // The red rims stay.
     h.advance(1.1);
-    EXPECT_EQ(spa->pimple[3]->scale(), 0.0f);
-    EXPECT_EQ(spa->pimple_red[3]->scale(), 1.0f);
+    EXPECT_EQ(spa->pimple[3]->scale(), engine::Vec2(0.0f, 0.0f));
+    EXPECT_EQ(spa->pimple_red[3]->scale(), engine::Vec2(1.0f, 1.0f));
 }
 
 TEST_F(FaceSpaTest, TweezersPluckAtOnceWithAPoofPerHit) {
@@ -242,9 +244,10 @@ TEST_F(FaceSpaTest, TweezersPluckAtOnceWithAPoofPerHit) {
         return n;
     };
     drive->move_over(spa->brow_hair[6]);
-    EXPECT_EQ(spa->brow_hair[6]->scale(), 0.0f);
+    EXPECT_EQ(spa->brow_hair[6]->scale(), engine::Vec2(0.0f, 0.0f));
     int plucked = 0;
-    for (int i = 1; i <= 6; ++i) plucked += spa->brow_hair[i]->scale() == 0.0f ? 1 : 0;
+    for (int i = 1; i <= 6; ++i)
+        plucked += spa->brow_hair[i]->scale() == engine::Vec2(0.0f, 0.0f) ? 1 : 0;
     ASSERT_LT(plucked, 6);
     EXPECT_EQ(poofs(), plucked);  // one poof per hair plucked
     // A plucked hair keeps its point under the tip: passing again poofs again.

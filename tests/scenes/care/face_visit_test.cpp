@@ -67,11 +67,11 @@ TEST_F(FaceSpaTest, WholeVisitThroughInputOnly) {
     EXPECT_EQ(spa->left_dark_part->opacity(), 0);
     EXPECT_EQ(spa->right_dark_part->opacity(), 0);
     for (int i = 1; i <= 6; ++i) {
-        EXPECT_EQ(spa->brow_hair[i]->scale(), 0.0f);
-        EXPECT_EQ(spa->pimple[i]->scale(), 0.0f);
-        EXPECT_EQ(spa->pimple_red[i]->scale(), 0.0f);
+        EXPECT_EQ(spa->brow_hair[i]->scale(), engine::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(spa->pimple[i]->scale(), engine::Vec2(0.0f, 0.0f));
+        EXPECT_EQ(spa->pimple_red[i]->scale(), engine::Vec2(0.0f, 0.0f));
     }
-    for (int j = 1; j <= 5; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 0.0f);
+    for (int j = 1; j <= 5; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f));
     EXPECT_FALSE(spa->left_eye_cucumber->is_visible());
     EXPECT_FALSE(spa->right_eye_cucumber->is_visible());
     EXPECT_TRUE(h.audio().looping_now().empty());

@@ -62,8 +62,10 @@ TEST_F(HairSpaTest, WholeVisitFromTheHubEndsWithTheMenuOpenSixSecondsAfterTheDry
     EXPECT_EQ(h.host().count(kAd), 0);
     play_stage();  // the towel
     EXPECT_EQ(h.host().count(kAd), 1) << "one advertisement when the towel stage completes";
-    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 0.0f);
-    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) EXPECT_EQ(spa->soap_mask[i]->scale(), 0.0f);
+    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j)
+        EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f));
+    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+        EXPECT_EQ(spa->soap_mask[i]->scale(), engine::Vec2(0.0f, 0.0f));
 
     // The dryer: the first move starts the 6.0 s; later moves do not move it.
     ASSERT_EQ(spa->tool_needto_use, 5);
@@ -118,8 +120,8 @@ TEST_F(HairSpaTest, ShampooLetsGoAtTheFirstContactAndCompletesAtALaterOneOnceThe
     drive->move_to({500.0f, 500.0f});
     EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(300.0f, 920.0f)) << "further moves leave it";
     h.advance(0.2);
-    EXPECT_GT(spa->lather->scale(), 0.0f);
-    EXPECT_LT(spa->lather->scale(), 1.0f);
+    EXPECT_GT(spa->lather->scale_x(), 0.0f);
+    EXPECT_LT(spa->lather->scale_x(), 1.0f);
 
     // Lifted and touched again while the lather still grows: no completion,
     // no done sound.
@@ -131,7 +133,7 @@ TEST_F(HairSpaTest, ShampooLetsGoAtTheFirstContactAndCompletesAtALaterOneOnceThe
 
     // Full now: lifting plays the done sound but the stage stays.
     h.advance(0.6);
-    EXPECT_EQ(spa->lather->scale(), 1.0f);
+    EXPECT_EQ(spa->lather->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(spa->shampoo_bottle->rotation(), 60.0f);
     drive->release();
     EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 1);
@@ -169,7 +171,8 @@ TEST_P(ScrubStroke, EndingWhileFoamStillGrowsCompletesAtTheNextMove) {
         EXPECT_EQ(spa->scrub->position(), engine::Vec2(154.376724f, -2000.0f));
     }
     h.advance(1.1);
-    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) ASSERT_EQ(spa->soap_mask[i]->scale(), 1.0f);
+    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+        ASSERT_EQ(spa->soap_mask[i]->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(spa->tool_needto_use, 2) << "foam full, but no move yet";
     if (lifted) take_tool();  // the pick-up's first move completes
     else drive->move_to(drive->finger() + engine::Vec2(1.0f, 0.0f));
@@ -238,7 +241,8 @@ TEST_F(HairSpaTest, WashingTheDustAwaySilencesTheShowerUntilItIsPickedUpAgain) {
     EXPECT_FALSE(spa->hair_dust->is_visible());
     EXPECT_FALSE(looping(h, "shower.mp3"));
     bool foam_left = false;
-    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) foam_left |= spa->soap_mask[i]->scale() > 0.0f;
+    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+        foam_left |= spa->soap_mask[i]->scale() != engine::Vec2(0.0f, 0.0f);
     EXPECT_TRUE(foam_left) << "the dust was cleared before the foam";
     drive->move_over(spa->soap_mask[1]);
     EXPECT_FALSE(looping(h, "shower.mp3")) << "silent for the rest of the drag";

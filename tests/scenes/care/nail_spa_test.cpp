@@ -130,7 +130,7 @@ TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     drive->move_over(spa->left_hand_target);
     EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(165.0f, 470.0f)) << "snapped onto the left hand";
     h.advance(0.6);
-    EXPECT_EQ(spa->left_lather->scale(), 1.0f);
+    EXPECT_EQ(spa->left_lather->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(spa->shampoo_bottle->rotation(), 60.0f);
     for (int k = 0; k < 5; ++k) drive->move_over(spa->left_hand_target);
     EXPECT_EQ(spa->tool_needto_use, 1);
@@ -193,7 +193,7 @@ TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     h.advance(0.6);
     std::vector<int> left;
     for (int i = Spa::kDropCount + 1; i <= Spa::kFoamCount; ++i)
-        if (spa->soap_mask[i]->scale() > 0.0f) left.push_back(i);
+        if (spa->soap_mask[i]->scale() != engine::Vec2(0.0f, 0.0f)) left.push_back(i);
     ASSERT_FALSE(left.empty()) << "washing foam 1 to 25 left none of 26 to 40 to clear";
     ASSERT_EQ(spa->tool_needto_use, 3);
     // The completing move passes over one of them, starting its shrink.
@@ -202,7 +202,8 @@ TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
     h.advance(0.2);
     for (int i : left) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i << " came back";
-    for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_EQ(spa->water_drop[j]->scale(), 1.0f) << "drop " << j;
+    for (int j = 1; j <= Spa::kDropCount; ++j)
+        EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(1.0f, 1.0f)) << "drop " << j;
 }
 
 struct PutDownCase {
@@ -234,7 +235,8 @@ TEST_P(NailPutDownAtTheEnd, PlaysTheDoneSoundByItsOwnConditionAndTheNextPickUpCo
     ASSERT_EQ(spa->tool_needto_use, c.stage);
     if (c.stage == 3) {
         int foam_left = 0;
-        for (int i = 1; i <= Spa::kFoamCount; ++i) foam_left += spa->soap_mask[i]->scale() > 0.0f ? 1 : 0;
+        for (int i = 1; i <= Spa::kFoamCount; ++i)
+            foam_left += spa->soap_mask[i]->scale() != engine::Vec2(0.0f, 0.0f) ? 1 : 0;
         ASSERT_EQ(foam_left > 0, !c.sound_due) << foam_left << " foams left";
     }
     drive->release();

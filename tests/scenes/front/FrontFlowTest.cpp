@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "engine/Device.h"
 #include "engine/Trace.h"
 #include "tests/support/GameHarness.h"

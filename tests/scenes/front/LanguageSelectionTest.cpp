@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "engine/Device.h"
 #include "engine/Director.h"

@@ -153,9 +153,9 @@ TEST(MainMenu, TheMenuZoomsOutFromTwiceItsSize) {
     game.run_at_once(HelloWorld::createScene());
     auto* menu = game.layer<HelloWorld>();
     ASSERT_NE(menu, nullptr);
-    EXPECT_GT(menu->scale(), 1.5f);
+    EXPECT_GT(menu->scale_x(), 1.5f);
     game.advance(0.6);
-    EXPECT_EQ(menu->scale(), 1.0f);
+    EXPECT_EQ(menu->scale(), engine::Vec2(1.0f, 1.0f));
 }
 
 TEST(MainMenu, WhileTheVideoLockIsOnNothingReacts) {

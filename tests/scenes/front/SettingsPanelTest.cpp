@@ -196,9 +196,9 @@ TEST_P(PanelHostButton, AsksTheHostOncePlaysItsSoundAndPulses) {
     EXPECT_EQ(game.audio().count_effect("tap_sound.mp3"), c.tap_sounds);
     engine::Node* button = panel->button_menus[static_cast<std::size_t>(c.k)]->children().front().get();
     game.advance(0.1);
-    EXPECT_LT(button->scale(), 1.0f);
+    EXPECT_LT(button->scale_x(), 1.0f);
     game.advance(1.0);
-    EXPECT_EQ(button->scale(), 1.0f);
+    EXPECT_EQ(button->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_TRUE(panel->panel_open);
 }
 

@@ -138,8 +138,10 @@ TEST_F(DressupTest, NothingPassedShowsTheDefaultMakeupAndClothing) {
     EXPECT_EQ(d->eye_lash_sprite->texture_file(), "Eye Lash 1_Use.png");
     EXPECT_EQ(d->blusher_sprite->texture_file(), "Blusher-1_Use.png");
     EXPECT_EQ(d->lips_sprite->texture_file(), "Lips 1_Use.png");
-    EXPECT_FLOAT_EQ(d->lips_sprite->scale(), 0.25f);
-    EXPECT_FLOAT_EQ(d->eye_lash_sprite->scale(), 0.25f);
+    EXPECT_FLOAT_EQ(d->lips_sprite->scale_x(), 0.25f);
+    EXPECT_FLOAT_EQ(d->lips_sprite->scale_y(), 0.25f);
+    EXPECT_FLOAT_EQ(d->eye_lash_sprite->scale_x(), 0.25f);
+    EXPECT_FLOAT_EQ(d->eye_lash_sprite->scale_y(), 0.25f);
     EXPECT_EQ(worn(D::shoe)->texture_file(), "Shoe 1_use.png");
     EXPECT_EQ(worn(D::dress)->texture_file(), "Dress 1_Use.png");
     EXPECT_EQ(worn(D::necklace)->texture_file(), "Neckless-1_Use.png");
@@ -241,7 +243,7 @@ TEST_P(DressupCategoryTest, OpensPagesAndDressesTheGirl) {
     EXPECT_EQ(h.audio().effects_played(), (std::vector<std::string>{"texture_change.mp3", sound}));
     EXPECT_EQ(d->last_effect->file(), styling_test::effect_for(sound));
     h.advance(0.45);
-    EXPECT_EQ(thumb(k.category, 7)->scale(), 0.6f);
+    EXPECT_EQ(thumb(k.category, 7)->scale(), engine::Vec2(0.6f, 0.6f));
     h.advance(0.6);
     ASSERT_TRUE(lumetta::input_enabled());
 
@@ -285,12 +287,12 @@ TEST_F(DressupTest, PulseStepsLastLongerOnTheHairButton) {
     h.advance(0.5);
     tap_node(h, button(D::hair));
     h.advance(0.45);
-    EXPECT_LT(button(D::hair)->scale(), 1.0f) << "the hair pulse takes 0.5 s a step";
+    EXPECT_LT(button(D::hair)->scale_x(), 1.0f) << "the hair pulse takes 0.5 s a step";
     h.advance(0.6);
-    EXPECT_EQ(button(D::hair)->scale(), 1.0f);
+    EXPECT_EQ(button(D::hair)->scale(), engine::Vec2(1.0f, 1.0f));
     tap_node(h, button(D::dress));
     h.advance(0.4);
-    EXPECT_EQ(button(D::dress)->scale(), 1.0f);
+    EXPECT_EQ(button(D::dress)->scale(), engine::Vec2(1.0f, 1.0f));
 }
 
 TEST_F(DressupTest, TheOpenCategoryButtonDoesNothing) {
@@ -302,7 +304,7 @@ TEST_F(DressupTest, TheOpenCategoryButtonDoesNothing) {
     EXPECT_TRUE(h.audio().effects_played().empty());
     EXPECT_TRUE(lumetta::input_enabled());
     EXPECT_EQ(button(D::dress)->number_of_running_actions(), 0u);
-    EXPECT_EQ(button(D::dress)->scale(), 1.0f);
+    EXPECT_EQ(button(D::dress)->scale(), engine::Vec2(1.0f, 1.0f));
 }
 
 TEST_F(DressupTest, VideoButtonAsksForTheVideoAndLocks) {

@@ -373,7 +373,7 @@ TEST_F(MakeupTest, ChoosingLipstickFourRecordsItAndCompliments) {
     EXPECT_EQ(lumetta::FullScreen_ad, 2);
     EXPECT_NE(m->last_effect, first_effect);
     h.advance(0.5);
-    EXPECT_EQ(thumb(C::lipstick, 4)->scale(), 0.6f);
+    EXPECT_EQ(thumb(C::lipstick, 4)->scale(), engine::Vec2(0.6f, 0.6f));
 }
 
 TEST_F(MakeupTest, VideoButtonAsksForTheVideoAndLocks) {

@@ -1,4 +1,4 @@
-#include "app/AppDelegate.h"
+#include "start/AppDelegate.h"
 
 #include "app/GameInfo.h"
 #include "app/GameState.h"

@@ -1,0 +1,105 @@
+#pragma once
+// Engine internals: the director's private state (its scheduler, action
+// manager, update list, dispatcher, scenes and clock) and the callback scope
+// that holds scene switches and node destructions until a callback returns.
+// Not for game code.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ActionManager.h"
+#include "engine/Director.h"
+#include "engine/Events.h"
+#include "engine/Geometry.h"
+#include "engine/Scheduler.h"
+#include "engine/UpdateList.h"
+
+namespace engine {
+
+class FrameStats;
+class Node;
+class Scene;
+class View;
+
+/// What the director keeps: the frame loop's parts, the running and pending
+/// scenes, the clock and the settings. Director's methods work on it; node
+/// methods reach it through detail::director_impl().
+class Director::Impl {
+public:
+    Impl();
+    ~Impl();
+
+    Scheduler scheduler;
+    ActionManager actions;
+    UpdateList updates;
+    EventDispatcher dispatcher;
+
+    std::unique_ptr<Scene> running;
+    std::unique_ptr<Scene> pending;
+    std::function<void(Scene&)> observer;
+    std::unique_ptr<View> view;
+    Size design_size;  // the game's, handed over at start-up
+
+    double interval = 1.0 / 60.0;
+    double elapsed = 0.0;
+    std::uint64_t frames = 0;
+    // Game time is epoch + epoch_frames * interval, so that whole seconds
+    // read back exactly (no sum of rounded steps).
+    double epoch = 0.0;
+    std::uint64_t epoch_frames = 0;
+    bool animating = true;
+    bool draw_every_frame = true;
+    bool stats = false;
+    FrameStats* frame_stats = nullptr;
+    double input_ms = 0.0;  // input handled since the last frame step (while timing)
+
+    /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
+    int depth = 0;
+    bool in_frame = false;
+    std::vector<std::unique_ptr<Node>> graveyard;
+    std::vector<std::function<void()>> deferred;
+
+    /// Class of the scene switched to, until the texture cache has settled
+    /// the switch (empty when none is pending).
+    std::string switched_to;
+    /// Frames left before images decoded ahead are uploaded again.
+    int upload_pause = 0;
+
+    bool busy() const { return depth > 0 || in_frame; }
+    /// Whether `root` is the running scene (nodes ask it without knowing
+    /// what a scene is).
+    bool is_running_scene(const Node* root) const;
+    /// Takes ownership of a node removed from the graph; destroys it at once
+    /// when no callback or frame is under way, else at the end of it.
+    void bury(std::unique_ptr<Node> node);
+    void set_scene_now(std::unique_ptr<Scene> scene);
+    /// Runs after the outermost callback returns.
+    void after_callback();
+    void flush();
+    void shutdown();
+    /// Draws the running scene into the view; false when nothing could be drawn.
+    bool draw();
+};
+
+namespace detail {
+/// The director's state, or null before it exists / after it is gone.
+Director::Impl* director_impl();
+
+/// Marks an engine callback on the stack: scene switches and node
+/// destructions requested inside wait until the outermost one returns.
+class CallbackScope {
+public:
+    CallbackScope();
+    ~CallbackScope();
+    CallbackScope(const CallbackScope&) = delete;
+    CallbackScope& operator=(const CallbackScope&) = delete;
+
+private:
+    Director::Impl* impl_;
+};
+}  // namespace detail
+
+}  // namespace engine

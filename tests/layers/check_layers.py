@@ -1,0 +1,56 @@
+#!/usr/bin/env python3
+"""The game's folders use only the layers below them.
+
+    engine/            includes nothing of the game
+    app/               the engine (the layer every screen stands on)
+    scenes/            the engine and app/
+    start/             the engine, app/ and the scenes (it starts them)
+    platform/          anything above (it runs the game)
+
+Each project include ("folder/...") of each source file is checked against
+the folder it lives in; the engine's own text must not name the game either.
+Usage: check_layers.py SOURCE_DIR [GAME_NAME...]
+"""
+import pathlib
+import re
+import sys
+
+ALLOWED = {
+    "engine": {"engine"},
+    "app": {"engine", "app"},
+    "scenes": {"engine", "app", "scenes"},
+    "start": {"engine", "app", "scenes", "start"},
+}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/', re.MULTILINE)
+
+
+def main() -> int:
+    root = pathlib.Path(sys.argv[1])
+    names = [n.lower() for n in sys.argv[2:]]
+    faults = []
+    for layer, allowed in ALLOWED.items():
+        for path in sorted((root / layer).rglob("*")):
+            if path.suffix not in (".h", ".cpp"):
+                continue
+            text = path.read_text(encoding="utf-8", errors="replace")
+            rel = path.relative_to(root)
+            for m in INCLUDE.finditer(text):
+                top = m.group(1)
+                if top not in allowed:
+                    line = text.count("\n", 0, m.start()) + 1
+                    faults.append(f"{rel}:{line}: includes {top}/, which {layer}/ may not use")
+            if layer == "engine":
+                lower = text.lower()
+                for name in names:
+                    if name in lower:
+                        line = lower[: lower.index(name)].count("\n") + 1
+                        faults.append(f"{rel}:{line}: the engine names the game ('{name}')")
+    for f in faults:
+        print(f)
+    if not faults:
+        print("layers: every include points down")
+    return 1 if faults else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
