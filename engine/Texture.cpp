@@ -589,6 +589,12 @@ void TextureCache::finish_preloads() {
     upload_ahead(nullptr, 0);
 }
 
+void TextureCache::stop_decoders() {
+    finish_preloads();
+    // What still waits for room in the budget is decoded when asked for.
+    loader_ = std::make_unique<ImageLoader>(loader_->budget());
+}
+
 const std::vector<std::string>* TextureCache::scene_images(const std::string& scene_class) {
     if (!use_loaded_) load_use_record();
     auto it = use_.find(scene_class);

@@ -164,6 +164,10 @@ public:
     void upload_ahead(Renderer* renderer, std::size_t max_bytes);
     /// Waits for the worker and takes what it finished (tests, benchmarks).
     void finish_preloads();
+    /// Finishes what is being decoded ahead and ends the decoding threads;
+    /// they start again with the next request. For a process about to fork:
+    /// its child would inherit a loader whose threads it lacks.
+    void stop_decoders();
     /// Gives decoding ahead up to `seconds` of the calling thread's time,
     /// less if nothing is left to decode: what a window sleeps between
     /// frames, for a run that never sleeps (see ImageLoader::lend).

@@ -280,6 +280,7 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
         ASSERT_EQ(engine::Image::load_file(picture).pixels, old_pixels);
 
         std::fflush(nullptr);
+        engine::TextureCache::instance().stop_decoders();  // the child gets no threads
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -14,6 +14,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
+#include "engine/Texture.h"
 #include "engine/Trace.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,7 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
             old.set_integer("set_language", 2);
             ASSERT_TRUE(old.flush());
         }
+        engine::TextureCache::instance().stop_decoders();  // the child gets no threads
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

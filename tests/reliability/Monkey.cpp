@@ -700,6 +700,7 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    engine::TextureCache::instance().stop_decoders();  // the child gets no threads
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);

@@ -58,6 +58,7 @@ std::string in_child(const std::function<std::string()>& body) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
     std::fflush(nullptr);
+    engine::TextureCache::instance().stop_decoders();  // the child gets no threads
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
