@@ -31,7 +31,7 @@ const std::array<level_screen::Tile, 6> level_screen::kTiles{{
      .preload = &lumetta::preload_screen<Dressup_playarea>},
     {.sprite = &level_screen::photo_tile_, .particle_kind = 4, .pass_on = &lumetta::pass_on_clothing,
      .callback = "photoview_replace", .open = &level_screen::photoview_replace,
-     .preload = &lumetta::preload_screen<photo_view_playarea>},
+     .preload = &photo_view_playarea::preload},
 }};
 
 std::unique_ptr<level_screen> level_screen::create() { return lumetta::create_layer<level_screen>(); }

@@ -35,10 +35,30 @@ constexpr const char* kPopupVideo = "video_ads_button.png";
 constexpr const char* kShareTwitter = "Twitter_sharing.png";
 constexpr const char* kPopupClose = "Setting_close.png";
 
-/// The worn image of a category: item v for a passed value, else the default.
-std::string worn(const char* pattern, const char* default_file, int pass_value) {
-    return lumetta::is_passed_item(pass_value) ? lumetta::numbered(pattern, pass_value)
-                                               : std::string(default_file);
+/// What the girl wears of a category: item v for a passed value, else the
+/// default.
+struct Worn {
+    const char* pattern;
+    const char* default_file;
+    const int* pass_value;
+};
+const Worn kLence{"Lence-%d_Use.png", "Lence-1_Use.png", &lumetta::pass_lence_count};
+const Worn kEyeShadow{"Eye-Shadow-%d_Use.png", "Eye-Shadow-1_Use.png", &lumetta::pass_shadow_count};
+const Worn kEyeLash{"Eye Lash %d_Use.png", "Eye Lash 1_Use.png", &lumetta::pass_lash_count};
+const Worn kBlusher{"Blusher-%d_Use.png", "Blusher-1_Use.png", &lumetta::pass_blush_count};
+const Worn kLips{"Lips %d_Use.png", "Lips 1_Use.png", &lumetta::pass_lips_count};
+const Worn kShoe{"Shoe %d_use.png", "Shoe 1_use.png", &lumetta::pass_shoes_count};
+const Worn kDress{"Dress %d_Use.png", "Dress 1_Use.png", &lumetta::pass_dress_count};
+const Worn kNecklace{"Neckless-%d_Use.png", "Neckless-1_Use.png", &lumetta::pass_neckles_count};
+const Worn kBracelet{"Braclate %d_Use.png", "Braclate 1_Use.png", &lumetta::pass_braclate_count};
+const Worn kHair{"Hair-%d_Use.png", "Hair-2_Use.png", &lumetta::pass_hair_count};
+const Worn kEarring{"Earing-%d_Use.png", "Earing-1_Use.png", &lumetta::pass_earing_count};
+const Worn* const kEveryWorn[] = {&kLence, &kEyeShadow, &kEyeLash, &kBlusher, &kLips, &kShoe,
+                                  &kDress, &kNecklace, &kBracelet, &kHair, &kEarring};
+
+std::string worn(const Worn& w) {
+    const int v = *w.pass_value;
+    return lumetta::is_passed_item(v) ? lumetta::numbered(w.pattern, v) : std::string(w.default_file);
 }
 
 /// Opacity of a menu item and of the images it is drawn with.
@@ -59,6 +79,13 @@ std::unique_ptr<engine::Scene> photo_view_playarea::createScene() {
     return lumetta::create_scene_with<photo_view_playarea>();
 }
 
+void photo_view_playarea::preload() {
+    lumetta::preload_screen<photo_view_playarea>();
+    std::vector<std::string> wearing;
+    for (const Worn* w : kEveryWorn) wearing.push_back(worn(*w));
+    engine::TextureCache::instance().preload(wearing, engine::Node::class_name_of(typeid(photo_view_playarea)));
+}
+
 photo_view_playarea::~photo_view_playarea() {
     if (lumetta::Setting_Playarea1 == settings_panel) lumetta::Setting_Playarea1 = nullptr;
 }
@@ -71,28 +98,28 @@ bool photo_view_playarea::init() {
     using namespace lumetta;
     background = add_sprite("Dress_I Pad Size.png", 384, 512, sx, sy);
     eye_white = add_sprite("dress_Eye-White-Part.png", 395.979919f, 919.330933f, sx, sy);
-    lence = add_sprite(worn("Lence-%d_Use.png", "Lence-1_Use.png", pass_lence_count), 395.979919f,
+    lence = add_sprite(worn(kLence), 395.979919f,
                        917.334229f, sx, sy);
     character = add_sprite("dress_Character.png", 384, 520, sx, sy);
-    eye_shadow = add_sprite(worn("Eye-Shadow-%d_Use.png", "Eye-Shadow-1_Use.png", pass_shadow_count),
+    eye_shadow = add_sprite(worn(kEyeShadow),
                             395.979919f, 919.330933f, sx, sy);
-    eye_lash = add_sprite(worn("Eye Lash %d_Use.png", "Eye Lash 1_Use.png", pass_lash_count),
+    eye_lash = add_sprite(worn(kEyeLash),
                           397.976654f, 916.335876f, sx * 0.25f, sy * 0.25f);
-    blusher = add_sprite(worn("Blusher-%d_Use.png", "Blusher-1_Use.png", pass_blush_count),
+    blusher = add_sprite(worn(kBlusher),
                          397.976654f, 889.380188f, sx, sy);
-    lips = add_sprite(worn("Lips %d_Use.png", "Lips 1_Use.png", pass_lips_count), 395.979919f,
+    lips = add_sprite(worn(kLips), 395.979919f,
                       878.398193f, sx * 0.25f, sy * 0.25f);
-    shoe = add_sprite(worn("Shoe %d_use.png", "Shoe 1_use.png", pass_shoes_count), 462.870026f,
+    shoe = add_sprite(worn(kShoe), 462.870026f,
                       138.613297f, sx, sy);
-    dress = add_sprite(worn("Dress %d_Use.png", "Dress 1_Use.png", pass_dress_count), 397.976654f,
+    dress = add_sprite(worn(kDress), 397.976654f,
                        451.100067f, sx, sy, 5);
-    neckless = add_sprite(worn("Neckless-%d_Use.png", "Neckless-1_Use.png", pass_neckles_count),
+    neckless = add_sprite(worn(kNecklace),
                           401.970062f, 790.54248f, sx, sy, 5);
-    braclate = add_sprite(worn("Braclate %d_Use.png", "Braclate 1_Use.png", pass_braclate_count),
+    braclate = add_sprite(worn(kBracelet),
                           526.765137f, 736.631042f, sx, sy, 7);
-    hair = add_sprite(worn("Hair-%d_Use.png", "Hair-2_Use.png", pass_hair_count), 399.973328f,
+    hair = add_sprite(worn(kHair), 399.973328f,
                       873.406433f, sx, sy, 6);
-    earing = add_sprite(worn("Earing-%d_Use.png", "Earing-1_Use.png", pass_earing_count),
+    earing = add_sprite(worn(kEarring),
                         396.978241f, 875.403137f, sx, sy, 10);
     camera_button = add_sprite("Camera-Button.png", 85, 750, sx, sy);
     bg_change_button = add_sprite("Bg-Change-Button.png", 85, 550, sx, sy);

@@ -20,6 +20,9 @@ class photo_view_playarea : public lumetta::GameLayer {
 public:
     static std::unique_ptr<photo_view_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
+    /// Decodes ahead what the view shows when it opens: the images it showed
+    /// last time and the items the girl wears now (from the passed values).
+    static void preload();
     ~photo_view_playarea() override;
     bool init() override;
     void on_key_released(engine::KeyCode key) override;

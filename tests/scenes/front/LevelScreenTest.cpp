@@ -120,6 +120,19 @@ void choose_look() {
     change_shoes = 1, shoes_count = 2;
 }
 
+// The photo view opens on the look chosen, not the default one: the items
+// passed on at the tap are decoded ahead with the rest.
+TEST_F(Hub, ThePhotoViewFindsTheChosenLookDecodedAhead) {
+    choose_look();
+    game.tap(kPhoto.x, kPhoto.y);
+    ASSERT_EQ(lumetta::pass_dress_count, 10);
+    game.advance(0.9);
+    const std::size_t before = engine::TextureCache::instance().unasked_decodes();
+    game.advance(0.1);
+    ASSERT_EQ(game.screen_name(), "photo_view_playarea");
+    EXPECT_EQ(engine::TextureCache::instance().unasked_decodes(), before);
+}
+
 struct PassCase {
     const char* name;
     engine::Vec2 tile;
