@@ -16,6 +16,8 @@ namespace {
 // Decoded pixels uploaded ahead of a switch in one frame (an image at least):
 // a fraction of a millisecond on the software renderer.
 constexpr std::size_t kUploadBytesPerFrame = std::size_t(1) << 20;
+// Pixels of released images freed in one frame (an image at least).
+constexpr std::size_t kReleaseBytesPerFrame = std::size_t(2) << 20;
 
 using StatsClock = std::chrono::steady_clock;
 
@@ -112,6 +114,8 @@ void Director::step_frame() {
     const bool upload = d.draw_every_frame && d.upload_pause == 0;
     if (d.upload_pause > 0) --d.upload_pause;
     TextureCache::instance().upload_ahead(upload ? renderer() : nullptr, kUploadBytesPerFrame);
+    // And what the last switch released goes a little at a frame.
+    TextureCache::instance().release_retired(kReleaseBytesPerFrame);
     if (!timed) {
         if (d.draw_every_frame) draw_frame();
         return;

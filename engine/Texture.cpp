@@ -382,7 +382,7 @@ std::shared_ptr<Texture> TextureCache::adopt(const std::string& file, Image imag
 std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     if (!contains(requested_, file)) requested_.push_back(file);
     last_request_[file] = ++requests_;
-    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    if (std::shared_ptr<Texture> tex = cached(file)) return tex;
     if (contains(reported_, file)) return nullptr;  // failed before: logged once
 
     const bool safe = FileUtils::is_safe_asset_name(file);
@@ -434,21 +434,35 @@ std::shared_ptr<Texture> TextureCache::add_image_or_placeholder(const std::strin
 }
 
 std::shared_ptr<Texture> TextureCache::add_texture(const std::string& key, Image image) {
-    auto it = textures_.find(key);
-    if (it != textures_.end()) {
-        it->second->set_image(std::move(image));
-        return it->second;
+    if (std::shared_ptr<Texture> known = cached(key)) {
+        known->set_image(std::move(image));
+        return known;
     }
     auto tex = std::make_shared<Texture>(key, std::move(image));
     textures_[key] = tex;
     return tex;
 }
 
-void TextureCache::remove(const std::string& key) { textures_.erase(key); }
+void TextureCache::remove(const std::string& key) {
+    textures_.erase(key);
+    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [&](const auto& r) { return r.first == key; }),
+                   retired_.end());
+}
+
+std::shared_ptr<Texture> TextureCache::cached(const std::string& file) {
+    if (auto it = textures_.find(file); it != textures_.end()) return it->second;
+    auto back = std::find_if(retired_.begin(), retired_.end(), [&](const auto& r) { return r.first == file; });
+    if (back == retired_.end()) return nullptr;
+    std::shared_ptr<Texture> tex = std::move(back->second);
+    retired_.erase(back);
+    textures_.emplace(file, tex);
+    return tex;
+}
 
 void TextureCache::clear() {
     loader().cancel_all();
     preloads_.clear();
+    retired_.clear();
     unasked_decodes_ = 0;
     textures_.clear();
     missing_.clear();
@@ -464,6 +478,7 @@ void TextureCache::clear() {
 std::size_t TextureCache::resident_bytes() const {
     std::size_t total = 0;
     for (const auto& [key, tex] : textures_) total += tex->image_.pixels.size();
+    for (const auto& [key, tex] : retired_) total += tex->image_.pixels.size();
     return total;
 }
 
@@ -486,10 +501,15 @@ void TextureCache::scene_switched(const std::string& scene_class) {
     }
     preloads_.erase(std::remove_if(preloads_.begin(), preloads_.end(), [](const Preload& p) { return p.file.empty(); }),
                     preloads_.end());
-    // What only the cache holds belongs to nothing on screen any more.
+    // What only the cache holds belongs to nothing on screen any more: let
+    // go of over the next frames.
     for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second.use_count() == 1) it = textures_.erase(it);
-        else ++it;
+        if (it->second.use_count() == 1) {
+            retired_.emplace_back(it->first, std::move(it->second));
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
     }
     std::vector<std::string> shown;
     for (const auto& entry : textures_) {
@@ -543,11 +563,11 @@ TextureCache::Preload* TextureCache::pin(const std::string& file) {
     if (known != preloads_.end()) return &*known;
     Preload p;
     p.file = file;
-    if (auto cached = textures_.find(file); cached != textures_.end()) {
-        // In memory already (the running scene shows it): kept through the
-        // switch that lets go of the running scene.
-        p.texture = cached->second;
-        p.uploaded = !cached->second->has_pixels();
+    if (std::shared_ptr<Texture> in_memory = cached(file)) {
+        // In memory already (the running scene shows it, or the last one
+        // did): kept through the switch that lets go of the running scene.
+        p.texture = std::move(in_memory);
+        p.uploaded = !p.texture->has_pixels();
     } else {
         // Resolved here: the workers only read and decode.
         std::optional<std::string> path = FileUtils::instance().resolve_asset(file);
@@ -556,6 +576,19 @@ TextureCache::Preload* TextureCache::pin(const std::string& file) {
     }
     preloads_.push_back(std::move(p));
     return &preloads_.back();
+}
+
+void TextureCache::release_retired(std::size_t max_bytes) {
+    std::size_t freed = 0;
+    std::size_t n = 0;
+    while (n < retired_.size()) {
+        const Texture& tex = *retired_[n].second;
+        const std::size_t bytes = std::size_t(tex.width()) * std::size_t(tex.height()) * 4;
+        if (n > 0 && freed + bytes > max_bytes) break;
+        freed += bytes;
+        ++n;
+    }
+    retired_.erase(retired_.begin(), retired_.begin() + std::ptrdiff_t(n));
 }
 
 void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {

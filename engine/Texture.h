@@ -144,8 +144,10 @@ public:
 
     // ---- residency and preloading -----------------------------------------
     /// After a switch to a scene of `scene_class` (the old scene gone):
-    /// releases what nothing holds, ends the preloads made for this switch
-    /// and remembers the file images the new scene holds.
+    /// releases what nothing holds (let go of over the next frames, see
+    /// release_retired; asked for again meanwhile, an image comes back as it
+    /// was), ends the preloads made for this switch and remembers the file
+    /// images the new scene holds.
     void scene_switched(const std::string& scene_class);
     /// Decodes ahead, on the worker thread, the images a scene of
     /// `scene_class` held when last built. They stay until that scene is
@@ -158,6 +160,12 @@ public:
     /// built or running (a tap away on it): they stay while it runs, and
     /// asked for during its build they count as images it uses.
     void preload_own(const std::vector<std::string>& files, const std::string& screen_class);
+    /// Lets go of up to `max_bytes` of the images the last switch released
+    /// (at least one a call; the Director calls it once a frame): freeing a
+    /// whole screen's images at once costs a frame some milliseconds.
+    void release_retired(std::size_t max_bytes);
+    /// Released images not let go of yet.
+    std::size_t retired_count() const { return retired_.size(); }
     /// Takes the images the worker has finished and, with a renderer,
     /// uploads them through it, at least one and up to `max_bytes` a call
     /// (the Director calls it once a frame).
@@ -219,6 +227,10 @@ private:
     bool strict_ = false;
     std::unique_ptr<ImageLoader> loader_;
     std::vector<Preload> preloads_;
+    std::vector<std::pair<std::string, std::shared_ptr<Texture>>> retired_;  // oldest first
+    /// The texture of `file` from the cache, or brought back from the
+    /// released ones; null when neither holds it.
+    std::shared_ptr<Texture> cached(const std::string& file);
     std::unordered_map<std::string, Use> use_;
     bool use_loaded_ = false;
     std::size_t unasked_decodes_ = 0;

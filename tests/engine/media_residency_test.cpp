@@ -100,6 +100,7 @@ TEST_F(Residency, ASwitchKeepsWhatTheNewSceneShowsAndReleasesTheRest) {
     ASSERT_FALSE(c.expired());
 
     show<ScreenB>({"b.png", "d.png"});
+    h.frame();  // released images are let go of at the frames after a switch
     EXPECT_TRUE(a.expired());
     EXPECT_TRUE(c.expired());
     ASSERT_FALSE(b.expired());
@@ -108,6 +109,39 @@ TEST_F(Residency, ASwitchKeepsWhatTheNewSceneShowsAndReleasesTheRest) {
     ASSERT_NE(cache.scene_images("ScreenB"), nullptr);
     EXPECT_EQ(*cache.scene_images("ScreenB"), (std::vector<std::string>{"b.png", "d.png"}));
     EXPECT_EQ(*cache.scene_images("ScreenA"), (std::vector<std::string>{"a.png", "b.png"}));
+}
+
+// Freeing a whole screen's images in one frame costs it milliseconds: they
+// go a few megabytes a frame, and one asked for again before it has gone
+// comes back as it was, not decoded again.
+TEST_F(Residency, ReleasedImagesGoAFewAtAFrameAndComeBackIfAskedForMeanwhile) {
+    const std::vector<std::string> big = {"big1.png", "big2.png", "big3.png"};
+    for (const std::string& f : big) {
+        ASSERT_TRUE(media_test::solid(1024, 1024, kRed).save_png(dir + "/" + f));  // 4 MiB decoded
+    }
+    show<ScreenA>(big);
+    std::vector<std::weak_ptr<engine::Texture>> held;
+    for (const std::string& f : big) held.push_back(cache.add_image(f));
+    show<ScreenB>({"b.png"});
+    auto alive = [&] {
+        std::vector<std::size_t> left;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (!held[i].expired()) left.push_back(i);
+        }
+        return left;
+    };
+    EXPECT_EQ(alive().size(), 3u);
+    EXPECT_EQ(cache.retired_count(), 3u);
+    h.frame();
+    ASSERT_EQ(alive().size(), 2u);  // one image a frame, each over the frame's share
+    const std::size_t back = alive().front();
+    const std::size_t unasked = cache.unasked_decodes();
+    EXPECT_EQ(cache.add_image(big[back]), held[back].lock());
+    EXPECT_EQ(cache.unasked_decodes(), unasked);
+    h.frame();
+    h.frame();
+    EXPECT_EQ(alive(), std::vector<std::size_t>{back});
+    EXPECT_EQ(cache.retired_count(), 0u);
 }
 
 TEST_F(Residency, RemovingAnImageWhileASpriteShowsItIsSafe) {
