@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/GameInfo.h"
+#include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/ParticleSystem.h"
 
@@ -102,6 +103,10 @@ std::string numbered(const char* pattern, int n) {
     const auto at = out.find("%d");
     if (at != std::string::npos) out.replace(at, 2, std::to_string(n));
     return out;
+}
+
+std::string passed_image(int pass_value, const char* pattern, const char* default_image) {
+    return is_passed_item(pass_value) ? numbered(pattern, pass_value) : std::string(default_image);
 }
 
 }  // namespace lumetta

@@ -122,6 +122,9 @@ private:
 
 /// "Pattern %d" filled with n.
 std::string numbered(const char* pattern, int n);
+/// What the hub handed on of a category: item v of `pattern` for a passed
+/// item v (1 to 10), else `default_image`.
+std::string passed_image(int pass_value, const char* pattern, const char* default_image);
 
 }  // namespace lumetta
 

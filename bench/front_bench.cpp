@@ -15,6 +15,7 @@
 #include "app/AdmobHelper.h"
 #include "start/AppDelegate.h"
 #include "app/GameState.h"
+#include "bench/BenchSupport.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -27,19 +28,8 @@ extern char** environ;
 
 namespace {
 
-std::string temp_data_dir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return std::string("/tmp");
-        return pattern;
-    }();
-    return dir;
-}
-
-std::string art_dir() {
-    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0') return env;
-    return LUMETTA_ART_DIR;
-}
+using bench_support::art_dir;
+using bench_support::temp_data_dir;
 
 void prepare() {
     engine::Director::instance().reset();

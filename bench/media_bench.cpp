@@ -67,10 +67,9 @@ void BM_Frame100Sprites(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame100Sprites)->Unit(benchmark::kMillisecond);
 
-// The same picture with plain SDL calls: the reference for the one above.
-void BM_DirectSdl100Sprites(benchmark::State& state) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+// The same picture with plain SDL calls on `r`, a frame each iteration:
+// the reference our renderer is measured against.
+void draw_with_plain_sdl(benchmark::State& state, SDL_Renderer* r) {
     const engine::Image bg_img = gradient(768, 1024, 255), item_img = gradient(64, 64, 200);
     SDL_Texture* bg = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 768, 1024);
     SDL_UpdateTexture(bg, nullptr, bg_img.pixels.data(), 768 * 4);
@@ -88,8 +87,17 @@ void BM_DirectSdl100Sprites(benchmark::State& state) {
             SDL_RenderCopyF(r, item, nullptr, &dst);
         }
         SDL_RenderPresent(r);
-        benchmark::DoNotOptimize(surface->pixels);
     }
+    SDL_DestroyTexture(bg);
+    SDL_DestroyTexture(item);
+}
+
+// The same picture with plain SDL calls: the reference for the one above.
+void BM_DirectSdl100Sprites(benchmark::State& state) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 768, 1024, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(surface);
+    draw_with_plain_sdl(state, r);
+    benchmark::DoNotOptimize(surface->pixels);
     SDL_DestroyRenderer(r);
     SDL_FreeSurface(surface);
 }
@@ -162,26 +170,7 @@ void BM_GlWindowDirectSdl100Sprites(benchmark::State& state) {
         return;
     }
     SDL_Renderer* r = gl.renderer;
-    const engine::Image bg_img = gradient(768, 1024, 255), item_img = gradient(64, 64, 200);
-    SDL_Texture* bg = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 768, 1024);
-    SDL_UpdateTexture(bg, nullptr, bg_img.pixels.data(), 768 * 4);
-    SDL_Texture* item = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
-    SDL_UpdateTexture(item, nullptr, item_img.pixels.data(), 64 * 4);
-    SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureBlendMode(item, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
-        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-        SDL_RenderClear(r);
-        SDL_RenderCopy(r, bg, nullptr, nullptr);
-        for (int i = 0; i < 100; ++i) {
-            const engine::Vec2 p = sprite_position(i);
-            const SDL_FRect dst{p.x - 32, 1024 - p.y - 32, 64, 64};
-            SDL_RenderCopyF(r, item, nullptr, &dst);
-        }
-        SDL_RenderPresent(r);
-    }
-    SDL_DestroyTexture(bg);
-    SDL_DestroyTexture(item);
+    draw_with_plain_sdl(state, r);
 }
 BENCHMARK(BM_GlWindowDirectSdl100Sprites)->Unit(benchmark::kMillisecond);
 

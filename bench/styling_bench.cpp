@@ -10,6 +10,7 @@
 
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
+#include "bench/BenchSupport.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -20,15 +21,7 @@
 
 namespace {
 
-std::string temp_data_dir() {
-    static const std::string dir = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "lumetta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return std::string("/tmp");
-        return pattern;
-    }();
-    return dir;
-}
+using bench_support::temp_data_dir;
 
 void prepare() {
     engine::Director::instance().reset();

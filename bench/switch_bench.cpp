@@ -17,6 +17,7 @@
 #include "app/GameInfo.h"
 #include "app/GameLayer.h"
 #include "app/GameState.h"
+#include "bench/BenchSupport.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -33,19 +34,8 @@
 
 namespace {
 
-std::string temp_data_dir() {
-    static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) return std::string("/tmp");
-        return pattern;
-    }();
-    return dir;
-}
-
-std::string art_dir() {
-    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0') return env;
-    return LUMETTA_ART_DIR;
-}
+using bench_support::art_dir;
+using bench_support::temp_data_dir;
 
 // A fresh player in front of an empty screen, nothing cached.
 void start_over() {

@@ -18,6 +18,14 @@ Rgb lighter(Rgb c, double t) { return mix(c, {1, 1, 1}, t); }
 Rgb darker(Rgb c, double t) { return mix(c, {0, 0, 0}, t); }
 void set(cairo_t* cr, Rgb c, double a) { cairo_set_source_rgba(cr, c.r, c.g, c.b, a); }
 
+void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line) {
+    set(cr, line);
+    cairo_set_line_width(cr, lw * 2);
+    cairo_stroke_preserve(cr);
+    set(cr, fill);
+    cairo_fill(cr);
+}
+
 const Rgb kOutline = hex(0x5a2747);
 const Rgb kSkin = hex(0xffdcc8);
 const Rgb kSkinShade = hex(0xf5b9a0);

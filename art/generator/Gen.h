@@ -67,6 +67,9 @@ void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double rad
 /// stroke it with an outline; keeps nothing.
 void fill_vgrad(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom, double alpha = 1.0);
 void fill_stroke(cairo_t* cr, Rgb fill, Rgb line, double width, double alpha = 1.0);
+/// Strokes the path `lw` * 2 wide in `line`, then fills it: an outline `lw`
+/// wide round the fill.
+void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline);
 void shine(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.5);
 void soft_shadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha = 0.25);
 

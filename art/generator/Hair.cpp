@@ -34,14 +34,6 @@ void wavy_side(cairo_t* cr, double x_top, double y_top, double x_bot, double y_b
     cairo_close_path(cr);
 }
 
-void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
-    set(cr, line);
-    cairo_set_line_width(cr, lw * 2);
-    cairo_stroke_preserve(cr);
-    set(cr, fill);
-    cairo_fill(cr);
-}
-
 // The face below the fringe that no hair covers. Without a body given, the neck
 // under the chin is cleared too; with one, its outline clears the neck and the
 // face is cleared only inside the head, so hair shows between jaw and neck.

@@ -10,14 +10,6 @@ namespace {
 
 using namespace girl;
 
-void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
-    set(cr, line);
-    cairo_set_line_width(cr, lw * 2);
-    cairo_stroke_preserve(cr);
-    set(cr, fill);
-    cairo_fill(cr);
-}
-
 // ---- spa close-up -----------------------------------------------------------
 
 void spa_body(cairo_t* cr) {

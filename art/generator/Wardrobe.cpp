@@ -6,17 +6,6 @@
 #include "Girl.h"
 
 namespace artgen::girl {
-namespace {
-
-void outline_fill(cairo_t* cr, Rgb fill, double lw, Rgb line = kOutline) {
-    set(cr, line);
-    cairo_set_line_width(cr, lw * 2);
-    cairo_stroke_preserve(cr);
-    set(cr, fill);
-    cairo_fill(cr);
-}
-
-}  // namespace
 
 void earring_single(cairo_t* cr, double x, double y, int style, double s) {
     const Rgb gold = hex(0xffc93c), silver = hex(0xdfe6ee);

@@ -77,7 +77,7 @@ bool save_frame(const std::string& file, WindowView* window, std::string* why) {
     return img.save_png(file, why);
 }
 
-class DirectorScriptHost : public ScriptHost {
+class DirectorScriptHost : public DirectorInput {
 public:
     WindowView* window = nullptr;
     bool quit_requested = false;
@@ -86,11 +86,6 @@ public:
     std::string shots_dir;
     std::function<void()> background, foreground;
 
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
-    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
-    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
     void enter_background() override {
         backgrounded = true;
         if (background) background();
@@ -101,11 +96,6 @@ public:
     }
     /// The script sent the game to the background (and goes on playing).
     bool backgrounded = false;
-    void back_key() override {
-        auto& d = engine::Director::instance();
-        d.dispatch_key(engine::KeyCode::Back, true);
-        d.dispatch_key(engine::KeyCode::Back, false);
-    }
     void screenshot(const std::string& file, int line) override {
         // The parser let only bare names through; the shots folder is ours.
         std::error_code ec;
@@ -125,9 +115,6 @@ public:
 
 private:
     bool shots_ready_ = false;
-    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, finger, p);
-    }
 };
 
 bool write_text(const std::string& path, const std::string& text) {

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/Director.h"
+
 namespace desktop {
 
 namespace {
@@ -175,6 +177,18 @@ bool ScriptRunner::run_until_frame(ScriptHost& host) {
         }
     }
     return false;
+}
+
+void DirectorInput::back_key() {
+    before_input();
+    auto& d = engine::Director::instance();
+    d.dispatch_key(engine::KeyCode::Back, true);
+    d.dispatch_key(engine::KeyCode::Back, false);
+}
+
+void DirectorInput::touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
+    before_input();
+    engine::Director::instance().dispatch_touch(phase, finger, p);
 }
 
 }  // namespace desktop

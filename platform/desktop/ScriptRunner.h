@@ -57,6 +57,25 @@ public:
     virtual void enter_foreground() {}
 };
 
+/// A host whose input goes to the running Director, as the player's window
+/// would send it: touches as the first or second finger, the back key
+/// pressed and released. before_input() runs ahead of each event.
+class DirectorInput : public ScriptHost {
+public:
+    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
+    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
+    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
+    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
+    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
+    void back_key() override;
+
+protected:
+    virtual void before_input() {}
+
+private:
+    void touch(engine::TouchPhase phase, int finger, engine::Vec2 p);
+};
+
 /// Plays commands between frames. Each call to run_until_frame() delivers
 /// what comes before the next frame and returns; the caller then runs one
 /// frame. tap = press + release, then a frame; down/move/up/cancel (and

@@ -44,6 +44,20 @@ bool set_icon(SDL_Window* window) {
     return true;
 }
 
+// The window's place and size as it stands now, into `st` (a size SDL
+// cannot tell is left as it was).
+void read_place(SDL_Window* window, WindowState& st) {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    st.x = x;
+    st.y = y;
+    if (w > 0 && h > 0) {
+        st.width = w;
+        st.height = h;
+    }
+}
+
 }  // namespace
 
 engine::Rect WindowView::letterbox(engine::Size frame, engine::Size design) {
@@ -116,17 +130,7 @@ bool WindowView::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void WindowView::remember_windowed() {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window_, &x, &y);
-    SDL_GetWindowSize(window_, &w, &h);
-    windowed_.x = x;
-    windowed_.y = y;
-    if (w > 0 && h > 0) {
-        windowed_.width = w;
-        windowed_.height = h;
-    }
-}
+void WindowView::remember_windowed() { read_place(window_, windowed_); }
 
 void WindowView::set_fullscreen(bool on) {
     if (on == fullscreen()) return;
@@ -150,17 +154,7 @@ void WindowView::set_fullscreen(bool on) {
 WindowState WindowView::state() const {
     WindowState st = windowed_;
     st.fullscreen = fullscreen();
-    if (!st.fullscreen) {
-        int x = 0, y = 0, w = 0, h = 0;
-        SDL_GetWindowPosition(window_, &x, &y);
-        SDL_GetWindowSize(window_, &w, &h);
-        st.x = x;
-        st.y = y;
-        if (w > 0 && h > 0) {
-            st.width = w;
-            st.height = h;
-        }
-    }
+    if (!st.fullscreen) read_place(window_, st);
     return st;
 }
 

@@ -56,10 +56,7 @@ const Worn kEarring{"Earing-%d_Use.png", "Earing-1_Use.png", &lumetta::pass_eari
 const Worn* const kEveryWorn[] = {&kLence, &kEyeShadow, &kEyeLash, &kBlusher, &kLips, &kShoe,
                                   &kDress, &kNecklace, &kBracelet, &kHair, &kEarring};
 
-std::string worn(const Worn& w) {
-    const int v = *w.pass_value;
-    return lumetta::is_passed_item(v) ? lumetta::numbered(w.pattern, v) : std::string(w.default_file);
-}
+std::string worn(const Worn& w) { return lumetta::passed_image(*w.pass_value, w.pattern, w.default_file); }
 
 /// Opacity of a menu item and of the images it is drawn with.
 void set_item_opacity(engine::MenuItem* item, std::uint8_t opacity) {

@@ -154,13 +154,6 @@ constexpr lumetta::styling::SidePanelValues kSidePanel{
 
 constexpr lumetta::styling::ComplimentValues kCompliment{.lock_seconds = 1.0f, .z = 25};
 
-/// The makeup as the hub handed it on: the default image while nothing was
-/// passed (0), item v of the pattern for a passed item v (1 to 10).
-std::string passed_makeup(int pass_value, const char* default_image, const char* pattern) {
-    return lumetta::is_passed_item(pass_value) ? lumetta::numbered(pattern, pass_value)
-                                               : std::string(default_image);
-}
-
 }  // namespace
 
 std::unique_ptr<Dressup_playarea> Dressup_playarea::create() {
@@ -181,20 +174,20 @@ bool Dressup_playarea::init() {
     background = add_sprite("Dress_I Pad Size.png", 384, 512, sx, sy);
     eye_white = add_sprite("dress_Eye-White-Part.png", 395.979919f, 919.330933f, sx, sy);
     lens_sprite = add_sprite(
-        passed_makeup(lumetta::pass_lence_count, "Lence-1_Use.png", "Lence-%d_Use.png"),
+        lumetta::passed_image(lumetta::pass_lence_count, "Lence-%d_Use.png", "Lence-1_Use.png"),
         395.979919f, 917.334229f, sx, sy);
     character = add_sprite("dress_Character.png", 384, 520, sx, sy);
     eye_shadow_sprite = add_sprite(
-        passed_makeup(lumetta::pass_shadow_count, "Eye-Shadow-1_Use.png", "Eye-Shadow-%d_Use.png"),
+        lumetta::passed_image(lumetta::pass_shadow_count, "Eye-Shadow-%d_Use.png", "Eye-Shadow-1_Use.png"),
         395.979919f, 919.330933f, sx, sy);
     eye_lash_sprite = add_sprite(
-        passed_makeup(lumetta::pass_lash_count, "Eye Lash 1_Use.png", "Eye Lash %d_Use.png"),
+        lumetta::passed_image(lumetta::pass_lash_count, "Eye Lash %d_Use.png", "Eye Lash 1_Use.png"),
         395.979919f, 916.335876f, sx * 0.25f, sy * 0.25f);
     blusher_sprite = add_sprite(
-        passed_makeup(lumetta::pass_blush_count, "Blusher-1_Use.png", "Blusher-%d_Use.png"),
+        lumetta::passed_image(lumetta::pass_blush_count, "Blusher-%d_Use.png", "Blusher-1_Use.png"),
         397.976654f, 889.380188f, sx, sy);
     lips_sprite = add_sprite(
-        passed_makeup(lumetta::pass_lips_count, "Lips 1_Use.png", "Lips %d_Use.png"),
+        lumetta::passed_image(lumetta::pass_lips_count, "Lips %d_Use.png", "Lips 1_Use.png"),
         395.979919f, 878.398193f, sx * 0.25f, sy * 0.25f);
 
     // The clothing always starts with the default items.

@@ -6,28 +6,14 @@
 #include "app/AdmobHelper.h"
 #include "engine/Trace.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/HostCalls.h"
 
 namespace {
 
 using testing_support::GameHarness;
 
-struct Operation {
-    void (*call)();
-    const char* method;
-};
-
-const Operation kOperations[] = {
-    {&AdmobHelper::showAdFullScreen, "showFullAd"},
-    {&AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN, "showChartboost_FULLAD"},
-    {&AdmobHelper::AppLovin_FullAd, "AppLovin_FullAd"},
-    {&AdmobHelper::showVideo, "displayVideoAds"},
-    {&AdmobHelper::exitDialog, "extiDialog"},
-    {&AdmobHelper::shareApp, "shareApp"},
-    {&AdmobHelper::rateUs, "rateUs"},
-    {&AdmobHelper::moreGames, "moreGames"},
-    {&AdmobHelper::ShareFb, "shareFb"},
-    {&AdmobHelper::shareTwitter, "shareTwitter"},
-};
+using Operation = testing_support::HostCall;
+constexpr const auto& kOperations = testing_support::kHostCalls;
 
 TEST(HostBridge, EachOperationCallsItsHostMethodOnceByNameAndShowsInTheTrace) {
     GameHarness game;

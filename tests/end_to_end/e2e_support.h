@@ -107,26 +107,16 @@ inline std::vector<std::string> flow(const std::vector<TraceEvent>& trace) {
 
 /// Plays script commands on the running director, in-process: the player's
 /// own runner, the same events, one frame after each as the player does.
-class DirectorHost : public desktop::ScriptHost {
+class DirectorHost : public desktop::DirectorInput {
 public:
     /// Called before every input command (tests look at the scene there).
-    std::function<void()> before_input;
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, p); }
-    void back_key() override {
-        if (before_input) before_input();
-        auto& d = engine::Director::instance();
-        d.dispatch_key(engine::KeyCode::Back, true);
-        d.dispatch_key(engine::KeyCode::Back, false);
-    }
+    std::function<void()> on_input;
     void screenshot(const std::string&, int) override {}
     void quit() override {}
 
-private:
-    void touch(engine::TouchPhase phase, engine::Vec2 p) {
-        if (before_input) before_input();
-        engine::Director::instance().dispatch_touch(phase, 0, p);
+protected:
+    void before_input() override {
+        if (on_input) on_input();
     }
 };
 

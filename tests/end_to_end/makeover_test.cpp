@@ -248,7 +248,7 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
     std::map<std::string, CareEnd> care;
     std::string photo_dress, photo_lips;
     e2e::DirectorHost host;
-    host.before_input = [&] {
+    host.on_input = [&] {
         engine::Scene* s = engine::Director::instance().running_scene();
         if (s == nullptr || s->children().empty()) return;
         engine::Node* screen = s->children().front().get();

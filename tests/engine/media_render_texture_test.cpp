@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -279,24 +278,12 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
         const std::vector<std::uint8_t> old_pixels = rt->image().pixels;
         ASSERT_EQ(engine::Image::load_file(picture).pixels, old_pixels);
 
-        std::fflush(nullptr);
-        engine::TextureCache::instance().stop_decoders();  // the child gets no threads
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
-                if (int(s) == step) ::_exit(0);
-                return false;
-            });
+        ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
             layer->add(engine::LayerColor::create({10, 200, 30, 255}), -1);
             rt->render(*harness.scene());
             rt->save_to_file("Image_Save.png");
             engine::RenderTexture::wait_for_saves();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }));
 
         engine::FileUtils::remove_stale_temp_files(data_dir());
         const engine::Image now = engine::Image::load_file(picture);

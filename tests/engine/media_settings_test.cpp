@@ -3,8 +3,6 @@
 // aside and reported.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,8 +12,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
-#include "engine/Texture.h"
 #include "engine/Trace.h"
+#include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
@@ -104,22 +102,12 @@ TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
             old.set_integer("set_language", 2);
             ASSERT_TRUE(old.flush());
         }
-        engine::TextureCache::instance().stop_decoders();  // the child gets no threads
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
-                if (int(s) == step) ::_exit(0);
-                return false;
-            });
+        ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
             SettingsStore store(path);
             store.set_integer("set_language", 9);
             store.set_integer("extra", 5);
             store.flush();
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        }));
         warnings.clear();
         SettingsStore reloaded(path);
         const bool is_new = reloaded.get_integer("set_language") == 9;

@@ -21,6 +21,7 @@
 #include "engine/Log.h"
 #include "scenes/front/SettingsPanel.h"
 #include "tests/support/GameHarness.h"
+#include "tests/support/HostCalls.h"
 
 // The embedded JVM keeps its own allocations until the process ends.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libjvm.so\n"; }
@@ -156,23 +157,8 @@ bool last_thread_alive(jclass cls) {
     return alive == JNI_TRUE;
 }
 
-struct Operation {
-    void (*call)();
-    const char* method;
-};
-
-const Operation kOperations[] = {
-    {&AdmobHelper::showAdFullScreen, "showFullAd"},
-    {&AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN, "showChartboost_FULLAD"},
-    {&AdmobHelper::AppLovin_FullAd, "AppLovin_FullAd"},
-    {&AdmobHelper::showVideo, "displayVideoAds"},
-    {&AdmobHelper::exitDialog, "extiDialog"},
-    {&AdmobHelper::shareApp, "shareApp"},
-    {&AdmobHelper::rateUs, "rateUs"},
-    {&AdmobHelper::moreGames, "moreGames"},
-    {&AdmobHelper::ShareFb, "shareFb"},
-    {&AdmobHelper::shareTwitter, "shareTwitter"},
-};
+using Operation = testing_support::HostCall;
+constexpr const auto& kOperations = testing_support::kHostCalls;
 
 // The name a thread of the game gets when the bridge attaches it.
 const std::string kAttached = "@lumetta-host-call";

@@ -99,34 +99,20 @@ ScriptCommand wait_frames(long frames) {
 }
 
 // Delivers script commands to the real director, like the desktop player.
-class DirectorHost : public desktop::ScriptHost {
+class DirectorHost : public desktop::DirectorInput {
 public:
     /// The application object (its lifecycle calls).
     lumetta::AppDelegate* app = nullptr;
-    void touch_down(engine::Vec2 p) override { touch(engine::TouchPhase::Began, 0, p); }
-    void touch_move(engine::Vec2 p) override { touch(engine::TouchPhase::Moved, 0, p); }
-    void touch_up(engine::Vec2 p) override { touch(engine::TouchPhase::Ended, 0, p); }
-    void touch_cancel(engine::Vec2 p) override { touch(engine::TouchPhase::Cancelled, 0, p); }
-    void second_touch(engine::TouchPhase phase, engine::Vec2 p) override { touch(phase, 1, p); }
     void enter_background() override {
         if (app != nullptr) app->did_enter_background();
     }
     void enter_foreground() override {
         if (app != nullptr) app->will_enter_foreground();
     }
-    void back_key() override {
-        auto& d = engine::Director::instance();
-        d.dispatch_key(engine::KeyCode::Back, true);
-        d.dispatch_key(engine::KeyCode::Back, false);
-    }
     void screenshot(const std::string&, int) override {}
     void quit() override { quit_requested = true; }
     bool quit_requested = false;
 
-private:
-    static void touch(engine::TouchPhase phase, int finger, engine::Vec2 p) {
-        engine::Director::instance().dispatch_touch(phase, finger, p);
-    }
 };
 
 // Regular files under the art folders: no texture can come from elsewhere.

@@ -1,5 +1,9 @@
 #include "tests/support/EngineHarness.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -185,6 +189,25 @@ engine::Vec2 EngineHarness::world_position(const engine::Node* node) {
     if (node == nullptr) return {};
     if (node->parent() == nullptr) return node->position();
     return node->parent()->convert_to_world_space(node->position());
+}
+
+bool write_cut_short_at(int step, const std::function<void()>& write) {
+    std::fflush(nullptr);
+    // The child gets none of this process's threads: none may be decoding.
+    engine::TextureCache::instance().stop_decoders();
+    const pid_t child = ::fork();
+    if (child < 0) return false;
+    if (child == 0) {
+        engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
+            if (int(s) == step) ::_exit(0);
+            return false;
+        });
+        write();
+        ::_exit(0);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace testing_support

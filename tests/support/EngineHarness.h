@@ -2,6 +2,7 @@
 // Drives the real director headless, in design coordinates (origin
 // bottom-left), on the fixed-step clock. One harness per test.
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,5 +78,10 @@ protected:
 
 /// Folder of the generated art pack in the build tree.
 std::string art_pack_dir();
+
+/// Runs `write` in a forked child that dies, as a power cut would, when an
+/// atomic write reaches step `step` (a step past the last: it runs whole).
+/// True when the child ended as it should (cut there, or done).
+bool write_cut_short_at(int step, const std::function<void()>& write);
 
 }  // namespace testing_support
