@@ -66,6 +66,7 @@ struct SaveJob {
     std::unique_ptr<PngEncoder> encoder;  // frame-sliced saves
     std::uint64_t stepped_frame = ~std::uint64_t{0};
     std::atomic<bool> finished{false};
+    std::atomic<bool> thread_returned{false};  // joining it no longer waits
     bool ok = false;
     bool announced = false;  // the written file was reported to FileUtils
     std::string error;
@@ -75,9 +76,15 @@ struct SaveQueue {
     std::mutex mutex;
     std::condition_variable finished;  // a threaded save is done
     std::vector<std::shared_ptr<SaveJob>> jobs;
+    // Saves the main thread took over: their threads still run until they
+    // see it, and are joined once they have returned, never left detached
+    // (a test forking the process must be able to wait for all of them).
+    std::vector<std::shared_ptr<SaveJob>> spent;
     ~SaveQueue() {
-        for (auto& j : jobs) {
-            if (j->worker.joinable()) j->worker.join();
+        for (auto* list : {&jobs, &spent}) {
+            for (auto& j : *list) {
+                if (j->worker.joinable()) j->worker.join();
+            }
         }
     }
 };
@@ -134,26 +141,50 @@ void run_save(const std::shared_ptr<SaveJob>& job) {
     std::string error;
     const bool encoded = encode_picture(job->image, png, error, &job->claim);
     int open = kOpen;
-    if (!job->claim.compare_exchange_strong(open, kThreadWrites)) return;
-    job->ok = encoded && write_picture(*job, png, error);
-    job->error = std::move(error);
-    mark_finished(*job);
+    if (job->claim.compare_exchange_strong(open, kThreadWrites)) {
+        job->ok = encoded && write_picture(*job, png, error);
+        job->error = std::move(error);
+        mark_finished(*job);
+    }
+    job->thread_returned.store(true, std::memory_order_release);
 }
 
 // The main thread needs a threaded save done now (a replay's report, a wait
 // for every save): it does not wait on a thread that may get no time on a
 // busy machine, it encodes and writes the picture itself, unless the thread
 // is writing it already.
-void take_over(SaveJob& job) {
-    if (job.finished.load(std::memory_order_acquire) || !job.worker.joinable()) return;
+void take_over(const std::shared_ptr<SaveJob>& job) {
+    if (job->finished.load(std::memory_order_acquire) || !job->worker.joinable()) return;
     int open = kOpen;
-    if (!job.claim.compare_exchange_strong(open, kTakenOver)) return;  // joined as it reports
+    if (!job->claim.compare_exchange_strong(open, kTakenOver)) return;  // joined as it reports
     std::vector<std::uint8_t> png;
     std::string error;
-    job.ok = encode_picture(job.image, png, error, nullptr) && write_picture(job, png, error);
-    job.error = std::move(error);
-    job.worker.detach();
-    mark_finished(job);
+    job->ok = encode_picture(job->image, png, error, nullptr) && write_picture(*job, png, error);
+    job->error = std::move(error);
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        queue().spent.push_back(job);
+    }
+    mark_finished(*job);
+}
+
+// Joins the threads of taken-over saves: with `all`, waiting for those still
+// running; else only those that have returned.
+void join_spent(bool all) {
+    std::vector<std::shared_ptr<SaveJob>> done;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        auto& spent = queue().spent;
+        for (auto it = spent.begin(); it != spent.end();) {
+            if (all || (*it)->thread_returned.load(std::memory_order_acquire)) {
+                done.push_back(std::move(*it));
+                it = spent.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& job : done) job->worker.join();
 }
 
 // Encodes a frame-sliced save until `deadline` (at least a few rows); writes
@@ -217,14 +248,15 @@ void process_saves(bool wait, bool only_orphans = false) {
         }
     }
     for (auto& job : ready) {
-        take_over(*job);
-        if (job->worker.joinable()) job->worker.join();
+        take_over(job);
+        if (job->worker.joinable() && job->claim.load(std::memory_order_acquire) != kTakenOver) job->worker.join();
         if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
         if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
         Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
         // The callback belongs to the scene that asked; it is dropped with it.
         if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
     }
+    join_spent(false);
 }
 
 bool has_pending(const SaveJob* job) {
@@ -395,6 +427,20 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
 }
 
 void RenderTexture::wait_for_saves() { process_saves(true); }
+
+void RenderTexture::join_save_threads() {
+    std::vector<std::shared_ptr<SaveJob>> pending;
+    {
+        std::lock_guard<std::mutex> lock(queue().mutex);
+        pending = queue().jobs;
+    }
+    // A pending save's thread writes its picture and returns: the save is
+    // then finished and is reported as usual.
+    for (auto& job : pending) {
+        if (job->worker.joinable()) job->worker.join();
+    }
+    join_spent(true);
+}
 
 void RenderTexture::set_saves_reported_after(double seconds) {
     report_after.store(seconds, std::memory_order_relaxed);

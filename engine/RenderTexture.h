@@ -45,6 +45,10 @@ public:
     /// save threads run at idle priority and may get no time on a busy
     /// machine.
     static void wait_for_saves();
+    /// Waits until no save thread runs: those of pending saves, and those
+    /// still running after the main thread took their save over. A process
+    /// about to fork calls it, so that the child is left no thread's locks.
+    static void join_save_threads();
     /// Scripted and headless runs: each save is reported (traced, its
     /// callback run) at the first frame `seconds` of game time after it was
     /// asked for, waiting for its encoding only if it is not done by then, so

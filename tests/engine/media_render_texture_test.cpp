@@ -351,10 +351,18 @@ TEST_F(MediaRenderTexture, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk)
 }
 
 #if defined(__linux__)
+std::size_t threads_of_this_process() {
+    std::size_t n = 0;
+    for ([[maybe_unused]] const auto& task : fs::directory_iterator("/proc/self/task")) ++n;
+    return n;
+}
+
 // Save threads run at idle priority: on a busy core they get next to no time.
 // The main thread never waits on one then; it writes the picture itself, and
-// the thread, let go, writes nothing.
+// the thread, let go, writes nothing; it is joined all the same, once it has
+// seen it, so that a process can be left with no thread of its saves.
 TEST_F(MediaRenderTexture, AStarvedSaveIsFinishedByTheMainThread) {
+    const std::size_t threads_before = threads_of_this_process();
     cpu_set_t all;
     ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
     int cpu = 0;
@@ -388,7 +396,8 @@ TEST_F(MediaRenderTexture, AStarvedSaveIsFinishedByTheMainThread) {
     ASSERT_EQ(sched_setaffinity(0, sizeof all, &all), 0);
     EXPECT_TRUE(saved);
     EXPECT_EQ(engine::Image::load_file(data_dir() + "Image_Save.png").pixels, rt->image().pixels);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the let-go thread's last look
+    engine::RenderTexture::join_save_threads();  // the let-go thread has had its last look
+    EXPECT_EQ(threads_of_this_process(), threads_before);
     engine::FileUtils::set_write_fault_hook(nullptr);
     std::lock_guard<std::mutex> lock(m);
     EXPECT_EQ(writers, std::vector<std::thread::id>{std::this_thread::get_id()});

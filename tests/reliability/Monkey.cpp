@@ -30,6 +30,7 @@
 #include "engine/Texture.h"
 #include "engine/View.h"
 #include "scenes/care/CareScene.h"
+#include "tests/support/Child.h"
 #include "tests/support/GameHarness.h"
 
 namespace reliability {
@@ -684,10 +685,7 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         result.failure = {"crash", "cannot create a pipe", -1};
         return result;
     }
-    std::fflush(stdout);
-    std::fflush(stderr);
-    engine::TextureCache::instance().stop_decoders();  // the child gets no threads
-    const pid_t pid = ::fork();
+    const pid_t pid = testing_support::fork_alone();
     if (pid < 0) {
         ::close(fds[0]);
         ::close(fds[1]);

@@ -30,6 +30,7 @@
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
 #include "tests/reliability/Monkey.h"
+#include "tests/support/Child.h"
 #include "tests/support/GameHarness.h"
 
 namespace fs = std::filesystem;
@@ -57,9 +58,12 @@ std::vector<std::string> names_in(const std::string& dir) {
 std::string in_child(const std::function<std::string()>& body) {
     int fds[2];
     if (::pipe(fds) != 0) return "no pipe";
-    std::fflush(nullptr);
-    engine::TextureCache::instance().stop_decoders();  // the child gets no threads
-    const pid_t pid = ::fork();
+    const pid_t pid = testing_support::fork_alone();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return "cannot fork";
+    }
     if (pid == 0) {
         ::close(fds[0]);
         const std::string result = body();

@@ -3,7 +3,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -15,6 +14,7 @@
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
+#include "tests/support/Child.h"
 
 namespace testing_support {
 
@@ -192,10 +192,7 @@ engine::Vec2 EngineHarness::world_position(const engine::Node* node) {
 }
 
 bool write_cut_short_at(int step, const std::function<void()>& write) {
-    std::fflush(nullptr);
-    // The child gets none of this process's threads: none may be decoding.
-    engine::TextureCache::instance().stop_decoders();
-    const pid_t child = ::fork();
+    const pid_t child = fork_alone();
     if (child < 0) return false;
     if (child == 0) {
         engine::FileUtils::set_write_fault_hook([step](engine::WriteStep s, const std::string&) {
@@ -205,9 +202,15 @@ bool write_cut_short_at(int step, const std::function<void()>& write) {
         write();
         ::_exit(0);
     }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // A small picture's write takes milliseconds, a loaded machine's disk
+    // some seconds: a child past this is stuck.
+    std::string hang;
+    const std::optional<int> status = wait_for_child(child, 120.0, &hang);
+    if (!status) {
+        ADD_FAILURE() << hang;
+        return false;
+    }
+    return WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
 }  // namespace testing_support
