@@ -266,6 +266,10 @@ TEST_F(MediaRenderTexture, ASaveTakesEveryStepOfTheAtomicWrite) {
 // of the write; whatever the step, the folder then holds the old picture or
 // the new one, whole, and start-up's clean-up leaves nothing beside it.
 TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
+    // Written on this thread, as the browser build writes them: what is on
+    // disk is the atomic write's doing either way, and the process forks
+    // with no thread of its own that a busy machine keeps waiting.
+    engine::RenderTexture::set_threaded_saves(false);
     auto rt = engine::RenderTexture::create(48, 64);
     ASSERT_NE(rt, nullptr);
     const std::string picture = data_dir() + "Image_Save.png";
@@ -299,6 +303,7 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
         for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
     }
+    engine::RenderTexture::set_threaded_saves(true);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
