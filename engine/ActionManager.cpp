@@ -127,15 +127,7 @@ void ActionManager::tick(float dt, std::uint64_t frame) {
         }
         ticking_ = false;
         // Drop the holes left by nodes that stopped running actions.
-        std::size_t w = 0;
-        for (std::size_t r = 0; r < nodes_.size(); ++r) {
-            if (nodes_[r] != nullptr) {
-                nodes_[w] = nodes_[r];
-                book(nodes_[w]).action_slot = w + 1;
-                ++w;
-            }
-        }
-        nodes_.resize(w);
+        detail::compact_slots(nodes_, &detail::NodeBookkeeping::action_slot);
     }
 }
 

@@ -1,7 +1,5 @@
 #include "engine/UpdateList.h"
 
-#include <algorithm>
-
 #include "engine/DirectorState.h"
 #include "engine/NodeAccess.h"
 
@@ -24,8 +22,7 @@ void UpdateList::remove(Node* node) {
     if (i < nodes_.size() && nodes_[i] == node) nodes_[i] = nullptr;
     if (!ticking_) {
         // Keep the order (updates run in registration order).
-        nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
-        for (std::size_t k = 0; k < nodes_.size(); ++k) book(nodes_[k]).update_slot = k + 1;
+        detail::compact_slots(nodes_, &detail::NodeBookkeeping::update_slot);
     }
 }
 
@@ -40,8 +37,7 @@ void UpdateList::tick(float dt) {
             if (node != nullptr) node->update(dt);
         }
         ticking_ = false;
-        nodes_.erase(std::remove(nodes_.begin(), nodes_.end(), nullptr), nodes_.end());
-        for (std::size_t k = 0; k < nodes_.size(); ++k) book(nodes_[k]).update_slot = k + 1;
+        detail::compact_slots(nodes_, &detail::NodeBookkeeping::update_slot);
     }
 }
 
