@@ -68,8 +68,8 @@ engine::Sprite* GameLayer::add_sprite(const std::string& file, float x, float y,
     return add_sprite_raw(file, x * sx, y * sy, scale_x, scale_y, z);
 }
 
-engine::Sprite* GameLayer::add_sprite_raw(const std::string& file, float x, float y,
-                                          float scale_x, float scale_y, int z) {
+engine::Sprite* GameLayer::add_sprite_raw(const std::string& file, float x, float y, float scale_x,
+                                          float scale_y, int z) {
     auto sprite = engine::Sprite::create(file);
     sprite->set_position(x, y);
     sprite->set_scale(scale_x, scale_y);

@@ -52,7 +52,6 @@ void preload_screen() {
     engine::TextureCache::instance().preload_scene(engine::Node::class_name_of(typeid(T)));
 }
 
-
 /// The process-wide input switch.
 void set_input_enabled(bool on);
 bool input_enabled();

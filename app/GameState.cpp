@@ -62,11 +62,11 @@ void pass_on_clothing() {
 }
 
 void reset_game_state() {
-    for (int* v : {&blush_count, &change_blush, &lash_count, &change_lash, &shadow_count,
-                   &change_shadow, &lence_count, &change_lence, &lips_count, &change_lips,
-                   &dress_count, &change_dress, &hair_count, &change_hair, &earing_count,
-                   &change_earing, &neckless_count, &change_neckless, &shoes_count,
-                   &change_shoes, &braclate_count, &change_braclate}) {
+    for (int* v : {&blush_count,    &change_blush,   &lash_count,      &change_lash, &shadow_count,
+                   &change_shadow,  &lence_count,    &change_lence,    &lips_count,  &change_lips,
+                   &dress_count,    &change_dress,   &hair_count,      &change_hair, &earing_count,
+                   &change_earing,  &neckless_count, &change_neckless, &shoes_count, &change_shoes,
+                   &braclate_count, &change_braclate}) {
         *v = 0;
     }
     for (int* v : {&pass_blush_count, &pass_lash_count, &pass_shadow_count, &pass_lence_count,

@@ -35,7 +35,7 @@ extern int makeup_set;     // 2 once the makeup table has been built
 extern int dress_set;      // 2 once the wardrobe has been built
 extern int FullScreen_ad;  // item choices counted for the full-screen advertisement
 extern bool is_music_on;
-extern int LanguageID;     // 0..10, last language button tapped
+extern int LanguageID;  // 0..10, last language button tapped
 extern engine::SettingsStore* set_language;
 extern engine::SettingsStore* temp;
 

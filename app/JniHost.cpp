@@ -12,8 +12,11 @@
 namespace lumetta {
 
 const std::array<const char*, 10> JniHost::kMethods = {
-    "showFullAd", "showChartboost_FULLAD", "AppLovin_FullAd", "displayVideoAds", "extiDialog",
-    "shareApp",   "rateUs",                "moreGames",       "shareFb",         "shareTwitter",
+    "showFullAd",      "showChartboost_FULLAD",
+    "AppLovin_FullAd", "displayVideoAds",
+    "extiDialog",      "shareApp",
+    "rateUs",          "moreGames",
+    "shareFb",         "shareTwitter",
 };
 
 namespace {
@@ -106,7 +109,8 @@ JniHost::JniHost(JavaVM* vm, JNIEnv* env, jclass activity) : vm_(vm) {
             ids_[i] = nullptr;
         }
         if (ids_[i] == nullptr) {
-            engine::log::warning("host: the host class has no static void %s(); its calls are skipped", kMethods[i]);
+            engine::log::warning(
+                "host: the host class has no static void %s(); its calls are skipped", kMethods[i]);
         }
     }
 }
@@ -125,7 +129,8 @@ bool JniHost::has_method(const char* method) const {
 void JniHost::call_static_void(const char* method) {
     const int i = method_index(method);
     if (i < 0) {
-        engine::log::warning("host: %s is not a host method", method != nullptr ? method : "(null)");
+        engine::log::warning("host: %s is not a host method",
+                             method != nullptr ? method : "(null)");
         return;
     }
     if (activity_ == nullptr) {
@@ -134,17 +139,20 @@ void JniHost::call_static_void(const char* method) {
     }
     const jmethodID id = ids_[std::size_t(i)];
     if (id == nullptr) {
-        engine::log::warning("host: %s not called: the host class has no static void %s()", method, method);
+        engine::log::warning("host: %s not called: the host class has no static void %s()", method,
+                             method);
         return;
     }
     JNIEnv* env = jni_thread_env(vm_);
     if (env == nullptr) {
-        engine::log::warning("host: %s not called: this thread cannot be attached to the Java VM", method);
+        engine::log::warning("host: %s not called: this thread cannot be attached to the Java VM",
+                             method);
         return;
     }
     if (env->ExceptionCheck()) {
         // Not ours to clear: whoever raised it is still to see it.
-        engine::log::warning("host: %s not called: a Java exception is pending on this thread", method);
+        engine::log::warning("host: %s not called: a Java exception is pending on this thread",
+                             method);
         return;
     }
     env->CallStaticVoidMethod(activity_, id);
@@ -154,7 +162,8 @@ void JniHost::call_static_void(const char* method) {
         env->ExceptionClear();
         const std::string what = thrown != nullptr ? describe(env, thrown) : std::string();
         if (thrown != nullptr) env->DeleteLocalRef(thrown);
-        engine::log::warning("host: %s threw %s", method, what.empty() ? "an exception" : what.c_str());
+        engine::log::warning("host: %s threw %s", method,
+                             what.empty() ? "an exception" : what.c_str());
     }
 }
 
@@ -168,7 +177,8 @@ bool install_jni_host(JavaVM* vm, JNIEnv* env, const char* class_name) {
         }
     }
     if (activity == nullptr) {
-        engine::log::warning("host: no class %s is visible here; host calls are skipped", class_name);
+        engine::log::warning("host: no class %s is visible here; host calls are skipped",
+                             class_name);
         set_host_backend(std::make_unique<JniHost>(vm, nullptr, nullptr));
         return false;
     }

@@ -21,8 +21,8 @@ enum class AssetKind { image, particle, sound, music };
 struct ManifestEntry {
     std::string name;
     AssetKind kind = AssetKind::image;
-    int width = 0;   // images only
-    int height = 0;  // images only
+    int width = 0;         // images only
+    int height = 0;        // images only
     double seconds = 0.0;  // music only (0 when not given)
     std::string description;
     std::string row;  // the row as written, for change detection
@@ -30,25 +30,35 @@ struct ManifestEntry {
 
 inline std::string_view trim_view(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
 inline bool parse_asset_kind(std::string_view s, AssetKind& out) {
-    if (s == "image") out = AssetKind::image;
-    else if (s == "particle") out = AssetKind::particle;
-    else if (s == "sound") out = AssetKind::sound;
-    else if (s == "music") out = AssetKind::music;
-    else return false;
+    if (s == "image")
+        out = AssetKind::image;
+    else if (s == "particle")
+        out = AssetKind::particle;
+    else if (s == "sound")
+        out = AssetKind::sound;
+    else if (s == "music")
+        out = AssetKind::music;
+    else
+        return false;
     return true;
 }
 
 inline const char* asset_kind_name(AssetKind k) {
     switch (k) {
-        case AssetKind::image: return "image";
-        case AssetKind::particle: return "particle";
-        case AssetKind::sound: return "sound";
-        case AssetKind::music: return "music";
+        case AssetKind::image:
+            return "image";
+        case AssetKind::particle:
+            return "particle";
+        case AssetKind::sound:
+            return "sound";
+        case AssetKind::music:
+            return "music";
     }
     return "?";
 }
@@ -85,7 +95,8 @@ inline std::vector<ManifestEntry> parse_manifest(const std::string& text,
         e.name = std::string(cols[0]);
         e.description = std::string(cols[3]);
         e.row = std::string(v);
-        if (e.name.empty() || e.name.find('/') != std::string::npos || e.name == "." || e.name == "..") {
+        if (e.name.empty() || e.name.find('/') != std::string::npos || e.name == "." ||
+            e.name == "..") {
             fail("bad file name '" + e.name + "'");
             continue;
         }

@@ -1,13 +1,13 @@
 #include "art/PackCheck.h"
 
 #include <cairo.h>
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pugixml.hpp>
 
 namespace lumetta::art {
 namespace {
@@ -30,7 +30,8 @@ bool ends_with(const std::string& s, const char* suffix) {
 
 std::string check_image(const std::string& path, const ManifestEntry& e) {
     std::string head;
-    if (!read_head(path, head, 8) || head.size() < 8 || std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
+    if (!read_head(path, head, 8) || head.size() < 8 ||
+        std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
         return "undecodable: not a PNG file";
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     std::string result;
@@ -107,20 +108,25 @@ bool inside(const std::string& path, const std::string& dir) {
     return mismatch.first == root.end();
 }
 
-std::string check_file(const std::string& path, const ManifestEntry& entry, const std::string& dir) {
+std::string check_file(const std::string& path, const ManifestEntry& entry,
+                       const std::string& dir) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return "missing";
     if (!inside(path, dir)) return "a link leading outside the pack (the game refuses it)";
     switch (entry.kind) {
-        case AssetKind::image: return check_image(path, entry);
+        case AssetKind::image:
+            return check_image(path, entry);
         case AssetKind::sound:
-        case AssetKind::music: return check_sound(path, entry);
-        case AssetKind::particle: return check_particle(path, dir);
+        case AssetKind::music:
+            return check_sound(path, entry);
+        case AssetKind::particle:
+            return check_particle(path, dir);
     }
     return {};
 }
 
-std::vector<PackProblem> check_pack(const std::string& dir, const std::vector<ManifestEntry>& entries) {
+std::vector<PackProblem> check_pack(const std::string& dir,
+                                    const std::vector<ManifestEntry>& entries) {
     std::vector<PackProblem> out;
     for (const auto& e : entries) {
         std::string what = check_file((fs::path(dir) / e.name).string(), e, dir);

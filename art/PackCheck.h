@@ -16,7 +16,8 @@ struct PackProblem {
 };
 
 /// One problem per faulty file, in manifest order; empty when the pack is complete.
-std::vector<PackProblem> check_pack(const std::string& dir, const std::vector<ManifestEntry>& entries);
+std::vector<PackProblem> check_pack(const std::string& dir,
+                                    const std::vector<ManifestEntry>& entries);
 
 /// Checks a single file (the path of the pack's copy) against its entry; empty
 /// string when it is fine.

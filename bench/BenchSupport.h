@@ -13,7 +13,8 @@ namespace bench_support {
 /// when none can be made).
 inline std::string temp_data_dir() {
     static const std::string dir = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumetta-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) return std::string("/tmp");
         return pattern;
     }();
@@ -22,7 +23,8 @@ inline std::string temp_data_dir() {
 
 /// The art pack: LUMETTA_ART_DIR from the environment, else the build's.
 inline std::string art_dir() {
-    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0')
+        return env;
     return LUMETTA_ART_DIR;
 }
 

@@ -27,7 +27,8 @@ void set_up_engine() {
     engine::Director::instance().reset();
     engine::Audio::instance().reset();
     const char* env = std::getenv("LUMETTA_ART_DIR");
-    engine::FileUtils::instance().set_asset_dirs({env != nullptr && *env != '\0' ? env : LUMETTA_ART_DIR});
+    engine::FileUtils::instance().set_asset_dirs(
+        {env != nullptr && *env != '\0' ? env : LUMETTA_ART_DIR});
 }
 
 Vec2 world_centre(const engine::Node* node) {
@@ -40,11 +41,15 @@ class FaceSpaRun {
 public:
     FaceSpaRun() {
         engine::Director::instance().run_with_scene(spa_screen_playarea::createScene());
-        engine::Director::instance().advance(lumetta::GameLayer::kSettleSeconds);  // takes touches from here
-        spa = dynamic_cast<spa_screen_playarea*>(engine::Director::instance().running_scene()->children().front().get());
+        engine::Director::instance().advance(
+            lumetta::GameLayer::kSettleSeconds);  // takes touches from here
+        spa = dynamic_cast<spa_screen_playarea*>(
+            engine::Director::instance().running_scene()->children().front().get());
     }
 
-    void touch(engine::TouchPhase phase, Vec2 p) { engine::Director::instance().dispatch_touch(phase, 0, p); }
+    void touch(engine::TouchPhase phase, Vec2 p) {
+        engine::Director::instance().dispatch_touch(phase, 0, p);
+    }
 
     /// Finger position that puts the current tool's tip on `p`.
     Vec2 finger_for(Vec2 p) const {
@@ -52,7 +57,10 @@ public:
         return t.tip != nullptr ? p - t.tip_on_move.point : p;
     }
 
-    void pick_up() { touch(engine::TouchPhase::Began, world_centre(spa->tool(spa->tool_needto_use).pickup_box())); }
+    void pick_up() {
+        touch(engine::TouchPhase::Began,
+              world_centre(spa->tool(spa->tool_needto_use).pickup_box()));
+    }
 
     /// Rubs the mask until the stage changes, then waits out the lock.
     void finish_with(const engine::Node* target) {
@@ -67,7 +75,8 @@ public:
 
     void finish_shrink_stage(const std::array<engine::Sprite*, 7>& spots) {
         pick_up();
-        for (int i = 1; i <= 6; ++i) touch(engine::TouchPhase::Moved, finger_for(world_centre(spots[i])));
+        for (int i = 1; i <= 6; ++i)
+            touch(engine::TouchPhase::Moved, finger_for(world_centre(spots[i])));
         engine::Director::instance().advance(1.1);
         touch(engine::TouchPhase::Moved, finger_for(world_centre(spots[1])));
         touch(engine::TouchPhase::Ended, {0, 0});
@@ -77,26 +86,39 @@ public:
     void play_to(int stage) {
         while (spa->tool_needto_use < stage) {
             switch (spa->tool_needto_use) {
-                case 1: finish_with(spa->face_mask); break;
-                case 2: finish_with(spa->face_mask); break;
+                case 1:
+                    finish_with(spa->face_mask);
+                    break;
+                case 2:
+                    finish_with(spa->face_mask);
+                    break;
                 case 3:
                     pick_up();
                     for (int i = 0; i < 110; ++i)
-                        touch(engine::TouchPhase::Moved, finger_for(world_centre(spa->left_dark_part)));
+                        touch(engine::TouchPhase::Moved,
+                              finger_for(world_centre(spa->left_dark_part)));
                     touch(engine::TouchPhase::Ended, {0, 0});
                     finish_with(spa->right_dark_part);
                     break;
                 case 4:
                     pick_up();
                     for (int i = 1; i <= 6; ++i)
-                        touch(engine::TouchPhase::Moved, finger_for(world_centre(spa->brow_hair[i])));
+                        touch(engine::TouchPhase::Moved,
+                              finger_for(world_centre(spa->brow_hair[i])));
                     touch(engine::TouchPhase::Ended, {0, 0});
                     engine::Director::instance().advance(1.1);
                     break;
-                case 5: finish_shrink_stage(spa->pimple); break;
-                case 6: finish_shrink_stage(spa->pimple_red); break;
-                case 7: finish_with(spa->cream_mask); break;
-                default: return;
+                case 5:
+                    finish_shrink_stage(spa->pimple);
+                    break;
+                case 6:
+                    finish_shrink_stage(spa->pimple_red);
+                    break;
+                case 7:
+                    finish_with(spa->cream_mask);
+                    break;
+                default:
+                    return;
             }
         }
     }
@@ -123,9 +145,10 @@ void BM_FaceSpaMove(benchmark::State& state) {
         // Stage 2: on the mask and a water drop; stage 4: on a brow hair (a
         // plucked hair is hit again, with a poof each time); stage 8: on the
         // cream mask.
-        const engine::Node* target = Stage == 2   ? static_cast<const engine::Node*>(run->spa->water_drop[3])
-                                     : Stage == 4 ? static_cast<const engine::Node*>(run->spa->brow_hair[6])
-                                                  : static_cast<const engine::Node*>(run->spa->cream_mask);
+        const engine::Node* target =
+            Stage == 2   ? static_cast<const engine::Node*>(run->spa->water_drop[3])
+            : Stage == 4 ? static_cast<const engine::Node*>(run->spa->brow_hair[6])
+                         : static_cast<const engine::Node*>(run->spa->cream_mask);
         finger = run->finger_for(world_centre(target));
         run->touch(engine::TouchPhase::Moved, finger);  // the loop sound starts here, untimed
         moves_left = Stage == 2 ? 60 : Stage == 4 ? 50 : 20;
@@ -150,7 +173,8 @@ void BM_FaceSpaMove(benchmark::State& state) {
             run->spa->touch_listeners().front()->on_moved(t);
         }
     }
-    if (run->spa->tool_needto_use != Stage) state.SkipWithError("the stage ended during the timed moves");
+    if (run->spa->tool_needto_use != Stage)
+        state.SkipWithError("the stage ended during the timed moves");
     run.reset();
     engine::Director::instance().reset();
 }
@@ -160,7 +184,9 @@ void BM_FaceSpaMove_TweezersHit(benchmark::State& state) { BM_FaceSpaMove<4, tru
 void BM_FaceSpaMove_SecondShower(benchmark::State& state) { BM_FaceSpaMove<8, true>(state); }
 void BM_FaceSpaMoveHandler_Shower(benchmark::State& state) { BM_FaceSpaMove<2, false>(state); }
 void BM_FaceSpaMoveHandler_TweezersHit(benchmark::State& state) { BM_FaceSpaMove<4, false>(state); }
-void BM_FaceSpaMoveHandler_SecondShower(benchmark::State& state) { BM_FaceSpaMove<8, false>(state); }
+void BM_FaceSpaMoveHandler_SecondShower(benchmark::State& state) {
+    BM_FaceSpaMove<8, false>(state);
+}
 
 void BM_FaceSpaBuild_WarmCache(benchmark::State& state) {
     set_up_engine();

@@ -78,11 +78,14 @@ void BM_FrameWithTimersPendingNoneDue(benchmark::State& state) {
     const auto pending = static_cast<std::size_t>(state.range(0));
     long fired = 0;
     for (std::size_t i = 0; i < pending; ++i) {
-        nodes[i % nodes.size()]->schedule_once("t" + std::to_string(i), 1e9f, [&fired](float) { ++fired; });
+        nodes[i % nodes.size()]->schedule_once("t" + std::to_string(i), 1e9f,
+                                               [&fired](float) { ++fired; });
     }
     for (auto _ : state) d.step_frame();
     if (fired != 0 || d.impl().scheduler.pending() != pending) {
-        state.SkipWithError(("timers fired or lost: " + std::to_string(fired) + " " + std::to_string(d.impl().scheduler.pending())).c_str());
+        state.SkipWithError(("timers fired or lost: " + std::to_string(fired) + " " +
+                             std::to_string(d.impl().scheduler.pending()))
+                                .c_str());
     }
     state.counters["pending"] = double(pending);
     d.reset();
@@ -104,7 +107,8 @@ struct Boxes {
             auto n = Node::create();
             n->set_anchor_point({0.5f, 0.5f});
             n->set_content_size({40, 40});
-            n->set_position(static_cast<float>(100 + (i % 6) * 110), static_cast<float>(200 + (i / 6) * 150));
+            n->set_position(static_cast<float>(100 + (i % 6) * 110),
+                            static_cast<float>(200 + (i / 6) * 150));
             n->set_scale(1.1f);
             targets.push_back(root->add_child(std::move(n)));
         }

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "app/AdmobHelper.h"
-#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "bench/BenchSupport.h"
 #include "engine/Audio.h"
@@ -23,6 +22,7 @@
 #include "engine/Texture.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/level_screen.h"
+#include "start/AppDelegate.h"
 
 extern char** environ;
 

@@ -37,7 +37,8 @@ struct Options {
 
 struct Row {
     std::string screen;
-    double frames = 0, update_p99 = 0, render_p50 = 0, render_p99 = 0, frame_p99 = 0, frame_max = 0, build = 0;
+    double frames = 0, update_p99 = 0, render_p50 = 0, render_p99 = 0, frame_p99 = 0, frame_max = 0,
+           build = 0;
     double peak_rss = 0, first_present = -1;
 };
 
@@ -99,7 +100,8 @@ int run(const std::vector<std::string>& args, double& peak_mib, double& started_
     started_ms = now_ms();
     const pid_t pid = fork();
     if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr) {
+        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
+            std::freopen("/dev/null", "w", stderr) == nullptr) {
             _exit(127);
         }
         execv(argv[0], argv.data());
@@ -131,19 +133,26 @@ int main(int argc, char** argv) {
     Options opt;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--rounds" && i + 1 < argc) opt.rounds = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--window") opt.window = true;
-        else if (a == "--renderer" && i + 1 < argc) opt.renderer = argv[++i];
-        else if (a == "--no-startup") opt.startup = false;
+        if (a == "--rounds" && i + 1 < argc)
+            opt.rounds = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--window")
+            opt.window = true;
+        else if (a == "--renderer" && i + 1 < argc)
+            opt.renderer = argv[++i];
+        else if (a == "--no-startup")
+            opt.startup = false;
         else {
-            std::fprintf(stderr, "usage: %s [--rounds N] [--window] [--renderer NAME] [--no-startup]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--rounds N] [--window] [--renderer NAME] [--no-startup]\n",
+                         argv[0]);
             return 2;
         }
     }
-    const std::filesystem::path tmp = std::filesystem::temp_directory_path() / ("lumetta-makeover-bench-" + std::to_string(getpid()));
+    const std::filesystem::path tmp = std::filesystem::temp_directory_path() /
+                                      ("lumetta-makeover-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);
-    std::vector<std::string> common = {LUMETTA_GLOWUP_EXE, "--assets", LUMETTA_ART_DIR, "--data-dir",
-                                       (tmp / "data").string()};
+    std::vector<std::string> common = {LUMETTA_GLOWUP_EXE, "--assets", LUMETTA_ART_DIR,
+                                       "--data-dir", (tmp / "data").string()};
     if (opt.window) {
         if (!opt.renderer.empty()) {
             common.push_back("--renderer");
@@ -170,7 +179,8 @@ int main(int argc, char** argv) {
     for (int round = 0; round < opt.rounds; ++round) {
         const std::string stats = (tmp / ("makeover-" + std::to_string(round) + ".jsonl")).string();
         std::vector<std::string> args = common;
-        for (const std::string& a : {std::string("--script"), script, std::string("--frame-stats")}) args.push_back(a);
+        for (const std::string& a : {std::string("--script"), script, std::string("--frame-stats")})
+            args.push_back(a);
         args.push_back(stats);
         double peak = 0, started = 0;
         if (run(args, peak, started) != 0) {
@@ -184,9 +194,13 @@ int main(int argc, char** argv) {
             by_screen[r.screen].push_back(r);
         }
     }
-    std::printf("The makeover script, %s, every frame drawn; %d rounds (min / median / max of each screen's figure).\n\n",
-                opt.window ? "in a window" : "headless 768 x 1024", opt.rounds);
-    std::printf("| screen | frames | update p99 ms | render p50 ms | render p99 ms | update+render p99 ms | worst frame ms | build frame ms |\n");
+    std::printf(
+        "The makeover script, %s, every frame drawn; %d rounds (min / median / max of each "
+        "screen's figure).\n\n",
+        opt.window ? "in a window" : "headless 768 x 1024", opt.rounds);
+    std::printf(
+        "| screen | frames | update p99 ms | render p50 ms | render p99 ms | update+render p99 ms "
+        "| worst frame ms | build frame ms |\n");
     std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
     auto cell = [](const std::vector<Row>& rows, double Row::*field) {
         std::vector<double> v;
@@ -198,14 +212,16 @@ int main(int argc, char** argv) {
     };
     for (const std::string& screen : order) {
         const auto& rows = by_screen[screen];
-        std::printf("| %s | %.0f | %s | %s | %s | %s | %s | %s |\n", screen.c_str(), rows.front().frames,
-                    cell(rows, &Row::update_p99).c_str(), cell(rows, &Row::render_p50).c_str(),
-                    cell(rows, &Row::render_p99).c_str(), cell(rows, &Row::frame_p99).c_str(),
-                    cell(rows, &Row::frame_max).c_str(), cell(rows, &Row::build).c_str());
+        std::printf("| %s | %.0f | %s | %s | %s | %s | %s | %s |\n", screen.c_str(),
+                    rows.front().frames, cell(rows, &Row::update_p99).c_str(),
+                    cell(rows, &Row::render_p50).c_str(), cell(rows, &Row::render_p99).c_str(),
+                    cell(rows, &Row::frame_p99).c_str(), cell(rows, &Row::frame_max).c_str(),
+                    cell(rows, &Row::build).c_str());
     }
     const Spread peak = spread(peaks), wall = spread(walls);
-    std::printf("\nPeak resident memory of the whole process (from outside): %.1f / %.1f / %.1f MiB\n", peak.min,
-                peak.median, peak.max);
+    std::printf(
+        "\nPeak resident memory of the whole process (from outside): %.1f / %.1f / %.1f MiB\n",
+        peak.min, peak.median, peak.max);
     std::printf("Wall time of a makeover: %.2f / %.2f / %.2f s\n", wall.min, wall.median, wall.max);
 
     // Start-up: exec to the first frame presented.
@@ -222,11 +238,12 @@ int main(int argc, char** argv) {
                 return 1;
             }
             const auto rows = read_rows(stats);
-            if (!rows.empty() && rows.front().first_present > 0) firsts.push_back(rows.front().first_present - started);
+            if (!rows.empty() && rows.front().first_present > 0)
+                firsts.push_back(rows.front().first_present - started);
         }
         const Spread s = spread(firsts);
-        std::printf("Exec to the first frame presented: %.1f / %.1f / %.1f ms (%zu runs)\n", s.min, s.median, s.max,
-                    firsts.size());
+        std::printf("Exec to the first frame presented: %.1f / %.1f / %.1f ms (%zu runs)\n", s.min,
+                    s.median, s.max, firsts.size());
     }
     std::error_code ec;
     std::filesystem::remove_all(tmp, ec);

@@ -39,7 +39,9 @@ engine::Image gradient(int w, int h, std::uint8_t alpha) {
     return img;
 }
 
-engine::Vec2 sprite_position(int i) { return {float(40 + (i % 10) * 75), float(60 + (i / 10) * 100)}; }
+engine::Vec2 sprite_position(int i) {
+    return {float(40 + (i % 10) * 75), float(60 + (i / 10) * 100)};
+}
 
 void BM_Frame100Sprites(benchmark::State& state) {
     auto& d = engine::Director::instance();
@@ -71,9 +73,11 @@ BENCHMARK(BM_Frame100Sprites)->Unit(benchmark::kMillisecond);
 // the reference our renderer is measured against.
 void draw_with_plain_sdl(benchmark::State& state, SDL_Renderer* r) {
     const engine::Image bg_img = gradient(768, 1024, 255), item_img = gradient(64, 64, 200);
-    SDL_Texture* bg = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 768, 1024);
+    SDL_Texture* bg =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 768, 1024);
     SDL_UpdateTexture(bg, nullptr, bg_img.pixels.data(), 768 * 4);
-    SDL_Texture* item = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
+    SDL_Texture* item =
+        SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 64, 64);
     SDL_UpdateTexture(item, nullptr, item_img.pixels.data(), 64 * 4);
     SDL_SetTextureBlendMode(bg, SDL_BLENDMODE_BLEND);
     SDL_SetTextureBlendMode(item, SDL_BLENDMODE_BLEND);
@@ -110,7 +114,8 @@ struct GlWindow {
     GlWindow() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window = SDL_CreateWindow("bench", 0, 0, 768, 1024, SDL_WINDOW_OPENGL);
-        for (int i = 0; window != nullptr && i < SDL_GetNumRenderDrivers() && renderer == nullptr; ++i) {
+        for (int i = 0; window != nullptr && i < SDL_GetNumRenderDrivers() && renderer == nullptr;
+             ++i) {
             SDL_RendererInfo info{};
             if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name) == "opengl") {
                 renderer = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
@@ -136,8 +141,10 @@ void BM_GlWindowFrame100Sprites(benchmark::State& state) {
     engine::TextureCache::instance().clear();
     {
         engine::SdlRenderer r(gl.renderer, {768.0f, 1024.0f});
-        auto bg = engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
-        auto item = engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
+        auto bg =
+            engine::TextureCache::instance().add_texture("bench-bg", gradient(768, 1024, 255));
+        auto item =
+            engine::TextureCache::instance().add_texture("bench-item", gradient(64, 64, 200));
         auto scene = engine::Scene::create();
         auto back = engine::Sprite::create_with_texture(bg);
         back->set_position(384, 512);
@@ -229,7 +236,8 @@ BENCHMARK(BM_Particles500Render)->Unit(benchmark::kMillisecond);
 
 std::string png_file() {
     static const std::string path = [] {
-        const std::string p = (std::filesystem::temp_directory_path() / "lumetta-bench-768x1024.png").string();
+        const std::string p =
+            (std::filesystem::temp_directory_path() / "lumetta-bench-768x1024.png").string();
         gradient(768, 1024, 255).save_png(p);
         return p;
     }();
@@ -240,7 +248,8 @@ void BM_PngDecodeCold(benchmark::State& state) {
     std::string bytes;
     engine::FileUtils::read_file(png_file(), bytes);
     for (auto _ : state) {
-        engine::Image img = engine::Image::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        engine::Image img = engine::Image::decode(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         benchmark::DoNotOptimize(img.pixels.data());
     }
 }

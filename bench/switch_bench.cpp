@@ -87,10 +87,18 @@ void switch_to_screen(benchmark::State& state, bool ahead) {
 }
 
 void BM_SwitchToMenu(benchmark::State& s, bool ahead) { switch_to_screen<HelloWorld>(s, ahead); }
-void BM_SwitchToFaceSpa(benchmark::State& s, bool ahead) { switch_to_screen<spa_screen_playarea>(s, ahead); }
-void BM_SwitchToMakeup(benchmark::State& s, bool ahead) { switch_to_screen<Makeup_screen_playarea>(s, ahead); }
-void BM_SwitchToWardrobe(benchmark::State& s, bool ahead) { switch_to_screen<Dressup_playarea>(s, ahead); }
-void BM_SwitchToPhotoView(benchmark::State& s, bool ahead) { switch_to_screen<photo_view_playarea>(s, ahead); }
+void BM_SwitchToFaceSpa(benchmark::State& s, bool ahead) {
+    switch_to_screen<spa_screen_playarea>(s, ahead);
+}
+void BM_SwitchToMakeup(benchmark::State& s, bool ahead) {
+    switch_to_screen<Makeup_screen_playarea>(s, ahead);
+}
+void BM_SwitchToWardrobe(benchmark::State& s, bool ahead) {
+    switch_to_screen<Dressup_playarea>(s, ahead);
+}
+void BM_SwitchToPhotoView(benchmark::State& s, bool ahead) {
+    switch_to_screen<photo_view_playarea>(s, ahead);
+}
 
 double min_of(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double max_of(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
@@ -98,11 +106,11 @@ double max_of(const std::vector<double>& v) { return *std::max_element(v.begin()
 }  // namespace
 
 // Run with --benchmark_repetitions=N for the min / median / max of N rounds.
-#define LG_SWITCH(fn, name, ahead)                                                              \
-    BENCHMARK_CAPTURE(fn, name, ahead)                                                          \
-        ->Unit(benchmark::kMillisecond)                                                         \
-        ->Iterations(10)                                                                        \
-        ->ComputeStatistics("min", min_of)                                                      \
+#define LG_SWITCH(fn, name, ahead)         \
+    BENCHMARK_CAPTURE(fn, name, ahead)     \
+        ->Unit(benchmark::kMillisecond)    \
+        ->Iterations(10)                   \
+        ->ComputeStatistics("min", min_of) \
         ->ComputeStatistics("max", max_of)
 
 LG_SWITCH(BM_SwitchToMenu, on_the_spot, false);

@@ -211,7 +211,9 @@ private:
 class Eased final : public IntervalAction {
 public:
     Eased(std::unique_ptr<IntervalAction> inner, float (*curve)(float))
-        : IntervalAction(inner ? inner->duration() : 0.0f), inner_(std::move(inner)), curve_(curve) {}
+        : IntervalAction(inner ? inner->duration() : 0.0f),
+          inner_(std::move(inner)),
+          curve_(curve) {}
 
     void start(Node* target) override {
         IntervalAction::start(target);
@@ -220,8 +222,10 @@ public:
 
     void update(float t) override {
         if (!inner_) return;
-        if (t >= 1.0f) inner_->update(1.0f);  // the end value, exactly
-        else inner_->update(curve_ != nullptr ? curve_(t) : t);
+        if (t >= 1.0f)
+            inner_->update(1.0f);  // the end value, exactly
+        else
+            inner_->update(curve_ != nullptr ? curve_(t) : t);
     }
 
     std::unique_ptr<Action> clone() const override {
@@ -246,7 +250,8 @@ private:
 class Animate final : public IntervalAction {
 public:
     Animate(std::vector<std::string> frame_files, float delay_per_frame)
-        : IntervalAction(static_cast<float>(frame_files.size()) * (delay_per_frame > 0.0f ? delay_per_frame : 0.0f)),
+        : IntervalAction(static_cast<float>(frame_files.size()) *
+                         (delay_per_frame > 0.0f ? delay_per_frame : 0.0f)),
           frames_(std::move(frame_files)),
           delay_(delay_per_frame > 0.0f ? delay_per_frame : 0.0f) {}
 
@@ -258,15 +263,19 @@ public:
     void update(float t) override {
         if (frames_.empty() || target_ == nullptr) return;
         const int n = static_cast<int>(frames_.size());
-        int i = (t >= 1.0f) ? n - 1 : static_cast<int>(std::floor(t * static_cast<float>(n) + 1e-4f));
+        int i =
+            (t >= 1.0f) ? n - 1 : static_cast<int>(std::floor(t * static_cast<float>(n) + 1e-4f));
         if (i < 0) i = 0;
         if (i >= n) i = n - 1;
         if (i == shown_) return;
         shown_ = i;
-        if (auto* sprite = dynamic_cast<Sprite*>(target_)) sprite->set_texture(frames_[static_cast<std::size_t>(i)]);
+        if (auto* sprite = dynamic_cast<Sprite*>(target_))
+            sprite->set_texture(frames_[static_cast<std::size_t>(i)]);
     }
 
-    std::unique_ptr<Action> clone() const override { return std::make_unique<Animate>(frames_, delay_); }
+    std::unique_ptr<Action> clone() const override {
+        return std::make_unique<Animate>(frames_, delay_);
+    }
 
 private:
     std::vector<std::string> frames_;
@@ -303,7 +312,9 @@ float back_in_out(float t) {
 namespace act {
 std::unique_ptr<IntervalAction> delay(float seconds) { return std::make_unique<Delay>(seconds); }
 
-std::unique_ptr<IntervalAction> call(std::function<void()> fn) { return std::make_unique<Call>(std::move(fn)); }
+std::unique_ptr<IntervalAction> call(std::function<void()> fn) {
+    return std::make_unique<Call>(std::move(fn));
+}
 
 std::unique_ptr<IntervalAction> sequence(std::vector<std::unique_ptr<Action>> steps) {
     return std::make_unique<Sequence>(std::move(steps));
@@ -313,11 +324,13 @@ std::unique_ptr<Action> repeat_forever(std::unique_ptr<Action> body) {
     return std::make_unique<RepeatForever>(std::move(body));
 }
 
-std::unique_ptr<IntervalAction> eased(float (*curve)(float), std::unique_ptr<IntervalAction> inner) {
+std::unique_ptr<IntervalAction> eased(float (*curve)(float),
+                                      std::unique_ptr<IntervalAction> inner) {
     return std::make_unique<Eased>(std::move(inner), curve);
 }
 
-std::unique_ptr<IntervalAction> animate(std::vector<std::string> frame_files, float seconds_per_frame) {
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frame_files,
+                                        float seconds_per_frame) {
     return std::make_unique<Animate>(std::move(frame_files), seconds_per_frame);
 }
 }  // namespace act

@@ -81,7 +81,7 @@ template <class T>
 concept Additive = std::regular<T> && requires(T a, float t) {
     { a + a } -> std::same_as<T>;
     { a - a } -> std::same_as<T>;
-    { a * t } -> std::same_as<T>;
+    { a* t } -> std::same_as<T>;
 };
 
 namespace property {
@@ -135,7 +135,9 @@ public:
     void update(float t) override {
         if (target_ != nullptr) P::set(*target_, t == 1.0f ? to_ : P::between(from_, to_, t));
     }
-    std::unique_ptr<Action> clone() const override { return std::make_unique<TweenTo>(duration_, to_); }
+    std::unique_ptr<Action> clone() const override {
+        return std::make_unique<TweenTo>(duration_, to_);
+    }
 
 private:
     T from_{};
@@ -146,7 +148,7 @@ private:
 /// each adds its own part, and whatever else changed the value meanwhile is
 /// kept, so they compose (the settings row relies on it).
 template <TweenProperty P>
-    requires Additive<typename P::value_type>
+requires Additive<typename P::value_type>
 class TweenBy final : public IntervalAction {
 public:
     using T = typename P::value_type;
@@ -163,7 +165,9 @@ public:
         const T mine = start_ + applied_;
         P::set(*target_, other == T{} ? mine : mine + other);  // alone, the end is exact
     }
-    std::unique_ptr<Action> clone() const override { return std::make_unique<TweenBy>(duration_, delta_); }
+    std::unique_ptr<Action> clone() const override {
+        return std::make_unique<TweenBy>(duration_, delta_);
+    }
 
 private:
     T delta_;
@@ -187,21 +191,33 @@ std::unique_ptr<IntervalAction> to(float seconds, typename P::value_type value) 
 }
 /// Tweens P by `delta` from its value at start.
 template <TweenProperty P>
-    requires Additive<typename P::value_type>
-std::unique_ptr<IntervalAction> by(float seconds, typename P::value_type delta) {
+requires Additive<typename P::value_type> std::unique_ptr<IntervalAction> by(
+    float seconds, typename P::value_type delta) {
     return std::make_unique<detail::TweenBy<P>>(seconds, delta);
 }
 
-inline std::unique_ptr<IntervalAction> move_to(float seconds, Vec2 p) { return to<property::Position>(seconds, p); }
-inline std::unique_ptr<IntervalAction> move_by(float seconds, Vec2 d) { return by<property::Position>(seconds, d); }
-inline std::unique_ptr<IntervalAction> scale_to(float seconds, float s) { return to<property::Scale>(seconds, {s, s}); }
+inline std::unique_ptr<IntervalAction> move_to(float seconds, Vec2 p) {
+    return to<property::Position>(seconds, p);
+}
+inline std::unique_ptr<IntervalAction> move_by(float seconds, Vec2 d) {
+    return by<property::Position>(seconds, d);
+}
+inline std::unique_ptr<IntervalAction> scale_to(float seconds, float s) {
+    return to<property::Scale>(seconds, {s, s});
+}
 inline std::unique_ptr<IntervalAction> scale_to(float seconds, float sx, float sy) {
     return to<property::Scale>(seconds, {sx, sy});
 }
 /// Degrees, the short way round.
-inline std::unique_ptr<IntervalAction> rotate_to(float seconds, float deg) { return to<property::Rotation>(seconds, deg); }
-inline std::unique_ptr<IntervalAction> rotate_by(float seconds, float deg) { return by<property::Rotation>(seconds, deg); }
-inline std::unique_ptr<IntervalAction> fade_to(float seconds, std::uint8_t o) { return to<property::Opacity>(seconds, o); }
+inline std::unique_ptr<IntervalAction> rotate_to(float seconds, float deg) {
+    return to<property::Rotation>(seconds, deg);
+}
+inline std::unique_ptr<IntervalAction> rotate_by(float seconds, float deg) {
+    return by<property::Rotation>(seconds, deg);
+}
+inline std::unique_ptr<IntervalAction> fade_to(float seconds, std::uint8_t o) {
+    return to<property::Opacity>(seconds, o);
+}
 inline std::unique_ptr<IntervalAction> show() { return to<property::Visible>(0.0f, true); }
 inline std::unique_ptr<IntervalAction> hide() { return to<property::Visible>(0.0f, false); }
 
@@ -231,7 +247,8 @@ std::unique_ptr<IntervalAction> eased(float (*curve)(float), std::unique_ptr<Int
 /// Frame animation: shows each image in turn for `seconds_per_frame` (on a
 /// Sprite target, images loaded through the texture cache). Wrap it in
 /// repeat_forever to loop.
-std::unique_ptr<IntervalAction> animate(std::vector<std::string> frame_files, float seconds_per_frame);
+std::unique_ptr<IntervalAction> animate(std::vector<std::string> frame_files,
+                                        float seconds_per_frame);
 }  // namespace act
 
 }  // namespace engine

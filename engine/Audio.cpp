@@ -23,7 +23,8 @@ void RecordingAudioBackend::pause_music() { record({"pause_music", "", false, 0.
 void RecordingAudioBackend::resume_music() { record({"resume_music", "", false, 0.0f, 0}); }
 void RecordingAudioBackend::set_music_volume(float v) { record({"music_volume", "", false, v, 0}); }
 
-unsigned RecordingAudioBackend::play_effect(const std::string& file, bool loop, float, float, float) {
+unsigned RecordingAudioBackend::play_effect(const std::string& file, bool loop, float, float,
+                                            float) {
     const unsigned id = next_id_++;
     record({"effect", file, loop, static_cast<float>(id), id});
     if (loop) loops_.push_back({id, file});
@@ -32,8 +33,9 @@ unsigned RecordingAudioBackend::play_effect(const std::string& file, bool loop, 
 
 void RecordingAudioBackend::stop_effect(unsigned id) {
     record({"stop_effect", "", false, static_cast<float>(id), id});
-    loops_.erase(std::remove_if(loops_.begin(), loops_.end(), [id](const Loop& l) { return l.id == id; }),
-                 loops_.end());
+    loops_.erase(
+        std::remove_if(loops_.begin(), loops_.end(), [id](const Loop& l) { return l.id == id; }),
+        loops_.end());
 }
 
 void RecordingAudioBackend::stop_all_effects() {
@@ -41,7 +43,9 @@ void RecordingAudioBackend::stop_all_effects() {
     loops_.clear();
 }
 
-void RecordingAudioBackend::set_effects_volume(float v) { record({"effects_volume", "", false, v, 0}); }
+void RecordingAudioBackend::set_effects_volume(float v) {
+    record({"effects_volume", "", false, v, 0});
+}
 
 std::vector<std::string> RecordingAudioBackend::effects_played() const {
     std::vector<std::string> out;
@@ -86,7 +90,9 @@ void Audio::set_backend(std::unique_ptr<AudioBackend> backend) {
 
 AudioBackend& Audio::backend() { return *backend_; }
 
-RecordingAudioBackend* Audio::recorder() { return dynamic_cast<RecordingAudioBackend*>(backend_.get()); }
+RecordingAudioBackend* Audio::recorder() {
+    return dynamic_cast<RecordingAudioBackend*>(backend_.get());
+}
 
 void Audio::play_background_music(const std::string& file, bool loop) {
     Trace::instance().event("music", {{"file", file}, {"loop", loop}});
@@ -114,9 +120,11 @@ void Audio::set_background_music_volume(float v) {
     backend_->set_music_volume(music_volume_);
 }
 
-unsigned Audio::play_effect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned Audio::play_effect(const std::string& file, bool loop, float pitch, float pan,
+                            float gain) {
     const unsigned id = backend_->play_effect(file, loop, pitch, pan, gain);
-    Trace::instance().event("sound", {{"file", file}, {"loop", loop}, {"id", static_cast<int>(id)}});
+    Trace::instance().event("sound",
+                            {{"file", file}, {"loop", loop}, {"id", static_cast<int>(id)}});
     return id;
 }
 

@@ -46,7 +46,8 @@ public:
     void pause_music() override;
     void resume_music() override;
     void set_music_volume(float v) override;
-    unsigned play_effect(const std::string& file, bool loop, float pitch, float pan, float gain) override;
+    unsigned play_effect(const std::string& file, bool loop, float pitch, float pan,
+                         float gain) override;
     void stop_effect(unsigned id) override;
     void stop_all_effects() override;
     void set_effects_volume(float v) override;

@@ -79,7 +79,9 @@ void Director::replace_scene(std::unique_ptr<Scene> scene) {
 
 Scene* Director::running_scene() const { return impl_->running.get(); }
 
-void Director::set_scene_switch_observer(std::function<void(Scene&)> fn) { impl_->observer = std::move(fn); }
+void Director::set_scene_switch_observer(std::function<void(Scene&)> fn) {
+    impl_->observer = std::move(fn);
+}
 
 void Director::set_animation_interval(double seconds) {
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return;

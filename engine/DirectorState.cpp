@@ -58,8 +58,10 @@ void Director::Impl::set_scene_now(std::unique_ptr<Scene> scene) {
     old.reset();  // the old scene dies with its timers, actions and listeners
     if (!running) return;
     std::string cls;
-    if (!running->children().empty()) cls = running->children().front()->class_name();
-    else cls = running->class_name();
+    if (!running->children().empty())
+        cls = running->children().front()->class_name();
+    else
+        cls = running->class_name();
     log::debug("scene: %s", cls.c_str());
     Trace::instance().event("scene", {{"class", cls}});
     switched_to = cls;

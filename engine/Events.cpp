@@ -39,7 +39,9 @@ bool still_owned(const L* listener, const std::vector<std::unique_ptr<L>>& list)
 template <class List>
 class EventDispatcher::InFlight {
 public:
-    InFlight(std::vector<List*>& registry, List& list) : registry_(registry) { registry_.push_back(&list); }
+    InFlight(std::vector<List*>& registry, List& list) : registry_(registry) {
+        registry_.push_back(&list);
+    }
     ~InFlight() { registry_.pop_back(); }
     InFlight(const InFlight&) = delete;
     InFlight& operator=(const InFlight&) = delete;
@@ -50,10 +52,12 @@ private:
 
 void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point) {
     detail::CallbackScope scope;  // switches and removals wait for the end of the event
-    auto active = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    auto active =
+        std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
     if (!enabled_ || root == nullptr) {
         // Dropped; but a finger lifted meanwhile is not down any more.
-        if (active != active_.end() && (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled))
+        if (active != active_.end() &&
+            (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled))
             active_.erase(active);
         return;
     }
@@ -81,11 +85,13 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
         const InFlight<std::vector<Claimant>> walking(touches_in_flight_, claimants);
         for (std::size_t i = 0; i < claimants.size(); ++i) {
             const Claimant c = claimants[i];
-            if (c.owner == nullptr || !still_owned(c.listener, c.owner->touch_listeners())) continue;
+            if (c.owner == nullptr || !still_owned(c.listener, c.owner->touch_listeners()))
+                continue;
             if (!attached_to(c.owner, root)) continue;
             TouchListener& l = *c.listener;
             if (phase != TouchPhase::Moved)
-                l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id), l.claimed_.end());
+                l.claimed_.erase(std::remove(l.claimed_.begin(), l.claimed_.end(), id),
+                                 l.claimed_.end());
             if (!l.enabled) continue;
             if (phase == TouchPhase::Moved) {
                 if (l.on_moved) l.on_moved(touch);
@@ -117,7 +123,8 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
         const bool claimed = l.on_began(touch);
         if (!claimed) continue;
         // The handler may have taken its own node or listener away.
-        if (targets[i].owner == nullptr || !still_owned(t.listener, t.owner->touch_listeners())) continue;
+        if (targets[i].owner == nullptr || !still_owned(t.listener, t.owner->touch_listeners()))
+            continue;
         l.claimed_.push_back(id);
         claimants.push_back(t);
         if (l.swallow) break;
@@ -127,7 +134,8 @@ void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 
     claimants.erase(std::remove_if(claimants.begin(), claimants.end(),
                                    [](const Claimant& c) { return c.owner == nullptr; }),
                     claimants.end());
-    auto entry = std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    auto entry =
+        std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
     if (entry != active_.end()) entry->claimants = std::move(claimants);
 }
 

@@ -123,7 +123,8 @@ std::optional<std::string> FileUtils::resolve_asset(const std::string& name) con
         const std::string real_file = real_path(path);
         if (real_dir.empty() || real_file.empty() ||
             real_file.compare(0, with_slash(real_dir).size(), with_slash(real_dir)) != 0) {
-            log::error("art: '%s' in %s leads outside the art folder (to %s); refused", name.c_str(), dir.c_str(),
+            log::error("art: '%s' in %s leads outside the art folder (to %s); refused",
+                       name.c_str(), dir.c_str(),
                        real_file.empty() ? "nowhere" : real_file.c_str());
             continue;
         }
@@ -136,7 +137,8 @@ std::string FileUtils::writable_path() {
     std::string dir;
     if (!writable_.empty()) {
         dir = writable_;
-    } else if (const char* env = std::getenv(env_name("DATA_DIR").c_str()); env != nullptr && *env != '\0') {
+    } else if (const char* env = std::getenv(env_name("DATA_DIR").c_str());
+               env != nullptr && *env != '\0') {
         dir = env;
     } else {
         const AppIdentity& id = app_identity();
@@ -144,7 +146,8 @@ std::string FileUtils::writable_path() {
             dir = pref;
             SDL_free(pref);
         } else {
-            log::warning("no per-user data folder (%s); writing to the current folder", SDL_GetError());
+            log::warning("no per-user data folder (%s); writing to the current folder",
+                         SDL_GetError());
             dir = "./";
         }
     }
@@ -153,8 +156,10 @@ std::string FileUtils::writable_path() {
         if (missing_ != dir) {
             const int err = errno;
             missing_ = dir;
-            log::error("cannot create the data folder %s (%s): playing on without saving settings or pictures",
-                       dir.c_str(), std::strerror(err));
+            log::error(
+                "cannot create the data folder %s (%s): playing on without saving settings or "
+                "pictures",
+                dir.c_str(), std::strerror(err));
         }
     } else {
         missing_.clear();
@@ -171,13 +176,20 @@ void FileUtils::set_writable_path(std::string dir) { writable_ = std::move(dir);
 std::size_t FileUtils::max_bytes(FileKind kind) {
     constexpr std::size_t MB = std::size_t(1) << 20;
     switch (kind) {
-        case FileKind::Settings: return 1 * MB;     // a few dozen bytes in use
-        case FileKind::Script: return 64 * MB;      // about a million random-player commands
-        case FileKind::Image: return 32 * MB;       // the largest art is a few hundred kB
-        case FileKind::Particles: return 8 * MB;    // with an embedded texture
-        case FileKind::Sound: return 32 * MB;
-        case FileKind::Music: return 64 * MB;
-        case FileKind::Any: break;
+        case FileKind::Settings:
+            return 1 * MB;  // a few dozen bytes in use
+        case FileKind::Script:
+            return 64 * MB;  // about a million random-player commands
+        case FileKind::Image:
+            return 32 * MB;  // the largest art is a few hundred kB
+        case FileKind::Particles:
+            return 8 * MB;  // with an embedded texture
+        case FileKind::Sound:
+            return 32 * MB;
+        case FileKind::Music:
+            return 64 * MB;
+        case FileKind::Any:
+            break;
     }
     return 256 * MB;
 }
@@ -186,22 +198,32 @@ namespace {
 
 const char* kind_name(FileKind kind) {
     switch (kind) {
-        case FileKind::Settings: return "a settings file";
-        case FileKind::Script: return "a script";
-        case FileKind::Image: return "an image";
-        case FileKind::Particles: return "a particle file";
-        case FileKind::Sound: return "a sound";
-        case FileKind::Music: return "a music track";
-        case FileKind::Any: break;
+        case FileKind::Settings:
+            return "a settings file";
+        case FileKind::Script:
+            return "a script";
+        case FileKind::Image:
+            return "an image";
+        case FileKind::Particles:
+            return "a particle file";
+        case FileKind::Sound:
+            return "a sound";
+        case FileKind::Music:
+            return "a music track";
+        case FileKind::Any:
+            break;
     }
     return "a file the game reads";
 }
 
 std::string size_text(std::uint64_t bytes) {
     char buf[48];
-    if (bytes >= (std::uint64_t(1) << 30)) std::snprintf(buf, sizeof buf, "%.1f GB", double(bytes) / double(1u << 30));
-    else if (bytes >= (std::uint64_t(1) << 20)) std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / double(1u << 20));
-    else std::snprintf(buf, sizeof buf, "%llu bytes", static_cast<unsigned long long>(bytes));
+    if (bytes >= (std::uint64_t(1) << 30))
+        std::snprintf(buf, sizeof buf, "%.1f GB", double(bytes) / double(1u << 30));
+    else if (bytes >= (std::uint64_t(1) << 20))
+        std::snprintf(buf, sizeof buf, "%.1f MB", double(bytes) / double(1u << 20));
+    else
+        std::snprintf(buf, sizeof buf, "%llu bytes", static_cast<unsigned long long>(bytes));
     return buf;
 }
 
@@ -221,7 +243,8 @@ bool acceptable(const std::string& path, const struct stat& st, FileKind kind, s
     }
     const std::uint64_t size = st.st_size > 0 ? std::uint64_t(st.st_size) : 0;
     if (size > FileUtils::max_bytes(kind)) {
-        set_error(error, "'" + path + "' is too large for " + kind_name(kind) + ": " + size_text(size) + ", at most " +
+        set_error(error, "'" + path + "' is too large for " + kind_name(kind) + ": " +
+                             size_text(size) + ", at most " +
                              size_text(FileUtils::max_bytes(kind)));
         return false;
     }
@@ -239,7 +262,8 @@ bool FileUtils::check_file(const std::string& path, FileKind kind, std::string* 
     return acceptable(path, st, kind, error);
 }
 
-bool FileUtils::read_file(const std::string& path, std::string& out, FileKind kind, std::string* error) {
+bool FileUtils::read_file(const std::string& path, std::string& out, FileKind kind,
+                          std::string* error) {
     // Non-blocking, so that opening a pipe nobody writes to returns at once
     // (and is then refused as not a regular file).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
@@ -272,8 +296,8 @@ bool FileUtils::read_file(const std::string& path, std::string& out, FileKind ki
         if (n == 0) break;
         data.append(buf, static_cast<std::size_t>(n));
         if (data.size() > limit) {  // grew while being read
-            set_error(error, "'" + path + "' is too large for " + std::string(kind_name(kind)) + ": more than " +
-                                 size_text(limit));
+            set_error(error, "'" + path + "' is too large for " + std::string(kind_name(kind)) +
+                                 ": more than " + size_text(limit));
             ::close(fd);
             return false;
         }
@@ -320,8 +344,10 @@ bool is_temp_of(const std::string& name, const std::string& file) {
         return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
                is_temp_suffix(std::string_view(name).substr(prefix.size()));
     }
-    for (std::size_t at = name.find(kTempInfix); at != std::string::npos; at = name.find(kTempInfix, at + 1)) {
-        if (at > 0 && is_temp_suffix(std::string_view(name).substr(at + std::strlen(kTempInfix)))) return true;
+    for (std::size_t at = name.find(kTempInfix); at != std::string::npos;
+         at = name.find(kTempInfix, at + 1)) {
+        if (at > 0 && is_temp_suffix(std::string_view(name).substr(at + std::strlen(kTempInfix))))
+            return true;
     }
     return false;
 }
@@ -333,7 +359,8 @@ void FileUtils::set_write_fault_hook(WriteFaultHook hook) {
     write_state().hook = std::move(hook);
 }
 
-bool FileUtils::write_file_atomic(const std::string& path, const std::string& data, std::string* error) {
+bool FileUtils::write_file_atomic(const std::string& path, const std::string& data,
+                                  std::string* error) {
     WriteFaultHook hook;
     {
         std::lock_guard<std::mutex> lock(write_state().mutex);
@@ -343,8 +370,8 @@ bool FileUtils::write_file_atomic(const std::string& path, const std::string& da
     auto fail = [&](const char* what, int err) {
         struct stat st {};
         const bool old_kept = ::lstat(path.c_str(), &st) == 0;
-        set_error(error, std::string("cannot ") + what + " for '" + path + "': " + std::strerror(err) +
-                             (old_kept ? " (old file kept)" : ""));
+        set_error(error, std::string("cannot ") + what + " for '" + path +
+                             "': " + std::strerror(err) + (old_kept ? " (old file kept)" : ""));
         return false;
     };
     if (path.empty() || path.back() == '/') return fail("write", EISDIR);
@@ -376,7 +403,8 @@ bool FileUtils::write_file_atomic(const std::string& path, const std::string& da
     if (fault_at(WriteStep::WriteFirstHalf)) return false;
     if (!write_all(fd, data.data(), half)) return abandon("write", errno, true);
     if (fault_at(WriteStep::WriteRest)) return false;
-    if (!write_all(fd, data.data() + half, data.size() - half)) return abandon("write", errno, true);
+    if (!write_all(fd, data.data() + half, data.size() - half))
+        return abandon("write", errno, true);
     if (::fchmod(fd, 0644) != 0) return abandon("write", errno, true);
     if (fault_at(WriteStep::SyncTemp)) return false;
     if (::fsync(fd) != 0) return abandon("sync", errno, true);
@@ -410,12 +438,15 @@ int FileUtils::remove_stale_temp_files(const std::string& folder, const std::str
         const std::string name = it->path().filename().string();
         if (!is_temp_of(name, file)) continue;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;  // never a folder
+        if (::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+            continue;  // never a folder
         if (in_flight.count({st.st_dev, st.st_ino}) != 0) continue;
         std::error_code rm_ec;
         if (fs::remove(it->path(), rm_ec)) ++removed;
     }
-    if (removed > 0) log::info("removed %d unfinished temporary file%s in %s", removed, removed == 1 ? "" : "s", dir.c_str());
+    if (removed > 0)
+        log::info("removed %d unfinished temporary file%s in %s", removed, removed == 1 ? "" : "s",
+                  dir.c_str());
     return removed;
 }
 

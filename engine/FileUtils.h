@@ -17,7 +17,16 @@ enum class FileKind { Any, Settings, Script, Image, Particles, Sound, Music };
 
 /// The steps of an atomic write, in order; a fault hook sees each one before
 /// it runs.
-enum class WriteStep { CreateTemp, WriteFirstHalf, WriteRest, SyncTemp, CloseTemp, Rename, SyncFolder, Count };
+enum class WriteStep {
+    CreateTemp,
+    WriteFirstHalf,
+    WriteRest,
+    SyncTemp,
+    CloseTemp,
+    Rename,
+    SyncFolder,
+    Count
+};
 
 class FileUtils {
 public:
@@ -61,7 +70,8 @@ public:
     /// synced. False (and `path` untouched) on any failure, with `error`
     /// (when given) naming the step, the file and the system's reason, and
     /// "(old file kept)" when there was an old file.
-    static bool write_file_atomic(const std::string& path, const std::string& data, std::string* error = nullptr);
+    static bool write_file_atomic(const std::string& path, const std::string& data,
+                                  std::string* error = nullptr);
     /// Removes the temporary files that atomic writes cut short (a crash, a
     /// kill, a power loss) left in `folder`: those of `file` (a bare name),
     /// or of every file when `file` is empty. Writes still running in this

@@ -56,8 +56,9 @@ FrameStats::Samples& FrameStats::samples_for(const std::string& scene, const std
         screens_[last_index_].overlay == overlay) {
         return screens_[last_index_];
     }
-    auto it = std::find_if(screens_.begin(), screens_.end(),
-                           [&](const Samples& s) { return s.scene == scene && s.overlay == overlay; });
+    auto it = std::find_if(screens_.begin(), screens_.end(), [&](const Samples& s) {
+        return s.scene == scene && s.overlay == overlay;
+    });
     if (it == screens_.end()) {
         screens_.push_back(Samples{scene, overlay, {}, {}, {}, 0, 0, 0.0, 0.0});
         it = screens_.end() - 1;

@@ -25,13 +25,13 @@ public:
         double p50 = 0.0, p99 = 0.0, max = 0.0;
     };
     struct Screen {
-        std::string scene;    // class of the scene's first child (as the trace names it)
-        std::string overlay;  // "" when nothing is open over it
+        std::string scene;       // class of the scene's first child (as the trace names it)
+        std::string overlay;     // "" when nothing is open over it
         std::size_t frames = 0;  // frames stepped on this screen
         std::size_t drawn = 0;   // of them, frames drawn
         Spread update_ms, render_ms, frame_ms;  // render over drawn frames; frame = update + render
-        std::size_t builds = 0;  // times the screen came up (scene built, overlay opened)
-        double build_ms = 0.0;   // the worst frame in which it came up
+        std::size_t builds = 0;     // times the screen came up (scene built, overlay opened)
+        double build_ms = 0.0;      // the worst frame in which it came up
         double rss_peak_mib = 0.0;  // process peak by the end of this screen's last frame
     };
 

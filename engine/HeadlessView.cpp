@@ -15,9 +15,11 @@ std::unique_ptr<HeadlessView> HeadlessView::create(const std::string& name, int 
         log::error("headless view: bad size %dx%d", width, height);
         return nullptr;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (surface == nullptr) {
-        log::error("headless view: cannot create a %dx%d surface: %s", width, height, SDL_GetError());
+        log::error("headless view: cannot create a %dx%d surface: %s", width, height,
+                   SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -30,7 +32,9 @@ std::unique_ptr<HeadlessView> HeadlessView::create(const std::string& name, int 
 }
 
 HeadlessView::HeadlessView(std::string name, SDL_Surface* surface, SDL_Renderer* renderer)
-    : View(std::move(name)), surface_(surface), sdl_renderer_(renderer),
+    : View(std::move(name)),
+      surface_(surface),
+      sdl_renderer_(renderer),
       renderer_(std::make_unique<SdlRenderer>(renderer, design_)) {}
 
 HeadlessView::~HeadlessView() {
@@ -64,7 +68,8 @@ Image HeadlessView::read_frame() {
         SDL_LockSurface(surface_);
         for (int y = 0; y < img.height; ++y) {
             std::memcpy(img.pixels.data() + std::size_t(y) * std::size_t(img.width) * 4,
-                        static_cast<const std::uint8_t*>(surface_->pixels) + std::size_t(y) * std::size_t(surface_->pitch),
+                        static_cast<const std::uint8_t*>(surface_->pixels) +
+                            std::size_t(y) * std::size_t(surface_->pitch),
                         std::size_t(img.width) * 4);
         }
         SDL_UnlockSurface(surface_);

@@ -46,7 +46,8 @@ int ImageLoader::default_workers() {
 }
 
 ImageLoader::ImageLoader(std::size_t budget_bytes, int workers)
-    : workers_wanted_(std::max(workers, 0)), budget_(budget_bytes),
+    : workers_wanted_(std::max(workers, 0)),
+      budget_(budget_bytes),
       slots_(static_cast<std::size_t>(std::max(workers, 0))) {}
 
 ImageLoader::~ImageLoader() {
@@ -120,8 +121,8 @@ ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
     const std::size_t need = std::size_t(w) * std::size_t(h) * 4;
     const std::size_t limit = budget();
     if (need > limit) {
-        r.error = "refused: " + std::to_string(w) + " x " + std::to_string(h) + " pixels need " + mib(need) +
-                  " decoded, over the " + mib(limit) + " limit";
+        r.error = "refused: " + std::to_string(w) + " x " + std::to_string(h) + " pixels need " +
+                  mib(need) + " decoded, over the " + mib(limit) + " limit";
         return r;
     }
     if (!reserve(need, slot)) {
@@ -129,8 +130,10 @@ ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
         return r;
     }
     r.image = Image::decode(data, bytes.size());
-    if (r.image.empty()) r.error = "could not be decoded";
-    else r.opaque = r.image.fully_opaque();
+    if (r.image.empty())
+        r.error = "could not be decoded";
+    else
+        r.opaque = r.image.fully_opaque();
     if (slot == nullptr) release(need);
     return r;
 }
@@ -138,9 +141,12 @@ ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
 ImageLoader::Result ImageLoader::load_now(const std::string& path) { return load(path, nullptr); }
 
 bool ImageLoader::known_locked(const std::string& name) const {
-    return std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.name == name; }) ||
-           std::any_of(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; }) ||
-           std::any_of(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+    return std::any_of(slots_.begin(), slots_.end(),
+                       [&](const Slot& s) { return s.name == name; }) ||
+           std::any_of(queue_.begin(), queue_.end(),
+                       [&](const Job& j) { return j.name == name; }) ||
+           std::any_of(finished_.begin(), finished_.end(),
+                       [&](const auto& f) { return f.first == name; });
 }
 
 ImageLoader::Slot* ImageLoader::slot_of_locked(const std::string& name) {
@@ -158,9 +164,11 @@ bool ImageLoader::stuck_locked(const Slot& slot) const {
 bool ImageLoader::idle_locked() const {
     // Nothing moves any more: no worker decodes or is about to (one stuck
     // for room waits for a take), and no free worker is left for the queue.
-    const bool decoding = std::any_of(slots_.begin(), slots_.end(),
-                                      [&](const Slot& s) { return !s.name.empty() && !stuck_locked(s); });
-    const bool free = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.name.empty(); });
+    const bool decoding = std::any_of(slots_.begin(), slots_.end(), [&](const Slot& s) {
+        return !s.name.empty() && !stuck_locked(s);
+    });
+    const bool free =
+        std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.name.empty(); });
     return stop_ || (!decoding && (queue_.empty() || !free));
 }
 
@@ -189,7 +197,8 @@ bool ImageLoader::has(const std::string& name) const {
 
 std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
     std::unique_lock<std::mutex> lock(mutex_);
-    auto done = std::find_if(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+    auto done = std::find_if(finished_.begin(), finished_.end(),
+                             [&](const auto& f) { return f.first == name; });
     if (done != finished_.end()) {
         Result r = std::move(done->second);
         finished_.erase(done);
@@ -208,7 +217,8 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
         slot->dropped = true;
         path = slot->path;
     } else {
-        auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; });
+        auto queued = std::find_if(queue_.begin(), queue_.end(),
+                                   [&](const Job& j) { return j.name == name; });
         if (queued == queue_.end()) return std::nullopt;
         path = queued->path;
         queue_.erase(queued);
@@ -235,9 +245,11 @@ std::vector<std::pair<std::string, ImageLoader::Result>> ImageLoader::take_finis
 void ImageLoader::cancel(const std::string& name) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        queue_.erase(std::remove_if(queue_.begin(), queue_.end(), [&](const Job& j) { return j.name == name; }),
+        queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                                    [&](const Job& j) { return j.name == name; }),
                      queue_.end());
-        auto done = std::find_if(finished_.begin(), finished_.end(), [&](const auto& f) { return f.first == name; });
+        auto done = std::find_if(finished_.begin(), finished_.end(),
+                                 [&](const auto& f) { return f.first == name; });
         if (done != finished_.end()) {
             finished_.erase(done);
             in_flight_ -= std::min(reserved_[name], in_flight_);
@@ -259,7 +271,8 @@ void ImageLoader::cancel_all() {
     }
     changed_.notify_all();
     changed_.wait(lock, [&] {
-        return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.name.empty(); });
+        return std::all_of(slots_.begin(), slots_.end(),
+                           [](const Slot& s) { return s.name.empty(); });
     });
 }
 

@@ -89,7 +89,7 @@ private:
     };
     // What one worker decodes now.
     struct Slot {
-        std::string name;      // "" when idle
+        std::string name;  // "" when idle
         std::string path;
         bool dropped = false;  // cancelled or taken over while decoding
         bool waiting = false;  // waits for room in the budget

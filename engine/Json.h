@@ -41,11 +41,12 @@ public:
     Writer& value(double v);
     Writer& value(float v);
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Writer& value(T v) {
+    requires(!std::same_as<T, bool>) Writer& value(T v) {
         before_value();
-        if constexpr (std::is_signed_v<T>) append_number(out_, static_cast<std::int64_t>(v));
-        else append_number(out_, static_cast<std::uint64_t>(v));
+        if constexpr (std::is_signed_v<T>)
+            append_number(out_, static_cast<std::int64_t>(v));
+        else
+            append_number(out_, static_cast<std::uint64_t>(v));
         return *this;
     }
     Writer& null();

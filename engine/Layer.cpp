@@ -54,7 +54,8 @@ LayerColor::LayerColor(Color4B color, float width, float height) : fill_(color) 
 void LayerColor::draw(Renderer& renderer, const Affine& to_world) {
     const unsigned a = (static_cast<unsigned>(fill_.a) * opacity() + 127u) / 255u;
     if (a == 0) return;
-    renderer.fill_quad(content_size(), to_world, Color4B{fill_.r, fill_.g, fill_.b, static_cast<std::uint8_t>(a)});
+    renderer.fill_quad(content_size(), to_world,
+                       Color4B{fill_.r, fill_.g, fill_.b, static_cast<std::uint8_t>(a)});
 }
 
 std::unique_ptr<Scene> Scene::create() { return std::make_unique<Scene>(); }

@@ -26,10 +26,14 @@ State& state() {
 
 const char* level_name(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
     }
     return "?";
 }
@@ -62,12 +66,12 @@ __attribute__((format(printf, 2, 0))) void emit(LogLevel l, const char* fmt, va_
 
 }  // namespace
 
-#define ENGINE_LOG_FN(name, lvl)        \
-    void name(const char* fmt, ...) {    \
-        va_list ap;                      \
-        va_start(ap, fmt);               \
-        emit(lvl, fmt, ap);              \
-        va_end(ap);                      \
+#define ENGINE_LOG_FN(name, lvl)      \
+    void name(const char* fmt, ...) { \
+        va_list ap;                   \
+        va_start(ap, fmt);            \
+        emit(lvl, fmt, ap);           \
+        va_end(ap);                   \
     }
 
 ENGINE_LOG_FN(debug, LogLevel::Debug)

@@ -8,8 +8,8 @@ namespace engine {
 
 // ---- MenuItem -------------------------------------------------------------
 
-std::unique_ptr<MenuItem> MenuItem::create(const std::string& normal_file, const std::string& selected_file,
-                                           Callback cb) {
+std::unique_ptr<MenuItem> MenuItem::create(const std::string& normal_file,
+                                           const std::string& selected_file, Callback cb) {
     auto item = std::make_unique<MenuItem>();
     item->set_normal_image(normal_file);
     if (!selected_file.empty()) item->set_selected_image(selected_file);

@@ -173,7 +173,8 @@ Affine Node::node_to_parent_transform() const {
 
 Affine Node::node_to_world_transform() const {
     Affine m = node_to_parent_transform();
-    for (const Node* p = parent_; p != nullptr; p = p->parent_) m = p->node_to_parent_transform() * m;
+    for (const Node* p = parent_; p != nullptr; p = p->parent_)
+        m = p->node_to_parent_transform() * m;
     return m;
 }
 
@@ -186,7 +187,8 @@ Vec2 Node::convert_to_world_space(Vec2 node_point) const {
 }
 
 Rect Node::rotated_bounding_box() const {
-    return node_to_parent_transform().apply(Rect{0.0f, 0.0f, content_size_.width, content_size_.height});
+    return node_to_parent_transform().apply(
+        Rect{0.0f, 0.0f, content_size_.width, content_size_.height});
 }
 
 // ---- actions --------------------------------------------------------------
@@ -234,8 +236,10 @@ void Node::update(float) {}
 
 void Node::set_update_enabled(bool enabled) {
     update_enabled_ = enabled;
-    if (enabled) impl().updates.add(this);
-    else if (Director::Impl* d = detail::director_impl()) d->updates.remove(this);
+    if (enabled)
+        impl().updates.add(this);
+    else if (Director::Impl* d = detail::director_impl())
+        d->updates.remove(this);
 }
 
 // ---- events ---------------------------------------------------------------
@@ -266,7 +270,10 @@ void Node::remove_all_listeners() {
         holder->second.swap(key_listeners_);
         for (auto& l : holder->first) l->enabled = false;
         for (auto& l : holder->second) l->enabled = false;
-        d->deferred.push_back([holder] { holder->first.clear(); holder->second.clear(); });
+        d->deferred.push_back([holder] {
+            holder->first.clear();
+            holder->second.clear();
+        });
         return;
     }
     touch_listeners_.clear();

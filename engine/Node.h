@@ -97,9 +97,18 @@ public:
     virtual void set_content_size(Size s) { content_size_ = s; }
     Size content_size() const { return content_size_; }
 
-    void set_scale(float s) { scale_x_ = s; scale_y_ = s; }
-    void set_scale(float sx, float sy) { scale_x_ = sx; scale_y_ = sy; }
-    void set_scale(Vec2 s) { scale_x_ = s.x; scale_y_ = s.y; }
+    void set_scale(float s) {
+        scale_x_ = s;
+        scale_y_ = s;
+    }
+    void set_scale(float sx, float sy) {
+        scale_x_ = sx;
+        scale_y_ = sy;
+    }
+    void set_scale(Vec2 s) {
+        scale_x_ = s.x;
+        scale_y_ = s.y;
+    }
     void set_scale_x(float s) { scale_x_ = s; }
     void set_scale_y(float s) { scale_y_ = s; }
     /// Both axes: x is the horizontal scale, y the vertical one.
@@ -182,8 +191,12 @@ public:
     TouchListener* add_touch_listener(std::unique_ptr<TouchListener> listener);
     KeyListener* add_key_listener(std::unique_ptr<KeyListener> listener);
     void remove_all_listeners();
-    const std::vector<std::unique_ptr<TouchListener>>& touch_listeners() const { return touch_listeners_; }
-    const std::vector<std::unique_ptr<KeyListener>>& key_listeners() const { return key_listeners_; }
+    const std::vector<std::unique_ptr<TouchListener>>& touch_listeners() const {
+        return touch_listeners_;
+    }
+    const std::vector<std::unique_ptr<KeyListener>>& key_listeners() const {
+        return key_listeners_;
+    }
 
     // ---- drawing and introspection --------------------------------------
     /// Draws this node and its subtree (children with z < 0 first, then this

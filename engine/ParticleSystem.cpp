@@ -1,6 +1,5 @@
 #include "engine/ParticleSystem.h"
 
-#include <pugixml.hpp>
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <pugixml.hpp>
 #include <unordered_map>
 
 #include "engine/FileUtils.h"
@@ -136,11 +136,16 @@ bool base64_decode(const std::string& in, std::vector<std::uint8_t>& out, std::s
             continue;
         }
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+' || c == '-')
+            v = 62;
+        else if (c == '/' || c == '_')
+            v = 63;
         else {
             error = "textureImageData is not base64";
             return false;
@@ -229,7 +234,8 @@ bool png_dimensions_ok(const std::vector<std::uint8_t>& b, std::string& error) {
     return true;
 }
 
-bool decode_embedded(const std::string& base64, std::vector<std::uint8_t>& image, std::string& error) {
+bool decode_embedded(const std::string& base64, std::vector<std::uint8_t>& image,
+                     std::string& error) {
     std::vector<std::uint8_t> raw;
     if (!base64_decode(base64, raw, error)) return false;
     if (raw.empty()) {
@@ -250,7 +256,8 @@ bool decode_embedded(const std::string& base64, std::vector<std::uint8_t>& image
 BlendMode blend_for(int src, int dst) {
     if (src == 1 && dst == 0) return BlendMode::None;
     if (dst == 1) return BlendMode::Add;
-    if ((src == 774 && (dst == 0 || dst == 771)) || (src == 0 && dst == 768)) return BlendMode::Multiply;
+    if ((src == 774 && (dst == 0 || dst == 771)) || (src == 0 && dst == 768))
+        return BlendMode::Multiply;
     return BlendMode::Blend;
 }
 
@@ -272,7 +279,8 @@ bool ParticleConfig::parse(const std::string& xml, ParticleConfig& out, std::str
     pugi::xml_document doc;
     const pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size(), pugi::parse_default);
     if (!r) {
-        error = std::string("bad XML: ") + r.description() + " at offset " + std::to_string(r.offset);
+        error =
+            std::string("bad XML: ") + r.description() + " at offset " + std::to_string(r.offset);
         return false;
     }
     pugi::xml_node dict = doc.child("plist").child("dict");
@@ -304,7 +312,8 @@ bool ParticleConfig::parse(const std::string& xml, ParticleConfig& out, std::str
         error = "emitterType " + std::to_string(c.emitter_type) + " is neither 0 nor 1";
         return false;
     }
-    c.source_position_variance = {p.number("sourcePositionVariancex"), p.number("sourcePositionVariancey")};
+    c.source_position_variance = {p.number("sourcePositionVariancex"),
+                                  p.number("sourcePositionVariancey")};
     c.angle = p.number("angle");
     c.angle_variance = p.number("angleVariance");
     c.speed = p.number("speed");
@@ -394,7 +403,8 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create_with_config(const Particl
     auto ps = std::make_unique<ParticleSystem>();
     ps->file_ = name;
     ps->config_ = config;
-    ps->config_.max_particles = std::clamp(config.max_particles, 0, ParticleConfig::kMaxParticleCount);
+    ps->config_.max_particles =
+        std::clamp(config.max_particles, 0, ParticleConfig::kMaxParticleCount);
     ps->loaded_ = ps->config_.max_particles > 0;
     ps->state_->particles.reserve(std::size_t(ps->config_.max_particles));
     ps->load_texture();
@@ -408,9 +418,11 @@ std::unique_ptr<ParticleSystem> ParticleSystem::create_or_null(const std::string
         std::string dirs;
         for (const auto& d : fu.asset_dirs()) dirs += (dirs.empty() ? "" : ", ") + d;
         if (!FileUtils::is_safe_asset_name(file)) {
-            log::error("particle file '%s' refused: not a bare name inside the art folder", file.c_str());
+            log::error("particle file '%s' refused: not a bare name inside the art folder",
+                       file.c_str());
         } else {
-            log::error("particle file '%s' not found in %s", file.c_str(), dirs.empty() ? "(no folder)" : dirs.c_str());
+            log::error("particle file '%s' not found in %s", file.c_str(),
+                       dirs.empty() ? "(no folder)" : dirs.c_str());
         }
         return nullptr;
     }
@@ -452,7 +464,8 @@ void ParticleSystem::load_texture() {
         if (texture_ == nullptr) {
             Image img = Image::decode(config_.texture_image.data(), config_.texture_image.size());
             if (img.empty()) {
-                log::error("particle file '%s': the embedded image cannot be decoded", file_.c_str());
+                log::error("particle file '%s': the embedded image cannot be decoded",
+                           file_.c_str());
                 cache.erase(config_.texture_image);
             } else {
                 texture_ = std::make_shared<Texture>(file_ + "#embedded", std::move(img));
@@ -461,8 +474,10 @@ void ParticleSystem::load_texture() {
         }
         // Images no system shows any more leave the map.
         for (auto e = cache.begin(); e != cache.end();) {
-            if (e->second.expired()) e = cache.erase(e);
-            else ++e;
+            if (e->second.expired())
+                e = cache.erase(e);
+            else
+                ++e;
         }
     }
     if (texture_ == nullptr && !config_.texture_file.empty()) {
@@ -507,7 +522,8 @@ void ParticleSystem::emit_one() {
                      (end.a - start.a) * inv};
     const float start_size = std::max(0.0f, c.start_size + c.start_size_variance * s.rnd());
     float end_size = start_size;
-    if (c.finish_size >= 0) end_size = std::max(0.0f, c.finish_size + c.finish_size_variance * s.rnd());
+    if (c.finish_size >= 0)
+        end_size = std::max(0.0f, c.finish_size + c.finish_size_variance * s.rnd());
     p.size = start_size;
     p.delta_size = (end_size - start_size) * inv;
     const float rot_start = c.rotation_start + c.rotation_start_variance * s.rnd();
@@ -562,7 +578,8 @@ void ParticleSystem::update(float dt) {
             const float len = p.pos.length();
             const Vec2 radial = len > 0 ? Vec2{p.pos.x / len, p.pos.y / len} : Vec2{};
             const Vec2 tangential{-radial.y, radial.x};
-            const Vec2 accel = c.gravity + radial * p.radial_accel + tangential * p.tangential_accel;
+            const Vec2 accel =
+                c.gravity + radial * p.radial_accel + tangential * p.tangential_accel;
             p.dir += accel * dt;
             p.pos += p.dir * dt;
         } else {
@@ -600,7 +617,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& to_world) {
         if (h <= 0) continue;
         const Color4B col{to_byte(p.color.r * float(tint.r) / 255.0f),
                           to_byte(p.color.g * float(tint.g) / 255.0f),
-                          to_byte(p.color.b * float(tint.b) / 255.0f), to_byte(p.color.a * opacity)};
+                          to_byte(p.color.b * float(tint.b) / 255.0f),
+                          to_byte(p.color.a * opacity)};
         if (col.a == 0) continue;
         // Clockwise rotation in a y-up space.
         const float r = -p.rotation * kPi / 180.0f;
@@ -616,8 +634,8 @@ void ParticleSystem::draw(Renderer& renderer, const Affine& to_world) {
         for (int k : {0, 1, 2, 0, 2, 3}) s.indices.push_back(base + k);
     }
     if (s.indices.empty()) return;
-    renderer.draw_triangles(texture_.get(), s.vertices.data(), int(s.vertices.size()), s.indices.data(),
-                            int(s.indices.size()),
+    renderer.draw_triangles(texture_.get(), s.vertices.data(), int(s.vertices.size()),
+                            s.indices.data(), int(s.indices.size()),
                             blend_for(config_.blend_source, config_.blend_destination));
 }
 

@@ -36,7 +36,8 @@ struct PngEncoder::Stream {
     }
 };
 
-PngEncoder::PngEncoder(Image image, int level) : image_(std::move(image)), zs_(std::make_unique<Stream>()) {
+PngEncoder::PngEncoder(Image image, int level)
+    : image_(std::move(image)), zs_(std::make_unique<Stream>()) {
     const std::size_t stride = std::size_t(image_.width > 0 ? image_.width : 0) * 4;
     if (image_.empty() || image_.pixels.size() < stride * std::size_t(image_.height) ||
         deflateInit(&zs_->z, level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level) != Z_OK) {
@@ -51,7 +52,8 @@ PngEncoder::PngEncoder(Image image, int level) : image_(std::move(image)), zs_(s
     std::vector<std::uint8_t> ihdr;
     put_u32(ihdr, std::uint32_t(image_.width));
     put_u32(ihdr, std::uint32_t(image_.height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
+    ihdr.insert(ihdr.end(),
+                {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
     put_chunk("IHDR", ihdr.data(), ihdr.size());
 }
 
@@ -82,11 +84,20 @@ void PngEncoder::filter_row(int y) {
             const int c = up != nullptr && i >= 4 ? up[i - 4] : 0;
             int pred = 0;
             switch (type) {
-                case 1: pred = a; break;
-                case 2: pred = b; break;
-                case 3: pred = (a + b) / 2; break;
-                case 4: pred = paeth(a, b, c); break;
-                default: break;
+                case 1:
+                    pred = a;
+                    break;
+                case 2:
+                    pred = b;
+                    break;
+                case 3:
+                    pred = (a + b) / 2;
+                    break;
+                case 4:
+                    pred = paeth(a, b, c);
+                    break;
+                default:
+                    break;
             }
             const auto v = std::uint8_t(cur[i] - pred);
             trial_[i + 1] = v;

@@ -114,7 +114,8 @@ bool encode_picture(const Image& image, std::vector<std::uint8_t>& png, std::str
         encoder.encode_rows(32);
     }
     if (encoder.failed()) {
-        error = "cannot encode a " + std::to_string(image.width) + "x" + std::to_string(image.height) + " PNG";
+        error = "cannot encode a " + std::to_string(image.width) + "x" +
+                std::to_string(image.height) + " PNG";
         return false;
     }
     png = encoder.bytes();
@@ -201,7 +202,8 @@ void step_sliced(SaveJob& job, Clock::time_point deadline) {
         job.error = "cannot encode the PNG";
     } else {
         const auto& bytes = enc.bytes();
-        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()), &job.error)) {
+        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()),
+                                         &job.error)) {
             job.ok = true;
             job.announced = true;
             FileUtils::instance().notify_saved(job.path);
@@ -249,9 +251,11 @@ void process_saves(bool wait, bool only_orphans = false) {
     }
     for (auto& job : ready) {
         take_over(job);
-        if (job->worker.joinable() && job->claim.load(std::memory_order_acquire) != kTakenOver) job->worker.join();
+        if (job->worker.joinable() && job->claim.load(std::memory_order_acquire) != kTakenOver)
+            job->worker.join();
         if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
-        if (!job->ok) log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
+        if (!job->ok)
+            log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
         Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
         // The callback belongs to the scene that asked; it is dropped with it.
         if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
@@ -272,19 +276,19 @@ bool has_pending(const SaveJob* job) {
 void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std::string& key,
                unsigned generation) {
     std::weak_ptr<SaveJob> weak = job;
-    scene_node->schedule_once(key + ":" + std::to_string(generation), 0.0f,
-                              [scene_node, weak, key, generation](float) {
-                                  auto j = weak.lock();
-                                  if (!j || !has_pending(j.get())) return;
-                                  if (j->stepped_frame != Director::instance().frame_count()) {
-                                      step_sliced(*j, after(slice));
-                                  }
-                                  if (replaying() ? due(*j) : j->finished.load(std::memory_order_acquire)) {
-                                      process_saves(false);
-                                  } else {
-                                      poll_from(scene_node, j, key, generation + 1);
-                                  }
-                              });
+    scene_node->schedule_once(
+        key + ":" + std::to_string(generation), 0.0f, [scene_node, weak, key, generation](float) {
+            auto j = weak.lock();
+            if (!j || !has_pending(j.get())) return;
+            if (j->stepped_frame != Director::instance().frame_count()) {
+                step_sliced(*j, after(slice));
+            }
+            if (replaying() ? due(*j) : j->finished.load(std::memory_order_acquire)) {
+                process_saves(false);
+            } else {
+                poll_from(scene_node, j, key, generation + 1);
+            }
+        });
 }
 
 }  // namespace
@@ -332,8 +336,8 @@ namespace {
 bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out) {
     SDL_Renderer* sdl = r.sdl();
     if (sdl == nullptr || SDL_RenderTargetSupported(sdl) != SDL_TRUE) return false;
-    SDL_Texture* target =
-        SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, out.width, out.height);
+    SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            out.width, out.height);
     if (target == nullptr) return false;
     SDL_Texture* previous = SDL_GetRenderTarget(sdl);
     bool ok = SDL_SetRenderTarget(sdl, target) == 0;
@@ -343,7 +347,8 @@ bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out
         r.begin_frame({0, 0, 0, 0});
         root.visit(r, parent);
         r.flush();
-        ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), out.width * 4) == 0;
+        ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                                  out.width * 4) == 0;
         SDL_SetRenderTarget(sdl, previous);
     }
     SDL_DestroyTexture(target);
@@ -353,8 +358,8 @@ bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out
 }  // namespace
 
 void RenderTexture::render(Node& root) {
-    const Affine parent = root.parent() != nullptr ? root.parent()->node_to_world_transform()
-                                                   : Affine::identity();
+    const Affine parent =
+        root.parent() != nullptr ? root.parent()->node_to_world_transform() : Affine::identity();
     // Read into a fresh picture that then becomes the texture's pixels: the
     // target holds one copy, not two.
     Image shot;
@@ -366,13 +371,17 @@ void RenderTexture::render(Node& root) {
     if (!drawn) {
         if (!target_) {
             auto target = std::make_unique<Target>();
-            target->surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
-            if (target->surface != nullptr) target->sdl = SDL_CreateSoftwareRenderer(target->surface);
+            target->surface =
+                SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+            if (target->surface != nullptr)
+                target->sdl = SDL_CreateSoftwareRenderer(target->surface);
             if (target->sdl == nullptr) {
-                log::error("render texture: cannot create a %dx%d target: %s", width_, height_, SDL_GetError());
+                log::error("render texture: cannot create a %dx%d target: %s", width_, height_,
+                           SDL_GetError());
                 return;
             }
-            target->renderer = std::make_unique<SdlRenderer>(target->sdl, Size{float(width_), float(height_)});
+            target->renderer =
+                std::make_unique<SdlRenderer>(target->sdl, Size{float(width_), float(height_)});
             target_ = std::move(target);
         }
         SdlRenderer& r = *target_->renderer;
@@ -380,8 +389,8 @@ void RenderTexture::render(Node& root) {
         r.begin_frame({0, 0, 0, 0});
         root.visit(r, parent);
         r.flush();
-        drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32, shot.pixels.data(),
-                                     width_ * 4) == 0;
+        drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                     shot.pixels.data(), width_ * 4) == 0;
     }
     if (!drawn) {
         log::error("render texture: cannot read the pixels back: %s", SDL_GetError());
@@ -405,7 +414,8 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     job->path = FileUtils::instance().writable_path() + file_name;
     job->done = std::move(done);
     job->scene_id = running_scene_id();
-    job->due = Director::instance().elapsed() + std::max(report_after.load(std::memory_order_relaxed), 0.0);
+    job->due = Director::instance().elapsed() +
+               std::max(report_after.load(std::memory_order_relaxed), 0.0);
     if (threaded) {
         job->image = image();
     } else {
@@ -422,7 +432,8 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
         run_at_idle_priority(job->worker);
     }
     if (Scene* scene = Director::instance().running_scene()) {
-        poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)), 0);
+        poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)),
+                  0);
     }
 }
 
@@ -451,7 +462,8 @@ void RenderTexture::lend_to_saves(double seconds) {
     std::unique_lock<std::mutex> lock(queue().mutex);
     queue().finished.wait_for(lock, std::chrono::duration<double>(seconds), [] {
         for (const auto& job : queue().jobs) {
-            if (job->worker.joinable() && !job->finished.load(std::memory_order_acquire)) return false;
+            if (job->worker.joinable() && !job->finished.load(std::memory_order_acquire))
+                return false;
         }
         return true;
     });

@@ -40,9 +40,9 @@ private:
         Node* node = nullptr;
         std::string key;
         double delay = 0.0;
-        double start = 0.0;      // the scheduler's clock when asked for
-        std::uint64_t seq = 0;   // order of asking
-        std::size_t slot = 0;    // place in its node's list
+        double start = 0.0;     // the scheduler's clock when asked for
+        std::uint64_t seq = 0;  // order of asking
+        std::size_t slot = 0;   // place in its node's list
         Node::TimerCallback fn;
         bool alive = true;
         bool held = false;  // in heap_ or incoming_ (counted in dead_ once dead)
@@ -73,7 +73,7 @@ private:
     void push(std::unique_ptr<Timer> t);
     void compact();
 
-    std::vector<Entry> heap_;                      // pending timers, soonest first
+    std::vector<Entry> heap_;                       // pending timers, soonest first
     std::vector<std::unique_ptr<Timer>> incoming_;  // asked for while firing: wait a frame
     // Keys view the timer's own string (timers live on the heap, so it stays put).
     std::unordered_map<KeyView, Timer*, KeyHash, KeyEq> map_;

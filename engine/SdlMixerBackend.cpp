@@ -39,7 +39,8 @@ bool SdlMixerBackend::has_sound_device() {
     for (const auto& entry : std::filesystem::directory_iterator("/dev/snd", ec)) {
         if (entry.path().filename().string().rfind("pcm", 0) == 0) return true;
     }
-    if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0') return true;
+    if (const char* server = std::getenv("PULSE_SERVER"); server != nullptr && *server != '\0')
+        return true;
     if (const char* run = std::getenv("XDG_RUNTIME_DIR"); run != nullptr && *run != '\0') {
         const std::filesystem::path dir(run);
         for (const char* socket : {"pulse/native", "pipewire-0"}) {
@@ -70,7 +71,9 @@ bool SdlMixerBackend::open_device() {
         if (!driver_chosen || std::string(current) != "dummy") {
             SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
             opened = open_audio();
-            if (opened) log::warning("audio: no sound device (%s); using the silent driver", first_error.c_str());
+            if (opened)
+                log::warning("audio: no sound device (%s); using the silent driver",
+                             first_error.c_str());
         }
     }
     if (!opened) {
@@ -102,7 +105,8 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::open() {
 
 std::unique_ptr<AudioBackend> SdlMixerBackend::open_or_recording() {
     if (auto b = open()) return b;
-    log::warning("audio: cannot open any audio device (%s); sound is recorded, not played", SDL_GetError());
+    log::warning("audio: cannot open any audio device (%s); sound is recorded, not played",
+                 SDL_GetError());
     return std::make_unique<RecordingAudioBackend>();
 }
 
@@ -195,7 +199,8 @@ const SdlMixerBackend::Effect& SdlMixerBackend::effect_for(const std::string& fi
         if (Mix_QuerySpec(&frequency, &format, &channels) != 0 && frequency > 0 && channels > 0) {
             const double bytes_per_second =
                 double(frequency) * double(channels) * double(SDL_AUDIO_BITSIZE(format) / 8);
-            if (bytes_per_second > 0) effect.seconds = double(effect.chunk->alen) / bytes_per_second;
+            if (bytes_per_second > 0)
+                effect.seconds = double(effect.chunk->alen) / bytes_per_second;
         }
     }
     return effects_[file] = effect;  // a failure is reported once
@@ -216,7 +221,8 @@ double SdlMixerBackend::now() {
     return t;
 }
 
-unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan, float gain) {
+unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float, float pan,
+                                      float gain) {
     // An effect needs the device (its length is known once loaded for it).
     if (!open_ && !open_device()) return 0;
     const Effect& effect = effect_for(file);
@@ -235,15 +241,19 @@ unsigned SdlMixerBackend::play_effect(const std::string& file, bool loop, float,
     if (Mix_PlayChannel(channel, effect.chunk, loop ? -1 : 0) < 0) return 0;
     if (suspended_) {
         Mix_Pause(channel);  // heard once the suspension ends
-        if (std::find(channels_held_.begin(), channels_held_.end(), channel) == channels_held_.end())
+        if (std::find(channels_held_.begin(), channels_held_.end(), channel) ==
+            channels_held_.end())
             channels_held_.push_back(channel);
     }
-    Mix_Volume(channel, std::clamp(int(std::lround(float(effects_volume_) * std::clamp(gain, 0.0f, 1.0f))), 0, 128));
+    Mix_Volume(channel,
+               std::clamp(int(std::lround(float(effects_volume_) * std::clamp(gain, 0.0f, 1.0f))),
+                          0, 128));
     const float p = std::clamp(pan, -1.0f, 1.0f);
     Mix_SetPanning(channel, std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f - p))),
                    std::uint8_t(std::lround(255.0f * std::min(1.0f, 1.0f + p))));
     const unsigned id = next_id_++;
-    slots_[std::size_t(channel)] = {id, loop ? std::numeric_limits<double>::infinity() : t + effect.seconds};
+    slots_[std::size_t(channel)] = {
+        id, loop ? std::numeric_limits<double>::infinity() : t + effect.seconds};
     return id;
 }
 

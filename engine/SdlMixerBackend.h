@@ -104,9 +104,9 @@ private:
     bool music_paused_ = false;
     int music_volume_ = 128;
     bool suspended_ = false;
-    bool music_held_ = false;         // paused by the suspension
+    bool music_held_ = false;           // paused by the suspension
     bool music_resume_wanted_ = false;  // resume_music asked while suspended
-    std::vector<int> channels_held_;  // channels paused by the suspension
+    std::vector<int> channels_held_;    // channels paused by the suspension
 };
 
 }  // namespace engine

@@ -85,11 +85,16 @@ SDL_BlendMode premultiplied_mode() {
 
 SDL_BlendMode to_sdl(BlendMode b) {
     switch (b) {
-        case BlendMode::None: return SDL_BLENDMODE_NONE;
-        case BlendMode::Blend: return SDL_BLENDMODE_BLEND;
-        case BlendMode::Add: return SDL_BLENDMODE_ADD;
-        case BlendMode::Multiply: return SDL_BLENDMODE_MOD;
-        case BlendMode::Premultiplied: return premultiplied_mode();
+        case BlendMode::None:
+            return SDL_BLENDMODE_NONE;
+        case BlendMode::Blend:
+            return SDL_BLENDMODE_BLEND;
+        case BlendMode::Add:
+            return SDL_BLENDMODE_ADD;
+        case BlendMode::Multiply:
+            return SDL_BLENDMODE_MOD;
+        case BlendMode::Premultiplied:
+            return premultiplied_mode();
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -99,8 +104,8 @@ SDL_Color to_sdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 // The piece `src` of RGBA pixels scaled to w x h by the nearest texel (pixel
 // i of w shows texel floor((i + 0.5) n / w) of n, as SDL's stretch does),
 // mirrored as asked and tinted as SDL tints a copy (x * m / 255, rounded down).
-void stretch(const std::uint8_t* in, int in_pitch, const SDL_Rect& src, std::uint8_t* out, int out_pitch, int w,
-             int h, bool flip_x, bool flip_y, Color4B tint) {
+void stretch(const std::uint8_t* in, int in_pitch, const SDL_Rect& src, std::uint8_t* out,
+             int out_pitch, int w, int h, bool flip_x, bool flip_y, Color4B tint) {
     std::vector<int> column(static_cast<std::size_t>(w));
     for (int i = 0; i < w; ++i) {
         const int k = int((2LL * i + 1) * src.w / (2LL * w));
@@ -122,7 +127,8 @@ void stretch(const std::uint8_t* in, int in_pitch, const SDL_Rect& src, std::uin
             continue;
         }
         previous = k;
-        const std::uint8_t* row = in + std::ptrdiff_t(src.y + (flip_y ? src.h - 1 - k : k)) * in_pitch;
+        const std::uint8_t* row =
+            in + std::ptrdiff_t(src.y + (flip_y ? src.h - 1 - k : k)) * in_pitch;
         if (plain) {
             for (int i = 0; i < w; ++i) std::memcpy(o + 4 * i, row + column[std::size_t(i)], 4);
         } else {
@@ -194,9 +200,10 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
     }
     SdlTextureHandle::Entry* entry = nullptr;
     auto& entries = handle->entries;
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const SdlTextureHandle::Entry& e) { return e.owner.expired(); }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const SdlTextureHandle::Entry& e) { return e.owner.expired(); }),
+        entries.end());
     for (auto& e : entries) {
         if (e.owner.lock() == state_) entry = &e;
     }
@@ -218,11 +225,11 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
         if (w != img.width || h != img.height) SdlTextureHandle::release(*entry);
     }
     if (entry->texture == nullptr) {
-        SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                           // Software textures are read back for stretched copies.
-                                           state_->accelerated ? SDL_TEXTUREACCESS_STATIC
-                                                               : SDL_TEXTUREACCESS_STREAMING,
-                                           img.width, img.height);
+        SDL_Texture* t = SDL_CreateTexture(
+            renderer_, SDL_PIXELFORMAT_RGBA32,
+            // Software textures are read back for stretched copies.
+            state_->accelerated ? SDL_TEXTUREACCESS_STATIC : SDL_TEXTUREACCESS_STREAMING, img.width,
+            img.height);
         if (t == nullptr) {
             log::error("cannot upload texture '%s' (%dx%d): %s", texture.file().c_str(), img.width,
                        img.height, SDL_GetError());
@@ -240,12 +247,13 @@ void* SdlRenderer::sdl_texture_for(const Texture& texture) {
     return entry->texture;
 }
 
-void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip, Color4B tint) {
+void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip,
+                                  Color4B tint) {
     auto* tex = static_cast<SDL_Texture*>(source);
     State::Stretched* seen = nullptr;
     for (State::Stretched& e : state_->stretched) {
-        if (e.source == tex && e.w == w && e.h == h && e.flip == flip && e.tint == tint && e.src.x == src.x &&
-            e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
+        if (e.source == tex && e.w == w && e.h == h && e.flip == flip && e.tint == tint &&
+            e.src.x == src.x && e.src.y == src.y && e.src.w == src.w && e.src.h == src.h) {
             if (e.texture != nullptr) {
                 e.used = state_->frame;
                 return e.texture;
@@ -261,15 +269,18 @@ void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int 
     SDL_Texture* out = nullptr;
     // One a frame: a fresh texture costs its pages (a millisecond for a
     // screenful), and a popup coming to rest brings several at once.
-    const bool keep = seen != nullptr && seen->used + 1 == state_->frame && state_->kept_frame != state_->frame;
+    const bool keep =
+        seen != nullptr && seen->used + 1 == state_->frame && state_->kept_frame != state_->frame;
     if (keep) {
         state_->kept_frame = state_->frame;
-        out = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
+        out =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, w, h);
     } else {
         const int tw = std::max(w, int(pixel_width_)), th = std::max(h, int(pixel_height_));
         if (state_->scratch == nullptr || state_->scratch_w < tw || state_->scratch_h < th) {
             if (state_->scratch != nullptr) SDL_DestroyTexture(state_->scratch);
-            state_->scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, tw, th);
+            state_->scratch = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                                SDL_TEXTUREACCESS_STREAMING, tw, th);
             state_->scratch_w = state_->scratch != nullptr ? tw : 0;
             state_->scratch_h = state_->scratch != nullptr ? th : 0;
         }
@@ -291,8 +302,8 @@ void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int 
         if (keep) SDL_DestroyTexture(out);
         return nullptr;
     }
-    stretch(static_cast<const std::uint8_t*>(in), in_pitch, src, static_cast<std::uint8_t*>(pixels), pitch, w, h,
-            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, tint);
+    stretch(static_cast<const std::uint8_t*>(in), in_pitch, src, static_cast<std::uint8_t*>(pixels),
+            pitch, w, h, (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0, tint);
     SDL_UnlockTexture(out);
     SDL_UnlockTexture(tex);
     if (seen != nullptr) {
@@ -305,7 +316,8 @@ void* SdlRenderer::stretched_copy(void* source, const SDL_Rect& src, int w, int 
 }
 
 void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool nearest) {
-    if (!batch_open_ || texture != batch_texture_ || blend != batch_blend_ || nearest != batch_nearest_) {
+    if (!batch_open_ || texture != batch_texture_ || blend != batch_blend_ ||
+        nearest != batch_nearest_) {
         flush();
         batch_texture_ = texture;
         batch_blend_ = blend;
@@ -318,7 +330,8 @@ void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool near
 // The SDL texture set up for one draw: blend mode, modulation and, on an
 // accelerated renderer, the filter. SDL's GL renderers set a filter at once
 // (not in their command queue), so what is queued is drawn first.
-void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color, bool nearest) {
+void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color,
+                                    bool nearest) {
     auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(texture));
     if (tex == nullptr) return nullptr;
     if (state_->accelerated) {
@@ -344,8 +357,8 @@ void SdlRenderer::flush() {
     SDL_Texture* tex = nullptr;
     if (batch_texture_ != nullptr) {
         // The vertex colours modulate; a blit's modulation must not linger.
-        tex = static_cast<SDL_Texture*>(
-            texture_for_draw(*batch_texture_, batch_blend_, Color4B{255, 255, 255, 255}, batch_nearest_));
+        tex = static_cast<SDL_Texture*>(texture_for_draw(
+            *batch_texture_, batch_blend_, Color4B{255, 255, 255, 255}, batch_nearest_));
         if (tex == nullptr) {
             vertices_.clear();
             indices_.clear();
@@ -417,10 +430,12 @@ int clip_axis(long long a0, long long w, int s0, int s1, bool flip, int limit, S
     if (a >= b) return 0;
     auto texel_at = [&](long long i) { return (2 * i + 1) * n / (2 * w); };
     // The first pixel showing texel m or a later one.
-    auto first_pixel = [&](long long m) { return m <= 0 ? 0 : ceil_div(ceil_div(2 * m * w, n) - 1, 2); };
+    auto first_pixel = [&](long long m) {
+        return m <= 0 ? 0 : ceil_div(ceil_div(2 * m * w, n) - 1, 2);
+    };
     auto piece = [&](long long p0, long long p1, long long t0, long long t1) {
-        return Span{a0 + p0, a0 + p1, flip ? int(s1 - t1) : int(s0 + t0), flip ? int(s1 - t0) : int(s0 + t1),
-                    flip && t1 - t0 > 1};
+        return Span{a0 + p0, a0 + p1, flip ? int(s1 - t1) : int(s0 + t0),
+                    flip ? int(s1 - t0) : int(s0 + t1), flip && t1 - t0 > 1};
     };
     const long long k0 = texel_at(a), k1 = texel_at(b - 1);
     const bool head_whole = first_pixel(k0) == a;
@@ -444,9 +459,11 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     Vec2 px[4];
     for (int i = 0; i < 4; ++i) px[i] = to_pixel(corners[i]);
     const Bounds box = bounds_of(px);
-    if (!(box.x1 > 0 && box.y1 > 0 && box.x0 < pixel_width_ && box.y0 < pixel_height_)) return;  // off the target
+    if (!(box.x1 > 0 && box.y1 > 0 && box.x0 < pixel_width_ && box.y0 < pixel_height_))
+        return;  // off the target
 
-    const bool upright = px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
+    const bool upright =
+        px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
     if (!state_->accelerated) {
         if (upright) {
             begin_batch(texture, blend, false);
@@ -474,7 +491,8 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         px[2].x += 1.0f / 1024.0f;
     }
     for (int i = 0; i < 4; ++i) {
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{px[i].x, px[i].y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
+        vertices_.push_back(
+            SDL_Vertex{SDL_FPoint{px[i].x, px[i].y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
     }
     const int idx[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
     indices_.insert(indices_.end(), idx, idx + 6);
@@ -482,15 +500,16 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
 
 // An upright quad (u along the screen's x) drawn as blits, after whatever
 // the batch already holds, cut to the target.
-bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
-                            Color4B color) {
+bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4],
+                            const Vec2 uvs[4], Color4B color) {
     flush();
     const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
     const float y0 = std::min(px[0].y, px[3].y), y1 = std::max(px[0].y, px[3].y);
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;
     const SDL_BlendMode mode = to_sdl(blend);
     if (texture == nullptr) {
-        if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0)
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
         // SDL cuts fills to the target itself; only keep the numbers small.
         const SDL_FRect dst{std::max(x0, -1.0f), std::max(y0, -1.0f),
@@ -527,7 +546,8 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
     };
     for (int j = 0; j < ny; ++j) {
         for (int i = 0; i < nx; ++i) {
-            const SDL_Rect src{xs[i].src0, ys[j].src0, xs[i].src1 - xs[i].src0, ys[j].src1 - ys[j].src0};
+            const SDL_Rect src{xs[i].src0, ys[j].src0, xs[i].src1 - xs[i].src0,
+                               ys[j].src1 - ys[j].src0};
             const SDL_Rect dst{int(xs[i].dst0), int(ys[j].dst0), int(xs[i].dst1 - xs[i].dst0),
                                int(ys[j].dst1 - ys[j].dst0)};
             int flip = SDL_FLIP_NONE;
@@ -537,7 +557,8 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
             // tinted alone first, then copied unscaled.
             const bool scaled = src.w != dst.w || src.h != dst.h;
             if (tinted || flip != SDL_FLIP_NONE || (scaled && blend != BlendMode::None)) {
-                if (auto* s = static_cast<SDL_Texture*>(stretched_copy(tex, src, dst.w, dst.h, flip, color))) {
+                if (auto* s = static_cast<SDL_Texture*>(
+                        stretched_copy(tex, src, dst.w, dst.h, flip, color))) {
                     prepare(s, Color4B{255, 255, 255, 255});
                     const SDL_Rect piece{0, 0, dst.w, dst.h};
                     SDL_RenderCopy(renderer_, s, &piece, &dst);
@@ -545,7 +566,8 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
                 }
             }
             prepare(tex, color);
-            SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+            SDL_RenderCopyEx(renderer_, tex, &src, &dst, 0.0, nullptr,
+                             static_cast<SDL_RendererFlip>(flip));
         }
     }
     return true;
@@ -554,10 +576,10 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
 // A turned quad that is still a rectangle, drawn with SDL's rotated copy.
 // False when it is sheared, or so large that SDL's temporary surfaces
 // would outgrow the target: then it goes as triangles.
-bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec2 px[4], const Vec2 uvs[4],
-                              Color4B color) {
-    const Vec2 along_u{px[1].x - px[0].x, px[1].y - px[0].y};   // corner 0 -> 1
-    const Vec2 along_v{px[0].x - px[3].x, px[0].y - px[3].y};   // corner 3 -> 0: down the texture
+bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec2 px[4],
+                              const Vec2 uvs[4], Color4B color) {
+    const Vec2 along_u{px[1].x - px[0].x, px[1].y - px[0].y};  // corner 0 -> 1
+    const Vec2 along_v{px[0].x - px[3].x, px[0].y - px[3].y};  // corner 3 -> 0: down the texture
     const float w = std::hypot(along_u.x, along_u.y), h = std::hypot(along_v.x, along_v.y);
     if (w < 1.0f || h < 1.0f) return false;
     const float dot = (along_u.x * along_v.x + along_u.y * along_v.y) / (w * h);
@@ -567,26 +589,31 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
     const float du = uvs[1].x - uvs[0].x, dv = uvs[0].y - uvs[3].y;
     if (du == 0.0f || dv == 0.0f) return true;
     // Screen directions of the texture's right and down.
-    const Vec2 right{along_u.x * (du > 0 ? 1.0f : -1.0f) / w, along_u.y * (du > 0 ? 1.0f : -1.0f) / w};
-    const Vec2 down{along_v.x * (dv > 0 ? 1.0f : -1.0f) / h, along_v.y * (dv > 0 ? 1.0f : -1.0f) / h};
+    const Vec2 right{along_u.x * (du > 0 ? 1.0f : -1.0f) / w,
+                     along_u.y * (du > 0 ? 1.0f : -1.0f) / w};
+    const Vec2 down{along_v.x * (dv > 0 ? 1.0f : -1.0f) / h,
+                    along_v.y * (dv > 0 ? 1.0f : -1.0f) / h};
     // SDL flips first, then turns clockwise about the centre; a mirror image
     // is a vertical flip turned the same way as the texture's right.
     const bool mirrored = right.x * down.y - right.y * down.x < 0;
-    const double angle = std::atan2(double(right.y), double(right.x)) * 180.0 / 3.14159265358979323846;
+    const double angle =
+        std::atan2(double(right.y), double(right.x)) * 180.0 / 3.14159265358979323846;
     const float tw = float(texture.width()), th = float(texture.height());
     const SDL_Rect src{int(std::lround(std::min(uvs[0].x, uvs[1].x) * tw)),
-                       int(std::lround(std::min(uvs[0].y, uvs[3].y) * th)), int(std::lround(std::fabs(du) * tw)),
-                       int(std::lround(std::fabs(dv) * th))};
+                       int(std::lround(std::min(uvs[0].y, uvs[3].y) * th)),
+                       int(std::lround(std::fabs(du) * tw)), int(std::lround(std::fabs(dv) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
     flush();
     // Whole pixels, placed so that SDL's turned picture lies where the
     // quad's triangles would be (its rotation rounds half a pixel down-right).
     const float cx = (px[0].x + px[2].x) * 0.5f, cy = (px[0].y + px[2].y) * 0.5f;
     const float rw = std::round(w), rh = std::round(h);
-    const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw, rh};
+    const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw,
+                        rh};
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(texture, blend, color, false));
     if (tex == nullptr) return true;
-    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr, mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
 }
 
@@ -630,7 +657,8 @@ void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices,
     }
     for (int i = 0; i + 2 < index_count; i += 3) {
         const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count || c >= vertex_count) {
+        if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count ||
+            c >= vertex_count) {
             continue;
         }
         indices_.push_back(base + a);

@@ -52,7 +52,8 @@ std::string base_of(const std::string& path) {
 
 SettingsStore* SettingsStore::instance() {
     auto& slot = instance_slot();
-    if (!slot) slot = std::make_unique<SettingsStore>(FileUtils::instance().writable_path() + kFileName);
+    if (!slot)
+        slot = std::make_unique<SettingsStore>(FileUtils::instance().writable_path() + kFileName);
     return slot.get();
 }
 

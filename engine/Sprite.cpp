@@ -60,7 +60,8 @@ void Sprite::draw(Renderer& renderer, const Affine& to_world) {
     if (texture_ == nullptr || opacity() == 0) return;
     const Color3B c = color();
     renderer.draw_textured_quad(*texture_, texture_rect_, content_size(), to_world,
-                                Color4B{c.r, c.g, c.b, opacity()}, BlendMode::Blend, flipped_x_, flipped_y_);
+                                Color4B{c.r, c.g, c.b, opacity()}, BlendMode::Blend, flipped_x_,
+                                flipped_y_);
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@ namespace engine {
 
 Color4B Image::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return Color4B{0, 0, 0, 0};
-    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                           static_cast<std::size_t>(x)) *
+                          4;
     if (i + 3 >= pixels.size()) return Color4B{0, 0, 0, 0};
     return Color4B{pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
 }
@@ -49,8 +51,14 @@ bool sniff_jpeg(const std::uint8_t* d, std::size_t n, Header& h) {
     while (i + 4 <= n) {
         if (d[i] != 0xFF) return false;
         const std::uint8_t m = d[i + 1];
-        if (m == 0xFF) { ++i; continue; }
-        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) { i += 2; continue; }
+        if (m == 0xFF) {
+            ++i;
+            continue;
+        }
+        if (m == 0x01 || (m >= 0xD0 && m <= 0xD8)) {
+            i += 2;
+            continue;
+        }
         if (m == 0xD9 || m == 0xDA) return false;  // no frame header before the data
         const std::size_t len = be16(d + i + 2);
         const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
@@ -121,8 +129,8 @@ bool sniff(const std::uint8_t* d, std::size_t n, Header& h) {
         h.type = "WEBP";
         known = sniff_webp(d, n, h);
     }
-    return known && h.width > 0 && h.height > 0 && h.width <= kMaxDecodeEdge && h.height <= kMaxDecodeEdge &&
-           h.width * h.height <= kMaxDecodePixels;
+    return known && h.width > 0 && h.height > 0 && h.width <= kMaxDecodeEdge &&
+           h.height <= kMaxDecodeEdge && h.width * h.height <= kMaxDecodePixels;
 }
 
 }  // namespace
@@ -154,10 +162,18 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     // every format whose signature test passes (SVG among them).
     SDL_Surface* loaded = nullptr;
     switch (header.type[0]) {
-        case 'P': loaded = IMG_LoadPNG_RW(rw); break;
-        case 'J': loaded = IMG_LoadJPG_RW(rw); break;
-        case 'T': loaded = IMG_LoadTIF_RW(rw); break;
-        default: loaded = IMG_LoadWEBP_RW(rw); break;
+        case 'P':
+            loaded = IMG_LoadPNG_RW(rw);
+            break;
+        case 'J':
+            loaded = IMG_LoadJPG_RW(rw);
+            break;
+        case 'T':
+            loaded = IMG_LoadTIF_RW(rw);
+            break;
+        default:
+            loaded = IMG_LoadWEBP_RW(rw);
+            break;
     }
     SDL_RWclose(rw);
     if (loaded == nullptr) return out;
@@ -175,13 +191,15 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     bool ok = false;
     if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded) == SDL_TRUE) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-            ok = SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
-                                   SDL_PIXELFORMAT_RGBA32, out.pixels.data(), static_cast<int>(row)) == 0;
+            ok = SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels,
+                                   rgba->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                                   static_cast<int>(row)) == 0;
             SDL_FreeSurface(rgba);
         }
     } else if (SDL_LockSurface(loaded) == 0) {
-        ok = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
-                               SDL_PIXELFORMAT_RGBA32, out.pixels.data(), static_cast<int>(row)) == 0;
+        ok = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                               loaded->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                               static_cast<int>(row)) == 0;
         SDL_UnlockSurface(loaded);
     }
     SDL_FreeSurface(loaded);
@@ -226,7 +244,9 @@ size_t SDLCALL sink_read(SDL_RWops*, void*, size_t, size_t) { return 0; }
 
 Sint64 SDLCALL sink_seek(SDL_RWops* rw, Sint64 offset, int whence) {
     PngSink* sink = sink_of(rw);
-    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(sink->pos) : Sint64(sink->bytes.size());
+    const Sint64 base = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? Sint64(sink->pos)
+                                                : Sint64(sink->bytes.size());
     const Sint64 to = base + offset;
     if (to < 0) return -1;
     sink->pos = static_cast<std::size_t>(to);
@@ -243,12 +263,15 @@ int SDLCALL sink_close(SDL_RWops* rw) {
 }  // namespace
 
 bool Image::encode_png(std::string& out) const {
-    if (empty() || pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) return false;
+    if (empty() ||
+        pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return false;
     PngSink sink;
     SDL_RWops* rw = SDL_AllocRW();
     SDL_Surface* s = rw == nullptr ? nullptr
-                                   : SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(pixels.data()), width,
-                                                                        height, 32, width * 4, SDL_PIXELFORMAT_RGBA32);
+                                   : SDL_CreateRGBSurfaceWithFormatFrom(
+                                         const_cast<std::uint8_t*>(pixels.data()), width, height,
+                                         32, width * 4, SDL_PIXELFORMAT_RGBA32);
     if (s == nullptr) {
         if (rw != nullptr) SDL_FreeRW(rw);
         return false;
@@ -270,7 +293,9 @@ bool Image::encode_png(std::string& out) const {
 bool Image::save_png(const std::string& path, std::string* error) const {
     std::string bytes;
     if (!encode_png(bytes)) {
-        if (error != nullptr) *error = "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " PNG";
+        if (error != nullptr)
+            *error =
+                "cannot encode a " + std::to_string(width) + "x" + std::to_string(height) + " PNG";
         return false;
     }
     return FileUtils::write_file_atomic(path, bytes, error);
@@ -292,7 +317,8 @@ void Texture::reload() const {
     if (has_pixels() || !from_file_) return;
     Image back = TextureCache::instance().reload_pixels(file_);
     if (back.width != image_.width || back.height != image_.height) {
-        log::error("image \"%s\" cannot be read back: it changed or went since it was first shown", file_.c_str());
+        log::error("image \"%s\" cannot be read back: it changed or went since it was first shown",
+                   file_.c_str());
         return;
     }
     image_.pixels = std::move(back.pixels);
@@ -325,7 +351,8 @@ Image checker_image() {
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             const bool magenta = ((x / 8) + (y / 8)) % 2 == 0;
-            std::uint8_t* p = &img.pixels[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4];
+            std::uint8_t* p =
+                &img.pixels[(static_cast<std::size_t>(y) * 64 + static_cast<std::size_t>(x)) * 4];
             p[0] = 255;
             p[1] = magenta ? 0 : 255;
             p[2] = 255;
@@ -386,11 +413,14 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     if (contains(reported_, file)) return nullptr;  // failed before: logged once
 
     const bool safe = FileUtils::is_safe_asset_name(file);
-    std::optional<std::string> path = safe ? FileUtils::instance().resolve_asset(file) : std::nullopt;
+    std::optional<std::string> path =
+        safe ? FileUtils::instance().resolve_asset(file) : std::nullopt;
     if (!path) {
         reported_.push_back(file);
-        if (!safe) log::error("image \"%s\" refused: not a plain asset name", file.c_str());
-        else log::error("image \"%s\" not found in %s", file.c_str(), folders_text().c_str());
+        if (!safe)
+            log::error("image \"%s\" refused: not a plain asset name", file.c_str());
+        else
+            log::error("image \"%s\" not found in %s", file.c_str(), folders_text().c_str());
         loader().cancel(file);
         return nullptr;
     }
@@ -398,7 +428,8 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     // way), else here and now.
     std::optional<ImageLoader::Result> r = loader().take(file);
     if (!r) {
-        const bool asked = std::any_of(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
+        const bool asked = std::any_of(preloads_.begin(), preloads_.end(),
+                                       [&](const Preload& p) { return p.file == file; });
         if (!asked) {
             ++unasked_decodes_;
             log::debug("image \"%s\" decoded on the spot", file.c_str());
@@ -407,8 +438,8 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     }
     if (r->image.empty()) {
         reported_.push_back(file);
-        log::error("image \"%s\" %s (%s; folders: %s)", file.c_str(), r->error.c_str(), path->c_str(),
-                   folders_text().c_str());
+        log::error("image \"%s\" %s (%s; folders: %s)", file.c_str(), r->error.c_str(),
+                   path->c_str(), folders_text().c_str());
         return nullptr;
     }
     return adopt(file, std::move(r->image), r->opaque);
@@ -445,13 +476,15 @@ std::shared_ptr<Texture> TextureCache::add_texture(const std::string& key, Image
 
 void TextureCache::remove(const std::string& key) {
     textures_.erase(key);
-    retired_.erase(std::remove_if(retired_.begin(), retired_.end(), [&](const auto& r) { return r.first == key; }),
+    retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
+                                  [&](const auto& r) { return r.first == key; }),
                    retired_.end());
 }
 
 std::shared_ptr<Texture> TextureCache::cached(const std::string& file) {
     if (auto it = textures_.find(file); it != textures_.end()) return it->second;
-    auto back = std::find_if(retired_.begin(), retired_.end(), [&](const auto& r) { return r.first == file; });
+    auto back = std::find_if(retired_.begin(), retired_.end(),
+                             [&](const auto& r) { return r.first == file; });
     if (back == retired_.end()) return nullptr;
     std::shared_ptr<Texture> tex = std::move(back->second);
     retired_.erase(back);
@@ -499,7 +532,8 @@ void TextureCache::scene_switched(const std::string& scene_class) {
             p.file.clear();
         }
     }
-    preloads_.erase(std::remove_if(preloads_.begin(), preloads_.end(), [](const Preload& p) { return p.file.empty(); }),
+    preloads_.erase(std::remove_if(preloads_.begin(), preloads_.end(),
+                                   [](const Preload& p) { return p.file.empty(); }),
                     preloads_.end());
     // What only the cache holds belongs to nothing on screen any more: let
     // go of over the next frames.
@@ -521,8 +555,9 @@ void TextureCache::scene_switched(const std::string& scene_class) {
     }
     // In the order the screen last asked for them: its build's order, which
     // is the order a preload decodes them in.
-    std::sort(shown.begin(), shown.end(),
-              [&](const std::string& a, const std::string& b) { return last_request_[a] < last_request_[b]; });
+    std::sort(shown.begin(), shown.end(), [&](const std::string& a, const std::string& b) {
+        return last_request_[a] < last_request_[b];
+    });
     // What the new screen asked ahead for itself while it was built counts
     // as its own: the switch to it next time asks for those ahead too.
     for (const Preload& p : preloads_) {
@@ -551,7 +586,8 @@ void TextureCache::preload(const std::vector<std::string>& files, const std::str
     }
 }
 
-void TextureCache::preload_own(const std::vector<std::string>& files, const std::string& screen_class) {
+void TextureCache::preload_own(const std::vector<std::string>& files,
+                               const std::string& screen_class) {
     for (const std::string& file : files) {
         if (contains(reported_, file) || !FileUtils::is_safe_asset_name(file)) continue;
         if (Preload* p = pin(file)) p->owner = screen_class;
@@ -559,7 +595,8 @@ void TextureCache::preload_own(const std::vector<std::string>& files, const std:
 }
 
 TextureCache::Preload* TextureCache::pin(const std::string& file) {
-    auto known = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& p) { return p.file == file; });
+    auto known = std::find_if(preloads_.begin(), preloads_.end(),
+                              [&](const Preload& p) { return p.file == file; });
     if (known != preloads_.end()) return &*known;
     Preload p;
     p.file = file;
@@ -596,7 +633,8 @@ void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
     loader().pump(kDecodeSliceSeconds);
     for (auto& done : loader().take_finished()) {
         const std::string& file = done.first;
-        auto p = std::find_if(preloads_.begin(), preloads_.end(), [&](const Preload& q) { return q.file == file; });
+        auto p = std::find_if(preloads_.begin(), preloads_.end(),
+                              [&](const Preload& q) { return q.file == file; });
         if (p == preloads_.end() || textures_.count(file) != 0) continue;
         if (done.second.image.empty()) continue;  // the scene's own request reports it
         p->texture = adopt(file, std::move(done.second.image), done.second.opaque);
@@ -654,7 +692,8 @@ void TextureCache::load_use_record() {
             // What this run saw wins over the record.
             section = use.seen ? nullptr : &use;
             if (section != nullptr) section->files.clear();
-        } else if (section != nullptr && FileUtils::is_safe_asset_name(line) && !contains(section->files, line)) {
+        } else if (section != nullptr && FileUtils::is_safe_asset_name(line) &&
+                   !contains(section->files, line)) {
             section->files.push_back(line);
         }
     }

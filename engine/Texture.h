@@ -32,7 +32,9 @@ struct Image {
     /// takes and within its size limits; false otherwise.
     static bool read_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
     /// Bytes the pixels take decoded (width * height * 4).
-    std::size_t byte_size() const { return empty() ? 0 : std::size_t(width) * std::size_t(height) * 4; }
+    std::size_t byte_size() const {
+        return empty() ? 0 : std::size_t(width) * std::size_t(height) * 4;
+    }
     /// Every pixel's alpha is 255 (false for an empty image).
     bool fully_opaque() const;
 };
@@ -89,7 +91,7 @@ private:
     std::uint64_t version_ = 1;
     bool placeholder_ = false;
     bool opaque_ = false;
-    bool from_file_ = false;           // decoded from file_ in the art pack
+    bool from_file_ = false;            // decoded from file_ in the art pack
     mutable bool keep_pixels_ = false;  // read through image(): never dropped
     std::unique_ptr<BackendHandle> backend_;
 };
@@ -202,10 +204,10 @@ private:
     TextureCache();
     struct Preload {
         std::string file;
-        bool for_switch = false;   // for the switch to scene_class
+        bool for_switch = false;  // for the switch to scene_class
         std::string scene_class;
         int switches_seen = 0;
-        std::string owner;         // the screen that asked for its own use
+        std::string owner;                 // the screen that asked for its own use
         std::shared_ptr<Texture> texture;  // once taken from the workers
         bool uploaded = false;
     };
@@ -234,7 +236,8 @@ private:
     std::unordered_map<std::string, Use> use_;
     bool use_loaded_ = false;
     std::size_t unasked_decodes_ = 0;
-    std::unordered_map<std::string, std::uint64_t> last_request_;  // serial of each file's last request
+    std::unordered_map<std::string, std::uint64_t>
+        last_request_;  // serial of each file's last request
     std::uint64_t requests_ = 0;
 };
 

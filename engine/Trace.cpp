@@ -34,7 +34,8 @@ bool Trace::open(const std::string& path) {
 
 bool Trace::close() {
     std::lock_guard<std::mutex> lock(trace_mutex());
-    if (file_ != nullptr && std::fclose(static_cast<std::FILE*>(file_)) != 0 && write_error_.empty()) {
+    if (file_ != nullptr && std::fclose(static_cast<std::FILE*>(file_)) != 0 &&
+        write_error_.empty()) {
         write_error_ = std::strerror(errno);
         log::error("trace: cannot write '%s': %s", path_.c_str(), write_error_.c_str());
     }
@@ -70,13 +71,15 @@ void Trace::event(std::string_view type, std::initializer_list<Field> fields) {
         if (!written) {
             // A trace with a hole in it would tell a wrong story: stop here.
             write_error_ = std::strerror(errno);
-            log::error("trace: cannot write '%s': %s; the trace stops here", path_.c_str(), write_error_.c_str());
+            log::error("trace: cannot write '%s': %s; the trace stops here", path_.c_str(),
+                       write_error_.c_str());
         }
     }
     if (capture_) {
         captured_.push_back(std::move(line));
         if (capture_limit_ > 0 && captured_.size() >= 2 * capture_limit_)
-            captured_.erase(captured_.begin(), captured_.end() - static_cast<std::ptrdiff_t>(capture_limit_));
+            captured_.erase(captured_.begin(),
+                            captured_.end() - static_cast<std::ptrdiff_t>(capture_limit_));
     }
 }
 

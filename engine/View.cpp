@@ -13,7 +13,8 @@ View::Factory& factory_slot() {
 
 std::unique_ptr<View> View::create(const std::string& name) {
     if (const auto& f = factory_slot()) return f(name);
-    log::error("view '%s': no view factory installed (the platform installs one at start-up)", name.c_str());
+    log::error("view '%s': no view factory installed (the platform installs one at start-up)",
+               name.c_str());
     return nullptr;
 }
 

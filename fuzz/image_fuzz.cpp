@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (::mkdtemp(pattern) == nullptr) std::abort();
     asset_dir() = pattern;
     engine::FileUtils::instance().set_asset_dirs({asset_dir()});
-    engine::log::set_sink([](engine::LogLevel, std::string_view) {});  // undecodable files are the rule here
+    engine::log::set_sink(
+        [](engine::LogLevel, std::string_view) {});  // undecodable files are the rule here
     // SDL keeps one error buffer per thread, made on the first error it
     // reports; make it now so that it is not taken for a leak of some input.
     SDL_SetError("warm-up");
@@ -46,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cache.clear();
     if (const std::shared_ptr<engine::Texture> t = cache.add_image("fuzz.png")) {
         const engine::Image& img = t->image();
-        if (img.empty() || img.pixels.size() != std::size_t(img.width) * std::size_t(img.height) * 4) __builtin_trap();
+        if (img.empty() ||
+            img.pixels.size() != std::size_t(img.width) * std::size_t(img.height) * 4)
+            __builtin_trap();
         (void)img.pixel(img.width - 1, img.height - 1);
     }
     return 0;

@@ -11,7 +11,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     if (engine::ParticleConfig::parse(xml, config, error)) {
         // What a loaded description promises the emitter.
-        if (config.max_particles < 0 || config.max_particles > engine::ParticleConfig::kMaxParticleCount) __builtin_trap();
+        if (config.max_particles < 0 ||
+            config.max_particles > engine::ParticleConfig::kMaxParticleCount)
+            __builtin_trap();
         if (config.texture_image.size() > engine::ParticleConfig::kMaxImageBytes) __builtin_trap();
         // And a system built from it steps without trouble.
         auto system = engine::ParticleSystem::create_with_config(config, "fuzz");

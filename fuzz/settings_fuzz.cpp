@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     std::map<std::string, int> again;
-    if (!engine::SettingsStore::parse(engine::SettingsStore::serialize(values), again) || again != values)
+    if (!engine::SettingsStore::parse(engine::SettingsStore::serialize(values), again) ||
+        again != values)
         __builtin_trap();
     return 0;
 }

@@ -15,9 +15,7 @@ namespace lumetta {
 AppDelegate::AppDelegate() = default;
 AppDelegate::~AppDelegate() = default;
 
-engine::SurfaceAttributes AppDelegate::surface_attributes() const {
-    return {8, 8, 8, 8, 24, 8};
-}
+engine::SurfaceAttributes AppDelegate::surface_attributes() const { return {8, 8, 8, 8, 24, 8}; }
 
 bool AppDelegate::did_finish_launching() {
     auto& director = engine::Director::instance();

@@ -22,8 +22,9 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--quiet") == 0) {
             quiet = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::printf("usage: lumetta-art-check DIR [--manifest FILE] [--quiet]\n"
-                        "Checks an art pack folder against the game's asset manifest.\n");
+            std::printf(
+                "usage: lumetta-art-check DIR [--manifest FILE] [--quiet]\n"
+                "Checks an art pack folder against the game's asset manifest.\n");
             return 0;
         } else if (dir.empty()) {
             dir = argv[i];
@@ -38,7 +39,8 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> errors;
     auto entries = lumetta::art::load_manifest(manifest, &errors);
-    for (const auto& e : errors) std::fprintf(stderr, "manifest %s: %s\n", manifest.c_str(), e.c_str());
+    for (const auto& e : errors)
+        std::fprintf(stderr, "manifest %s: %s\n", manifest.c_str(), e.c_str());
     if (entries.empty()) {
         std::fprintf(stderr, "lumetta-art-check: no entries in manifest %s\n", manifest.c_str());
         return 2;

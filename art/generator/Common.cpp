@@ -97,8 +97,10 @@ void star_path(cairo_t* cr, double cx, double cy, double ro, double ri, int n, d
         double a = rot - M_PI / 2 + i * M_PI / n;
         double r = (i % 2) ? ri : ro;
         double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     cairo_close_path(cr);
 }
@@ -106,8 +108,10 @@ void star_path(cairo_t* cr, double cx, double cy, double ro, double ri, int n, d
 void heart_path(cairo_t* cr, double cx, double cy, double s) {
     cairo_new_sub_path(cr);
     cairo_move_to(cr, cx, cy + 0.42 * s);
-    cairo_curve_to(cr, cx - 0.62 * s, cy - 0.05 * s, cx - 0.42 * s, cy - 0.62 * s, cx, cy - 0.28 * s);
-    cairo_curve_to(cr, cx + 0.42 * s, cy - 0.62 * s, cx + 0.62 * s, cy - 0.05 * s, cx, cy + 0.42 * s);
+    cairo_curve_to(cr, cx - 0.62 * s, cy - 0.05 * s, cx - 0.42 * s, cy - 0.62 * s, cx,
+                   cy - 0.28 * s);
+    cairo_curve_to(cr, cx + 0.42 * s, cy - 0.62 * s, cx + 0.62 * s, cy - 0.05 * s, cx,
+                   cy + 0.42 * s);
     cairo_close_path(cr);
 }
 
@@ -168,7 +172,8 @@ void text(cairo_t* cr, const std::string& s, double cx, double cy, const TextSty
     pango_layout_set_font_description(layout, fd);
     if (!st.lang.empty()) {
         PangoAttrList* attrs = pango_attr_list_new();
-        pango_attr_list_insert(attrs, pango_attr_language_new(pango_language_from_string(st.lang.c_str())));
+        pango_attr_list_insert(
+            attrs, pango_attr_language_new(pango_language_from_string(st.lang.c_str())));
         pango_layout_set_attributes(layout, attrs);
         pango_attr_list_unref(attrs);
     }
@@ -315,7 +320,8 @@ void pattern_fill(cairo_t* cr, int pattern, Rgb base, Rgb accent, double s) {
                     for (int k = 0; k < 5; ++k) {
                         double a = k * 2 * M_PI / 5;
                         cairo_new_sub_path(cr);
-                        cairo_arc(cr, x + 3.6 * s * std::cos(a), y + 3.6 * s * std::sin(a), 3 * s, 0, 2 * M_PI);
+                        cairo_arc(cr, x + 3.6 * s * std::cos(a), y + 3.6 * s * std::sin(a), 3 * s,
+                                  0, 2 * M_PI);
                     }
                     cairo_fill(cr);
                     cairo_arc(cr, x, y, 2 * s, 0, 2 * M_PI);
@@ -335,7 +341,8 @@ void pattern_fill(cairo_t* cr, int pattern, Rgb base, Rgb accent, double s) {
             for (double y = y0; y < y1 + step; y += step) {
                 cairo_move_to(cr, x0, y);
                 for (double x = x0; x < x1 + step; x += step / 2)
-                    cairo_line_to(cr, x, y + ((static_cast<int>((x - x0) / (step / 2)) % 2) ? step / 3 : 0));
+                    cairo_line_to(
+                        cr, x, y + ((static_cast<int>((x - x0) / (step / 2)) % 2) ? step / 3 : 0));
             }
             cairo_set_line_width(cr, 3 * s);
             cairo_stroke(cr);

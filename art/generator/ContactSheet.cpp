@@ -12,8 +12,8 @@
 
 namespace artgen {
 
-bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries, const std::string& dir,
-                         const std::string& out_png) {
+bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries,
+                         const std::string& dir, const std::string& out_png) {
     std::vector<const lumetta::art::ManifestEntry*> images;
     for (const auto& e : entries)
         if (e.kind == lumetta::art::AssetKind::image) images.push_back(&e);
@@ -34,19 +34,22 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
     int missing = 0;
     for (std::size_t k = 0; k < images.size(); ++k) {
         const auto& e = *images[k];
-        double x = static_cast<double>(k % cols) * cell, y = 60 + static_cast<double>(k / cols) * (cell + label);
+        double x = static_cast<double>(k % cols) * cell,
+               y = 60 + static_cast<double>(k / cols) * (cell + label);
         // checkerboard shows transparency
         for (int cy = 0; cy < cell; cy += 15)
             for (int cx = 0; cx < cell; cx += 15) {
                 bool dark = ((cx + cy) / 15) % 2;
-                cairo_set_source_rgb(cr, dark ? 0.86 : 0.93, dark ? 0.84 : 0.92, dark ? 0.88 : 0.95);
+                cairo_set_source_rgb(cr, dark ? 0.86 : 0.93, dark ? 0.84 : 0.92,
+                                     dark ? 0.88 : 0.95);
                 cairo_rectangle(cr, x + cx, y + cy, 15, 15);
                 cairo_fill(cr);
             }
         std::string path = (std::filesystem::path(dir) / e.name).string();
         cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
         if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-            double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+            double iw = cairo_image_surface_get_width(img),
+                   ih = cairo_image_surface_get_height(img);
             double s = std::min((cell - 8) / iw, (cell - 8) / ih);
             cairo_save(cr);
             cairo_translate(cr, x + (cell - iw * s) / 2, y + (cell - ih * s) / 2);
@@ -120,22 +123,29 @@ std::vector<Worn> wardrobe_look() {
 
 // The makeup table's bust with its defaults.
 std::vector<Worn> makeup_look() {
-    return {{"Eye-White-Part.png", 375.014343, 676.729431, 1, 0},   {"Lence 1_Use.png", 373.017639, 674.732727, 1, 0},
-            {"makeup_Character.png", 375, 523, 1, 0},               {"Eye Shadow 5_Use.png", 375.014343, 688.709717, 1, 0},
-            {"Eye Lash 1_Use.png", 372.019257, 674.732727, 1, 0},   {"Neckless 1_Use.png", 386.99469, 214.491959, 1, 0},
-            {"Blusher 1_Use.png", 376.012695, 550.936035, 1, 0},    {"makeupHair 5_Use.png", 386.99469, 504.009827, 1, 0},
-            {"Earing 1_Use.png", 380.004486, 523.980286, 1, 0},     {"Lips 1_Use.png", 375.014343, 524.978699, 1, 0}};
+    return {{"Eye-White-Part.png", 375.014343, 676.729431, 1, 0},
+            {"Lence 1_Use.png", 373.017639, 674.732727, 1, 0},
+            {"makeup_Character.png", 375, 523, 1, 0},
+            {"Eye Shadow 5_Use.png", 375.014343, 688.709717, 1, 0},
+            {"Eye Lash 1_Use.png", 372.019257, 674.732727, 1, 0},
+            {"Neckless 1_Use.png", 386.99469, 214.491959, 1, 0},
+            {"Blusher 1_Use.png", 376.012695, 550.936035, 1, 0},
+            {"makeupHair 5_Use.png", 386.99469, 504.009827, 1, 0},
+            {"Earing 1_Use.png", 380.004486, 523.980286, 1, 0},
+            {"Lips 1_Use.png", 375.014343, 524.978699, 1, 0}};
 }
 
 // Draws the look into cr, whose user space is design space seen on screen
 // (y down from the top of the 768 x 1024 screen).
 void compose(cairo_t* cr, const std::string& dir, std::vector<Worn> look) {
-    std::stable_sort(look.begin(), look.end(), [](const Worn& a, const Worn& b) { return a.z < b.z; });
+    std::stable_sort(look.begin(), look.end(),
+                     [](const Worn& a, const Worn& b) { return a.z < b.z; });
     for (const auto& w : look) {
         std::string path = (std::filesystem::path(dir) / w.file).string();
         cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
         if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-            double iw = cairo_image_surface_get_width(img), ih = cairo_image_surface_get_height(img);
+            double iw = cairo_image_surface_get_width(img),
+                   ih = cairo_image_surface_get_height(img);
             cairo_save(cr);
             cairo_translate(cr, w.x, 1024 - w.y);
             cairo_scale(cr, w.scale, w.scale);
@@ -149,8 +159,8 @@ void compose(cairo_t* cr, const std::string& dir, std::vector<Worn> look) {
 
 struct SheetRow {
     const char* label;
-    const char* pattern;  // the worn file of the category, %d the item
-    bool bust;            // worn at the makeup table rather than in the wardrobe
+    const char* pattern;    // the worn file of the category, %d the item
+    bool bust;              // worn at the makeup table rather than in the wardrobe
     double x0, y0, x1, y1;  // the part of the screen shown (design points)
     double scale;           // its size on the sheet (1: as on the screen)
 };

@@ -28,7 +28,9 @@ void spline(cairo_t* cr, const std::vector<Pt>& p, bool closed, bool joined) {
     const std::size_t n = p.size();
     if (n < 2) return;
     auto at = [&](long i) -> Pt {
-        if (closed) return p[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) % static_cast<long>(n))];
+        if (closed)
+            return p[static_cast<std::size_t>((i % static_cast<long>(n) + static_cast<long>(n)) %
+                                              static_cast<long>(n))];
         return p[static_cast<std::size_t>(std::clamp(i, 0L, static_cast<long>(n) - 1))];
     };
     if (closed) cairo_new_sub_path(cr);
@@ -96,7 +98,10 @@ void limb_side(cairo_t* cr, const Limb& l, int side, std::size_t i0, std::size_t
     std::vector<Pt> s = side_points(l, side);
     i1 = std::min(i1, s.size() - 1);
     if (i0 >= i1) return;
-    spline(cr, std::vector<Pt>(s.begin() + static_cast<long>(i0), s.begin() + static_cast<long>(i1) + 1), false);
+    spline(
+        cr,
+        std::vector<Pt>(s.begin() + static_cast<long>(i0), s.begin() + static_cast<long>(i1) + 1),
+        false);
 }
 
 void bust_to_figure(cairo_t* cr) {
@@ -120,16 +125,17 @@ constexpr double cx = Figure::cx;
 // The torso's left contour, neck to crotch (x from the centre line, y): the
 // right one is its mirror.
 const Pt kTorso[] = {
-    {-14.6, 882}, {-13.8, 864}, {-13.5, 850}, {-15.2, 840}, {-21, 832}, {-33, 824}, {-45.5, 816},
-    {-55, 807},   {-60, 796},   {-53, 780},   {-48.5, 762}, {-46, 741}, {-41.5, 716}, {-36, 690},
-    {-32.5, 664}, {-34.5, 642}, {-41, 618},   {-49, 594},   {-53.5, 570}, {-54.5, 548}, {-51, 530},
-    {-40, 518},   {-22, 510},   {0, 507},
+    {-14.6, 882}, {-13.8, 864}, {-13.5, 850}, {-15.2, 840}, {-21, 832},   {-33, 824},
+    {-45.5, 816}, {-55, 807},   {-60, 796},   {-53, 780},   {-48.5, 762}, {-46, 741},
+    {-41.5, 716}, {-36, 690},   {-32.5, 664}, {-34.5, 642}, {-41, 618},   {-49, 594},
+    {-53.5, 570}, {-54.5, 548}, {-51, 530},   {-40, 518},   {-22, 510},   {0, 507},
 };
 
 void torso_path(cairo_t* cr) {
     std::vector<Pt> p;
     for (const Pt& t : kTorso) p.push_back({cx + t.x, t.y});
-    for (int i = static_cast<int>(std::size(kTorso)) - 2; i >= 0; --i) p.push_back({cx - kTorso[i].x, kTorso[i].y});
+    for (int i = static_cast<int>(std::size(kTorso)) - 2; i >= 0; --i)
+        p.push_back({cx - kTorso[i].x, kTorso[i].y});
     // across the top, under the head
     p.push_back({cx, 890});
     spline(cr, p, true);
@@ -155,14 +161,23 @@ Limb forearm(int side) {
 
 Limb leg(int side) {
     const double s = side;
-    return {{{cx + s * 27, 566}, {cx + s * 26, 506}, {cx + s * 24.2, 444}, {cx + s * 22, 396}, {cx + s * 20.3, 356},
-             {cx + s * 20.6, 325}, {cx + s * 21.3, 292}, {cx + s * 20.2, 252}, {cx + s * 19.2, 214},
-             {cx + s * 18.4, 186}, {cx + s * 18, 172}},
+    return {{{cx + s * 27, 566},
+             {cx + s * 26, 506},
+             {cx + s * 24.2, 444},
+             {cx + s * 22, 396},
+             {cx + s * 20.3, 356},
+             {cx + s * 20.6, 325},
+             {cx + s * 21.3, 292},
+             {cx + s * 20.2, 252},
+             {cx + s * 19.2, 214},
+             {cx + s * 18.4, 186},
+             {cx + s * 18, 172}},
             {27, 24.5, 20, 15.6, 12.2, 12.4, 13.2, 11, 8.2, 6.3, 6.6}};
 }
 
 Limb foot(int side) {
-    return {{foot_point(side, 0, 0), foot_point(side, 22, 0.3), foot_point(side, 38, 0.5), foot_point(side, 51, 0.4)},
+    return {{foot_point(side, 0, 0), foot_point(side, 22, 0.3), foot_point(side, 38, 0.5),
+             foot_point(side, 51, 0.4)},
             {6.4, 7.9, 8.4, 6.2}};
 }
 
@@ -189,10 +204,14 @@ struct Finger {
     double a, b, angle, length, r;
 };
 // raised hand: fingers spread a little, as in a wave
-const Finger kRaised[4] = {{19.8, 5.0, 9, 17.5, 2.2}, {21.6, 1.6, 1.5, 19.5, 2.25}, {21.2, -2.0, -5.5, 18, 2.15},
+const Finger kRaised[4] = {{19.8, 5.0, 9, 17.5, 2.2},
+                           {21.6, 1.6, 1.5, 19.5, 2.25},
+                           {21.2, -2.0, -5.5, 18, 2.15},
                            {19.4, -5.3, -13, 14, 1.9}};
 // hanging hand: fingers together, curling towards the thigh
-const Finger kHanging[4] = {{18.5, 4.4, 9, 17, 2.1}, {19.8, 1.4, 3, 18.5, 2.15}, {19.3, -1.6, -3, 17, 2.05},
+const Finger kHanging[4] = {{18.5, 4.4, 9, 17, 2.1},
+                            {19.8, 1.4, 3, 18.5, 2.15},
+                            {19.3, -1.6, -3, 17, 2.05},
                             {18, -4.4, -9, 13.5, 1.85}};
 
 Limb finger_limb(const HandFrame& h, const Finger& f, bool curl) {
@@ -204,20 +223,23 @@ Limb finger_limb(const HandFrame& h, const Finger& f, bool curl) {
 }
 
 Limb thumb_limb(const HandFrame& h, int side) {
-    if (side > 0) return {{h.at(4.5, 5.2), h.at(10.5, 10.6), h.at(15.2, 14.8), h.at(18.2, 17.4)}, {3.4, 2.75, 2.35, 2.05}};
-    return {{h.at(3.5, 4.6), h.at(10, 7.6), h.at(15.4, 8.0), h.at(18.6, 7.2)}, {3.1, 2.6, 2.2, 1.9}};
+    if (side > 0)
+        return {{h.at(4.5, 5.2), h.at(10.5, 10.6), h.at(15.2, 14.8), h.at(18.2, 17.4)},
+                {3.4, 2.75, 2.35, 2.05}};
+    return {{h.at(3.5, 4.6), h.at(10, 7.6), h.at(15.4, 8.0), h.at(18.6, 7.2)},
+            {3.1, 2.6, 2.2, 1.9}};
 }
 
 void palm_path(cairo_t* cr, int side) {
     HandFrame h = hand_frame(side);
     std::vector<Pt> p;
     if (side > 0) {
-        const double pts[][2] = {{-1, -5.4}, {9, -7.3}, {19, -7.6}, {22.8, -4.6}, {23.6, 0}, {22.4, 5.0},
-                                 {16.5, 7.9}, {9, 8.5},  {2, 6.0}};
+        const double pts[][2] = {{-1, -5.4},  {9, -7.3},   {19, -7.6}, {22.8, -4.6}, {23.6, 0},
+                                 {22.4, 5.0}, {16.5, 7.9}, {9, 8.5},   {2, 6.0}};
         for (auto& q : pts) p.push_back(h.at(q[0], q[1]));
     } else {
-        const double pts[][2] = {{-1, -5.0}, {9, -6.0}, {18, -5.7}, {21, -3}, {21.6, 1.5}, {19.6, 5.4},
-                                 {11, 6.4},  {2, 5.4}};
+        const double pts[][2] = {{-1, -5.0},  {9, -6.0},   {18, -5.7}, {21, -3},
+                                 {21.6, 1.5}, {19.6, 5.4}, {11, 6.4},  {2, 5.4}};
         for (auto& q : pts) p.push_back(h.at(q[0], q[1]));
     }
     spline(cr, p, true);
@@ -228,23 +250,27 @@ void palm_path(cairo_t* cr, int side) {
 // light (upper left).
 struct Piece {
     std::function<void(cairo_t*)> path;
-    double line;   // outline width
-    Pt shade;      // how far the lit copy is moved to leave the shaded crescent
-    bool front;    // lies in front of hair falling behind her
-    bool arm;      // lies in front of a dress
+    double line;  // outline width
+    Pt shade;     // how far the lit copy is moved to leave the shaded crescent
+    bool front;   // lies in front of hair falling behind her
+    bool arm;     // lies in front of a dress
 };
 
 std::vector<Piece> pieces() {
     std::vector<Piece> v;
     const double body = 2.2, hand = 1.5;
     for (int side : {-1, 1}) {
-        v.push_back({[side](cairo_t* cr) { limb_path(cr, leg(side)); }, body, {-6, 2}, false, false});
-        v.push_back({[side](cairo_t* cr) { limb_path(cr, foot(side)); }, body, {-3, 2}, false, false});
+        v.push_back(
+            {[side](cairo_t* cr) { limb_path(cr, leg(side)); }, body, {-6, 2}, false, false});
+        v.push_back(
+            {[side](cairo_t* cr) { limb_path(cr, foot(side)); }, body, {-3, 2}, false, false});
     }
     v.push_back({torso_path, body, {-9, 3}, true, false});
     for (int side : {-1, 1}) {
-        v.push_back({[side](cairo_t* cr) { limb_path(cr, upper_arm(side)); }, body, {-5, 1.5}, true, true});
-        v.push_back({[side](cairo_t* cr) { limb_path(cr, forearm(side)); }, body, {-3.5, 1.5}, true, true});
+        v.push_back(
+            {[side](cairo_t* cr) { limb_path(cr, upper_arm(side)); }, body, {-5, 1.5}, true, true});
+        v.push_back(
+            {[side](cairo_t* cr) { limb_path(cr, forearm(side)); }, body, {-3.5, 1.5}, true, true});
         HandFrame h = hand_frame(side);
         v.push_back({[side](cairo_t* cr) { palm_path(cr, side); }, hand, {-2.5, 1}, true, true});
         const Finger* fs = side > 0 ? kRaised : kHanging;
@@ -322,10 +348,11 @@ void base_outfit(cairo_t* cr) {
     cairo_set_line_width(cr, 2.4);
     cairo_stroke(cr);
     // shorts
-    std::vector<Pt> s{{cx - hw(630), 630}, {cx, 624},           {cx + hw(630), 630}, {cx + hw(600), 600},
-                      {cx + hw(570), 570}, {cx + 55.5, 540},    {cx + 53, 512},      {cx + 27, 504},
-                      {cx + 3, 510},       {cx, 520},           {cx - 3, 510},       {cx - 27, 504},
-                      {cx - 53, 512},      {cx - 55.5, 540},    {cx - hw(570), 570}, {cx - hw(600), 600}};
+    std::vector<Pt> s{
+        {cx - hw(630), 630}, {cx, 624},        {cx + hw(630), 630}, {cx + hw(600), 600},
+        {cx + hw(570), 570}, {cx + 55.5, 540}, {cx + 53, 512},      {cx + 27, 504},
+        {cx + 3, 510},       {cx, 520},        {cx - 3, 510},       {cx - 27, 504},
+        {cx - 53, 512},      {cx - 55.5, 540}, {cx - hw(570), 570}, {cx - hw(600), 600}};
     spline(cr, s, true);
     set(cr, kOutline);
     cairo_set_line_width(cr, 2.0);

@@ -21,7 +21,7 @@ Rgb darker(Rgb c, double t);   // towards black
 void set(cairo_t* cr, Rgb c, double a = 1.0);
 
 // The palette of the game's style.
-extern const Rgb kOutline;   // plum outline
+extern const Rgb kOutline;  // plum outline
 extern const Rgb kSkin, kSkinShade, kSkinLine;
 extern const Rgb kWhite, kPink, kHotPink, kLilac, kMint, kSky, kGold, kCream;
 
@@ -60,7 +60,8 @@ void centre_space(Ctx& c);
 // ---- shapes ---------------------------------------------------------------
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry);
-void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points, double rot = 0);
+void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, int points,
+               double rot = 0);
 void heart_path(cairo_t* cr, double cx, double cy, double size);  // y down
 void capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double radius);
 /// Fill the current path with a vertical gradient top->bottom (y down) and
@@ -80,7 +81,7 @@ struct TextStyle {
     Rgb fill = {1, 1, 1};
     Rgb line = {0.35, 0.16, 0.28};
     double line_width = 5;
-    std::string lang;  // BCP 47 tag, picks CJK glyph variants
+    std::string lang;      // BCP 47 tag, picks CJK glyph variants
     double max_width = 0;  // shrink to fit when > 0
 };
 /// Draws text centred on (cx, cy) in the current (y-down) user space.

@@ -29,8 +29,8 @@ struct EyeLocal {
 };
 EyeLocal eye_local(const Face& f, double grow) {
     double rx = f.eye_rx + grow, ry = f.eye_ry + grow;
-    return {{-rx, -ry * 0.05}, {-rx * 0.5, ry * 1.3}, {rx * 0.62, ry * 1.26}, {rx, ry * 0.14},
-            {rx * 0.55, -ry * 1.15}, {-rx * 0.55, -ry * 1.1}};
+    return {{-rx, -ry * 0.05}, {-rx * 0.5, ry * 1.3},   {rx * 0.62, ry * 1.26},
+            {rx, ry * 0.14},   {rx * 0.55, -ry * 1.15}, {-rx * 0.55, -ry * 1.1}};
 }
 
 void to_eye(cairo_t* cr, const Face& f, int side) {
@@ -50,12 +50,16 @@ void head_path(cairo_t* cr, const Face& f) {
     double hw = f.half_w, cx = f.cx;
     double jy = f.chin_y + (f.eye_y - f.chin_y) * 0.33;
     cairo_move_to(cr, cx, f.crown_y);
-    cairo_curve_to(cr, cx + hw * 0.56, f.crown_y, cx + hw, f.crown_y - (f.crown_y - f.eye_y) * 0.45, cx + hw, f.eye_y + 20);
-    cairo_curve_to(cr, cx + hw, f.eye_y - (f.eye_y - f.chin_y) * 0.3, cx + hw * 0.95, jy + 25, cx + hw * 0.78, jy);
+    cairo_curve_to(cr, cx + hw * 0.56, f.crown_y, cx + hw, f.crown_y - (f.crown_y - f.eye_y) * 0.45,
+                   cx + hw, f.eye_y + 20);
+    cairo_curve_to(cr, cx + hw, f.eye_y - (f.eye_y - f.chin_y) * 0.3, cx + hw * 0.95, jy + 25,
+                   cx + hw * 0.78, jy);
     cairo_curve_to(cr, cx + hw * 0.55, f.chin_y + 24, cx + hw * 0.25, f.chin_y, cx, f.chin_y);
     cairo_curve_to(cr, cx - hw * 0.25, f.chin_y, cx - hw * 0.55, f.chin_y + 24, cx - hw * 0.78, jy);
-    cairo_curve_to(cr, cx - hw * 0.95, jy + 25, cx - hw, f.eye_y - (f.eye_y - f.chin_y) * 0.3, cx - hw, f.eye_y + 20);
-    cairo_curve_to(cr, cx - hw, f.crown_y - (f.crown_y - f.eye_y) * 0.45, cx - hw * 0.56, f.crown_y, cx, f.crown_y);
+    cairo_curve_to(cr, cx - hw * 0.95, jy + 25, cx - hw, f.eye_y - (f.eye_y - f.chin_y) * 0.3,
+                   cx - hw, f.eye_y + 20);
+    cairo_curve_to(cr, cx - hw, f.crown_y - (f.crown_y - f.eye_y) * 0.45, cx - hw * 0.56, f.crown_y,
+                   cx, f.crown_y);
     cairo_close_path(cr);
 }
 
@@ -106,7 +110,8 @@ void eye_path(cairo_t* cr, const Face& f, int side, double grow) {
 void eye_whites(cairo_t* cr, const Face& f, double lw) {
     for (int side : {-1, 1}) {
         eye_path(cr, f, side, 5);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, f.eye_y + f.eye_ry, 0, f.eye_y - f.eye_ry);
+        cairo_pattern_t* p =
+            cairo_pattern_create_linear(0, f.eye_y + f.eye_ry, 0, f.eye_y - f.eye_ry);
         cairo_pattern_add_color_stop_rgb(p, 0, 0.86, 0.86, 0.95);
         cairo_pattern_add_color_stop_rgb(p, 0.35, 1, 1, 1);
         cairo_pattern_add_color_stop_rgb(p, 1, 0.97, 0.97, 1);
@@ -142,7 +147,8 @@ void irises(cairo_t* cr, const Face& f, int style, Rgb c) {
         if (style == 10) {  // flower petals
             for (int k = 0; k < 6; ++k) {
                 double a = k * M_PI / 3;
-                ellipse(cr, x + std::cos(a) * r * 0.55, y + std::sin(a) * r * 0.55, r * 0.2, r * 0.2);
+                ellipse(cr, x + std::cos(a) * r * 0.55, y + std::sin(a) * r * 0.55, r * 0.2,
+                        r * 0.2);
             }
             set(cr, lighter(c, 0.6), 0.8);
             cairo_fill(cr);
@@ -199,7 +205,8 @@ void lashes(cairo_t* cr, const Face& f, int style, double lw) {
             double lean = 0.3 + 0.8 * t;
             double ex = a.x + (nx + lean) * len, ey = a.y + ny * len;
             cairo_move_to(cr, a.x, a.y);
-            cairo_curve_to(cr, a.x + nx * len * 0.6, a.y + ny * len * 0.6, ex - lean * len * 0.2, ey, ex, ey + len * 0.12);
+            cairo_curve_to(cr, a.x + nx * len * 0.6, a.y + ny * len * 0.6, ex - lean * len * 0.2,
+                           ey, ex, ey + len * 0.12);
             cairo_set_line_width(cr, lw * (1.0 + 0.2 * (style % 2)));
             cairo_stroke(cr);
         }
@@ -236,8 +243,10 @@ void eye_shadow(cairo_t* cr, const Face& f, int style) {
         cairo_move_to(cr, e.inner.x, e.inner.y);
         cairo_curve_to(cr, e.c1.x, e.c1.y, e.c2.x, e.c2.y, e.outer.x, e.outer.y);
         double top = style == 4 ? 2.6 : 2.2;
-        cairo_curve_to(cr, e.outer.x + f.eye_rx * 0.25, ry * 1.4, f.eye_rx * 0.5, ry * top, 0, ry * top);
-        cairo_curve_to(cr, -f.eye_rx * 0.6, ry * top, e.inner.x - 4, ry * 1.0, e.inner.x, e.inner.y);
+        cairo_curve_to(cr, e.outer.x + f.eye_rx * 0.25, ry * 1.4, f.eye_rx * 0.5, ry * top, 0,
+                       ry * top);
+        cairo_curve_to(cr, -f.eye_rx * 0.6, ry * top, e.inner.x - 4, ry * 1.0, e.inner.x,
+                       e.inner.y);
         cairo_close_path(cr);
         cairo_pattern_t* p;
         if (style == 3 || style == 9) {  // two-tone across the lid
@@ -255,7 +264,8 @@ void eye_shadow(cairo_t* cr, const Face& f, int style) {
         if (style == 2 || style == 5 || style == 10 || style == 6) {  // shimmer
             cairo_clip(cr);
             for (int k = 0; k < 9; ++k) {
-                double x = -f.eye_rx * 0.8 + k * f.eye_rx * 0.2, y = ry * (1.0 + 0.35 * ((k * 5) % 3));
+                double x = -f.eye_rx * 0.8 + k * f.eye_rx * 0.2,
+                       y = ry * (1.0 + 0.35 * ((k * 5) % 3));
                 cairo_arc(cr, x, y, ry * 0.07, 0, 2 * M_PI);
             }
             cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
@@ -354,8 +364,16 @@ void blusher(cairo_t* cr, const Face& f, int style) {
 void lips(cairo_t* cr, double x, double y, int style, double lw) {
     Rgb c = lip_colour(style);
     double w = 46, up = 19, lo = 23;
-    if (style == 9) { w = 34; up = 17; lo = 22; }
-    if (style == 7) { w = 38; up = 20; lo = 24; }
+    if (style == 9) {
+        w = 34;
+        up = 17;
+        lo = 22;
+    }
+    if (style == 7) {
+        w = 38;
+        up = 20;
+        lo = 24;
+    }
     double smile = (style == 1 || style == 6 || style == 10) ? 6 : 2;
     cairo_save(cr);
     cairo_translate(cr, x, y);
@@ -385,7 +403,8 @@ void lips(cairo_t* cr, double x, double y, int style, double lw) {
     cairo_set_line_width(cr, lw * 1.6);
     cairo_stroke_preserve(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, up, 0, -lo);
-    Rgb a = style == 3 ? hex(0xffd0a0) : darker(c, 0.08), b = style == 8 ? hex(0xffb3cf) : lighter(c, 0.15);
+    Rgb a = style == 3 ? hex(0xffd0a0) : darker(c, 0.08),
+        b = style == 8 ? hex(0xffb3cf) : lighter(c, 0.15);
     cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
     cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
     cairo_set_source(cr, p);
@@ -404,7 +423,8 @@ void lips(cairo_t* cr, double x, double y, int style, double lw) {
         cairo_fill(cr);
     }
     if (style == 5 || style == 10) {
-        for (int k = 0; k < 7; ++k) glint(cr, -w * 0.7 + k * w * 0.23, (k % 2 ? 8.0 : -10.0), 4, 0.9);
+        for (int k = 0; k < 7; ++k)
+            glint(cr, -w * 0.7 + k * w * 0.23, (k % 2 ? 8.0 : -10.0), 4, 0.9);
     }
     cairo_restore(cr);
 }
@@ -425,7 +445,8 @@ void head(cairo_t* cr, const Face& f, double lw, bool brows) {
     set(cr, kSkinLine);
     cairo_set_line_width(cr, lw * 2);
     cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_radial(f.cx - 40, f.eye_y + 40, 20, f.cx, f.eye_y - 20, f.half_w * 1.2);
+    cairo_pattern_t* p = cairo_pattern_create_radial(f.cx - 40, f.eye_y + 40, 20, f.cx,
+                                                     f.eye_y - 20, f.half_w * 1.2);
     cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.9, 0.84);
     cairo_pattern_add_color_stop_rgb(p, 0.75, kSkin.r, kSkin.g, kSkin.b);
     cairo_pattern_add_color_stop_rgb(p, 1, kSkinShade.r, kSkinShade.g, kSkinShade.b);
@@ -471,13 +492,15 @@ void head(cairo_t* cr, const Face& f, double lw, bool brows) {
         cairo_stroke(cr);
         // crease
         cairo_move_to(cr, -f.eye_rx * 0.6, f.eye_ry * 1.45);
-        cairo_curve_to(cr, -f.eye_rx * 0.2, f.eye_ry * 1.75, f.eye_rx * 0.5, f.eye_ry * 1.7, f.eye_rx * 0.85, f.eye_ry * 1.15);
+        cairo_curve_to(cr, -f.eye_rx * 0.2, f.eye_ry * 1.75, f.eye_rx * 0.5, f.eye_ry * 1.7,
+                       f.eye_rx * 0.85, f.eye_ry * 1.15);
         set(cr, kSkinShade);
         cairo_set_line_width(cr, lw * 0.8);
         cairo_stroke(cr);
         if (brows) {
             cairo_move_to(cr, -f.eye_rx * 0.9, f.eye_ry * 2.25);
-            cairo_curve_to(cr, -f.eye_rx * 0.3, f.eye_ry * 2.85, f.eye_rx * 0.6, f.eye_ry * 2.75, f.eye_rx * 1.15, f.eye_ry * 2.0);
+            cairo_curve_to(cr, -f.eye_rx * 0.3, f.eye_ry * 2.85, f.eye_rx * 0.6, f.eye_ry * 2.75,
+                           f.eye_rx * 1.15, f.eye_ry * 2.0);
             set(cr, kBrow);
             cairo_set_line_width(cr, lw * 3.0);
             cairo_stroke(cr);

@@ -12,8 +12,8 @@
 namespace artgen::girl {
 
 struct Face {
-    double cx, eye_y;     // face centre line, eye level
-    double eye_dx;        // half the distance between the eye centres
+    double cx, eye_y;  // face centre line, eye level
+    double eye_dx;     // half the distance between the eye centres
     double eye_rx, eye_ry;
     double crown_y, chin_y, half_w;
     double lips_x, lips_y;
@@ -59,7 +59,7 @@ struct Figure {
     static constexpr double collar_y = 818.0;  // the neck's base, where a necklace lies
     static constexpr double waist_y = 664.0, waist_hw = 32.5;
     static constexpr double wrist_x = 526.8, wrist_y = 736.6;  // raised left wrist (bracelet)
-    static constexpr double sole_y = 110.0;  // where the shoes stand
+    static constexpr double sole_y = 110.0;                    // where the shoes stand
 };
 /// Half the torso's width at height y (neck to hips), the skin line a dress follows.
 double torso_half_width(double y);
@@ -101,7 +101,8 @@ enum class Behind { none, bust, figure };
 void hair(cairo_t* cr, const Face& f, int style, double lw, Behind behind = Behind::none);
 void earrings(cairo_t* cr, const Face& f, int style, double scale);
 void earring_single(cairo_t* cr, double x, double y, int style, double s);
-void necklace(cairo_t* cr, double cx, double neck_y, double half_w, double drop, int style, double s);
+void necklace(cairo_t* cr, double cx, double neck_y, double half_w, double drop, int style,
+              double s);
 /// Dress n; worn, the figure's arms lie in front of it (cut out of the skirt and bodice).
 void dress(cairo_t* cr, int style, double lw, bool worn = false);
 /// The pair worn on the figure's feet.

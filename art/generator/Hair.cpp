@@ -15,19 +15,24 @@ namespace {
 
 // ---- the spa close-up's hair ---------------------------------------------------------
 
-void wavy_side(cairo_t* cr, double x_top, double y_top, double x_bot, double y_bot, double width, int waves, double amp) {
+void wavy_side(cairo_t* cr, double x_top, double y_top, double x_bot, double y_bot, double width,
+               int waves, double amp) {
     // a lock of hair from (x_top, y_top) down to (x_bot, y_bot), `width` wide, wavy edges
     const int n = 24;
     for (int i = 0; i <= n; ++i) {
         double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) - width / 2 * (1 - 0.35 * t);
+        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) -
+                   width / 2 * (1 - 0.35 * t);
         double y = y_top + (y_bot - y_top) * t;
-        if (i == 0) cairo_move_to(cr, x, y);
-        else cairo_line_to(cr, x, y);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
     }
     for (int i = n; i >= 0; --i) {
         double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) + width / 2 * (1 - 0.35 * t);
+        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) +
+                   width / 2 * (1 - 0.35 * t);
         double y = y_top + (y_bot - y_top) * t;
         cairo_line_to(cr, x, y);
     }
@@ -49,7 +54,9 @@ void clear_face(cairo_t* cr, const Face& f, bool neck = true) {
         cairo_clip(cr);
     }
     ellipse(cr, f.cx, (fr + f.chin_y) / 2 + 10, f.half_w * 0.93, (fr - f.chin_y) / 2 + 20);
-    if (neck) cairo_rectangle(cr, f.cx - f.half_w * 0.36, neck_bottom, f.half_w * 0.72, f.chin_y + 60 - neck_bottom);
+    if (neck)
+        cairo_rectangle(cr, f.cx - f.half_w * 0.36, neck_bottom, f.half_w * 0.72,
+                        f.chin_y + 60 - neck_bottom);
     cairo_fill(cr);
     cairo_restore(cr);
 }
@@ -62,7 +69,8 @@ void spa_hair(cairo_t* cr, const Face& f, double lw) {
     cairo_new_path(cr);
     ellipse(cr, cx, ey + (top - ey) * 0.42, hw * 1.1 + 20, (top - ey) * 0.72 + 20);
     for (int side : {-1, 1}) {
-        wavy_side(cr, cx + side * (hw + 10), ey + 200, cx + side * (hw + 70), f.chin_y - 40, 200, 3, 26);
+        wavy_side(cr, cx + side * (hw + 10), ey + 200, cx + side * (hw + 70), f.chin_y - 40, 200, 3,
+                  26);
         ellipse(cr, cx + side * (hw + 40), ey + 60, 120, 180);
     }
     set(cr, darker(c, 0.55));
@@ -78,7 +86,8 @@ void spa_hair(cairo_t* cr, const Face& f, double lw) {
     // scalloped fringe over the forehead
     cairo_new_path(cr);
     cairo_move_to(cr, cx - hw * 1.02, ey + 110);
-    cairo_curve_to(cr, cx - hw * 0.95, top + 25, cx + hw * 0.95, top + 25, cx + hw * 1.02, ey + 110);
+    cairo_curve_to(cr, cx - hw * 0.95, top + 25, cx + hw * 0.95, top + 25, cx + hw * 1.02,
+                   ey + 110);
     for (int k = 5; k >= 0; --k) {
         double x = cx - hw * 0.95 + (2 * hw * 0.95) * k / 5;
         double y = fr + ((k % 2) ? 12 : 30) + 10;
@@ -102,7 +111,8 @@ void spa_hair(cairo_t* cr, const Face& f, double lw) {
     cairo_stroke(cr);
     for (int k = -2; k <= 2; ++k) {
         cairo_move_to(cr, cx + k * hw * 0.3, top - 20);
-        cairo_curve_to(cr, cx + k * hw * 0.34, top - 80, cx + k * hw * 0.4, fr + 60, cx + k * hw * 0.36, fr + 30);
+        cairo_curve_to(cr, cx + k * hw * 0.34, top - 80, cx + k * hw * 0.4, fr + 60,
+                       cx + k * hw * 0.36, fr + 30);
     }
     set(cr, darker(c, 0.3), 0.6);
     cairo_set_line_width(cr, lw);
@@ -125,14 +135,14 @@ std::vector<Pt> sample(const std::vector<Pt>& p, int n) {
         double t = s - static_cast<double>(i);
         Pt p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
         double t2 = t * t, t3 = t2 * t;
-        out.push_back({0.5 * (2 * p1.x + (-p0.x + p2.x) * t + (2 * p0.x - 5 * p1.x + 4 * p2.x - p3.x) * t2 +
-                              (-p0.x + 3 * p1.x - 3 * p2.x + p3.x) * t3),
-                       0.5 * (2 * p1.y + (-p0.y + p2.y) * t + (2 * p0.y - 5 * p1.y + 4 * p2.y - p3.y) * t2 +
-                              (-p0.y + 3 * p1.y - 3 * p2.y + p3.y) * t3)});
+        out.push_back(
+            {0.5 * (2 * p1.x + (-p0.x + p2.x) * t + (2 * p0.x - 5 * p1.x + 4 * p2.x - p3.x) * t2 +
+                    (-p0.x + 3 * p1.x - 3 * p2.x + p3.x) * t3),
+             0.5 * (2 * p1.y + (-p0.y + p2.y) * t + (2 * p0.y - 5 * p1.y + 4 * p2.y - p3.y) * t2 +
+                    (-p0.y + 3 * p1.y - 3 * p2.y + p3.y) * t3)});
     }
     return out;
 }
-
 
 // A lock: two edges that both run from the root to the same tip.
 struct Lock {
@@ -173,17 +183,21 @@ struct Painter {
 
     // ---- what a style is made of -------------------------------------------------
     void lock(const Lock& l, std::vector<double> strands = {0.3, 0.65}, double crease = -1) {
-        if (!back_pass) pending.push_back({Piece::lock, l, {}, {0, 0}, 0, Tone::light, std::move(strands), crease});
+        if (!back_pass)
+            pending.push_back(
+                {Piece::lock, l, {}, {0, 0}, 0, Tone::light, std::move(strands), crease});
     }
     void tail(const Lock& l, std::vector<double> strands = {0.3, 0.65}) {
-        if (back_pass) pending.push_back({Piece::lock, l, {}, {0, 0}, 0, Tone::mid, std::move(strands), -1});
+        if (back_pass)
+            pending.push_back({Piece::lock, l, {}, {0, 0}, 0, Tone::mid, std::move(strands), -1});
     }
     void mass(const std::vector<Pt>& outline) {
         if (back_pass) pending.push_back({Piece::mass, {}, outline, {0, 0}, 0, Tone::back, {}, -1});
     }
     void curl(Pt at, double r, bool behind = false) {
         if (back_pass == behind)
-            pending.push_back({Piece::curl, {}, {}, at, r, behind ? Tone::back : Tone::light, {}, -1});
+            pending.push_back(
+                {Piece::curl, {}, {}, at, r, behind ? Tone::back : Tone::light, {}, -1});
     }
 
     // ---- drawing -------------------------------------------------------------------
@@ -198,14 +212,21 @@ struct Painter {
     }
     void path(const Piece& p) const {
         cairo_new_path(cr);
-        if (p.kind == Piece::lock) lock_path(p.l);
-        else if (p.kind == Piece::mass) spline(cr, p.outline, true);
-        else ellipse(cr, p.at.x, p.at.y, p.r, p.r);
+        if (p.kind == Piece::lock)
+            lock_path(p.l);
+        else if (p.kind == Piece::mass)
+            spline(cr, p.outline, true);
+        else
+            ellipse(cr, p.at.x, p.at.y, p.r, p.r);
     }
     // The hair's colour in its light: lighter at the crown, deeper towards the ends.
     void tone(const Piece& p) const {
-        Rgb a = p.tone == Tone::light ? lighter(c, 0.24) : p.tone == Tone::mid ? lighter(c, 0.08) : darker(c, 0.26);
-        Rgb b = p.tone == Tone::light ? darker(c, 0.1) : p.tone == Tone::mid ? darker(c, 0.2) : darker(c, 0.34);
+        Rgb a = p.tone == Tone::light ? lighter(c, 0.24)
+                : p.tone == Tone::mid ? lighter(c, 0.08)
+                                      : darker(c, 0.26);
+        Rgb b = p.tone == Tone::light ? darker(c, 0.1)
+                : p.tone == Tone::mid ? darker(c, 0.2)
+                                      : darker(c, 0.34);
         cairo_pattern_t* g = cairo_pattern_create_linear(0, q(0, 310).y, 0, q(0, -420).y);
         cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
         cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
@@ -230,7 +251,8 @@ struct Painter {
             if (p.kind == Piece::lock && !p.strands.empty()) strands(p.l, p.strands, 0.06, 0.9);
             if (p.kind == Piece::lock && p.crease >= 0) {
                 std::vector<Pt> e = sample(p.l.a, 20);
-                spline(cr, std::vector<Pt>(e.begin() + static_cast<long>(p.crease * 20), e.end()), false);
+                spline(cr, std::vector<Pt>(e.begin() + static_cast<long>(p.crease * 20), e.end()),
+                       false);
                 set(cr, line(), 0.9);
                 cairo_set_line_width(cr, lw * 0.9);
                 cairo_stroke(cr);
@@ -238,7 +260,8 @@ struct Painter {
             if (p.kind == Piece::curl) {  // a ringlet: a spiral stroke inside the bump
                 cairo_new_path(cr);
                 cairo_arc(cr, p.at.x, p.at.y, p.r * 0.6, 0.9, 5.2);
-                cairo_arc_negative(cr, p.at.x - p.r * 0.12, p.at.y + p.r * 0.08, p.r * 0.28, 5.2, 2.2);
+                cairo_arc_negative(cr, p.at.x - p.r * 0.12, p.at.y + p.r * 0.08, p.r * 0.28, 5.2,
+                                   2.2);
                 set(cr, darker(c, p.tone == Tone::back ? 0.5 : 0.42), 0.7);
                 cairo_set_line_width(cr, lw * 0.9);
                 cairo_stroke(cr);
@@ -257,7 +280,8 @@ struct Painter {
         for (double w : blends) {
             std::vector<Pt> s;
             for (int i = static_cast<int>(from * n); i <= static_cast<int>(to * n); ++i)
-                s.push_back(a[static_cast<std::size_t>(i)] * (1 - w) + b[static_cast<std::size_t>(i)] * w);
+                s.push_back(a[static_cast<std::size_t>(i)] * (1 - w) +
+                            b[static_cast<std::size_t>(i)] * w);
             spline(cr, s, false);
         }
         set(cr, darker(c, 0.35), 0.5);
@@ -370,16 +394,18 @@ Lock parted_half(const Painter& h, int s, double part_dx, Pts inner, Pts outer, 
 
 // A fringe of tapering locks along the forehead, roots under the crown, tips at
 // about tip_dy, leaning by `sweep`.
-void fringe(Painter& h, int count, double left, double right, double tip_dy, double sweep, double depth = 80) {
+void fringe(Painter& h, int count, double left, double right, double tip_dy, double sweep,
+            double depth = 80) {
     for (int i = 0; i < count; ++i) {
         double x0 = left + (right - left) * i / count, x1 = left + (right - left) * (i + 1) / count;
         double w = x1 - x0, xm = (x0 + x1) / 2 + sweep;
         double round = std::fabs((x0 + x1) / 2) / 176;  // the ends sit higher, round the skull
         double tip = tip_dy + 26 * round * round + ((i % 2) ? 10 : 0);
-        Lock l{{h.q(x0 - 8, tip + depth + 60), h.q(x0 + w * 0.04 + sweep * 0.2, tip + depth * 0.62),
-                h.q(xm - w * 0.2, tip + depth * 0.2), h.q(xm, tip)},
-               {h.q(x1 + 8, tip + depth + 60), h.q(x1 - w * 0.04 + sweep * 0.35, tip + depth * 0.62),
-                h.q(xm + w * 0.16, tip + depth * 0.22), h.q(xm, tip)}};
+        Lock l{
+            {h.q(x0 - 8, tip + depth + 60), h.q(x0 + w * 0.04 + sweep * 0.2, tip + depth * 0.62),
+             h.q(xm - w * 0.2, tip + depth * 0.2), h.q(xm, tip)},
+            {h.q(x1 + 8, tip + depth + 60), h.q(x1 - w * 0.04 + sweep * 0.35, tip + depth * 0.62),
+             h.q(xm + w * 0.16, tip + depth * 0.22), h.q(xm, tip)}};
         h.lock(l, {0.5}, i > 0 ? 0.4 : -1);
     }
 }
@@ -389,13 +415,28 @@ void styles(Painter& h, int style) {
     auto Q = [&](double dx, double dy) { return h.q(dx, dy); };
     switch (style) {
         case 1: {  // long and straight, parted in the middle
-            h.mass({Q(-214, -560), Q(-218, -300), Q(-214, 0), Q(-160, 250), Q(0, 312), Q(160, 250), Q(214, 0),
-                    Q(218, -300), Q(214, -560), Q(0, -580)});
+            h.mass({Q(-214, -560), Q(-218, -300), Q(-214, 0), Q(-160, 250), Q(0, 312), Q(160, 250),
+                    Q(214, 0), Q(218, -300), Q(214, -560), Q(0, -580)});
             for (int s : {-1, 1})
                 h.lock(parted_half(h, s, s * 4,
-                                   {{60, 188}, {112, 150}, {142, 92}, {158, 30}, {168, -40}, {166, -100}, {152, -162},
-                                    {132, -232}, {122, -300}, {126, -420}, {150, -540}, {192, -592}},
-                                   {{208, 20}, {212, -60}, {216, -180}, {220, -300}, {224, -420}, {222, -530},
+                                   {{60, 188},
+                                    {112, 150},
+                                    {142, 92},
+                                    {158, 30},
+                                    {168, -40},
+                                    {166, -100},
+                                    {152, -162},
+                                    {132, -232},
+                                    {122, -300},
+                                    {126, -420},
+                                    {150, -540},
+                                    {192, -592}},
+                                   {{208, 20},
+                                    {212, -60},
+                                    {216, -180},
+                                    {220, -300},
+                                    {224, -420},
+                                    {222, -530},
                                     {192, -592}},
                                    24),
                        {0.12, 0.36, 0.6, 0.84});
@@ -404,21 +445,56 @@ void styles(Painter& h, int style) {
             break;
         }
         case 2: {  // long waves from a deep side part
-            h.mass({Q(-222, -560), Q(-234, -430), Q(-220, -300), Q(-234, -160), Q(-220, 0), Q(-165, 245), Q(0, 312),
-                    Q(165, 245), Q(220, 0), Q(234, -160), Q(220, -300), Q(234, -430), Q(222, -560), Q(0, -590)});
+            h.mass({Q(-222, -560), Q(-234, -430), Q(-220, -300), Q(-234, -160), Q(-220, 0),
+                    Q(-165, 245), Q(0, 312), Q(165, 245), Q(220, 0), Q(234, -160), Q(220, -300),
+                    Q(234, -430), Q(222, -560), Q(0, -590)});
             h.lock(parted_half(h, -1, -72,
-                               {{100, 190}, {130, 140}, {150, 80}, {162, 20}, {168, -40}, {165, -100}, {152, -162},
-                                {136, -235}, {142, -330}, {152, -420}, {150, -510}, {184, -592}},
-                               {{206, 20}, {212, -60}, {224, -150}, {212, -240}, {224, -330}, {230, -420}, {216, -510},
+                               {{100, 190},
+                                {130, 140},
+                                {150, 80},
+                                {162, 20},
+                                {168, -40},
+                                {165, -100},
+                                {152, -162},
+                                {136, -235},
+                                {142, -330},
+                                {152, -420},
+                                {150, -510},
+                                {184, -592}},
+                               {{206, 20},
+                                {212, -60},
+                                {224, -150},
+                                {212, -240},
+                                {224, -330},
+                                {230, -420},
+                                {216, -510},
                                 {184, -592}},
                                24),
                    {0.3, 0.7});
             Lock swoop = parted_half(h, 1, -72,
-                                     {{-50, 202}, {0, 176}, {60, 146}, {110, 120}, {146, 92}, {160, 48}, {167, -10},
-                                      {168, -60}, {160, -120}, {148, -172}, {136, -240}, {144, -330}, {152, -420},
-                                      {150, -510}, {186, -592}},
-                                     {{206, 20}, {214, -60}, {226, -150}, {214, -240}, {226, -330}, {232, -420},
-                                      {218, -510}, {186, -592}},
+                                     {{-50, 202},
+                                      {0, 176},
+                                      {60, 146},
+                                      {110, 120},
+                                      {146, 92},
+                                      {160, 48},
+                                      {167, -10},
+                                      {168, -60},
+                                      {160, -120},
+                                      {148, -172},
+                                      {136, -240},
+                                      {144, -330},
+                                      {152, -420},
+                                      {150, -510},
+                                      {186, -592}},
+                                     {{206, 20},
+                                      {214, -60},
+                                      {226, -150},
+                                      {214, -240},
+                                      {226, -330},
+                                      {232, -420},
+                                      {218, -510},
+                                      {186, -592}},
                                      24);
             h.lock(swoop, {0.18, 0.45, 0.72});
             h.flush();
@@ -432,16 +508,26 @@ void styles(Painter& h, int style) {
             break;
         }
         case 3: {  // chin-length bob with blunt bangs
-            h.mass({Q(-206, -250), Q(-214, -100), Q(-208, 40), Q(-150, 262), Q(0, 312), Q(150, 262), Q(208, 40),
-                    Q(214, -100), Q(206, -250), Q(0, -262)});
+            h.mass({Q(-206, -250), Q(-214, -100), Q(-208, 40), Q(-150, 262), Q(0, 312), Q(150, 262),
+                    Q(208, 40), Q(214, -100), Q(206, -250), Q(0, -262)});
             for (int s : {-1, 1})
-                h.lock(parted_half(h, s, 0,
-                                   {{150, 105}, {160, 40}, {168, -40}, {164, -110}, {152, -170}, {140, -222}, {170, -254}},
-                                   {{208, 20}, {216, -60}, {220, -140}, {216, -210}, {198, -248}, {170, -254}}, 28),
-                       {0.35, 0.7});
-            h.lock({{Q(-172, 140), Q(-162, 200), Q(-120, 262), Q(-40, 298), Q(40, 298), Q(120, 262), Q(162, 200),
-                     Q(172, 140), Q(150, 110)},
-                    {Q(-172, 140), Q(-150, 110), Q(-100, 122), Q(-40, 128), Q(40, 128), Q(100, 122), Q(150, 110)}},
+                h.lock(
+                    parted_half(
+                        h, s, 0,
+                        {{150, 105},
+                         {160, 40},
+                         {168, -40},
+                         {164, -110},
+                         {152, -170},
+                         {140, -222},
+                         {170, -254}},
+                        {{208, 20}, {216, -60}, {220, -140}, {216, -210}, {198, -248}, {170, -254}},
+                        28),
+                    {0.35, 0.7});
+            h.lock({{Q(-172, 140), Q(-162, 200), Q(-120, 262), Q(-40, 298), Q(40, 298), Q(120, 262),
+                     Q(162, 200), Q(172, 140), Q(150, 110)},
+                    {Q(-172, 140), Q(-150, 110), Q(-100, 122), Q(-40, 128), Q(40, 128), Q(100, 122),
+                     Q(150, 110)}},
                    {});
             h.flush();
             if (h.back_pass) break;
@@ -457,30 +543,34 @@ void styles(Painter& h, int style) {
             break;
         }
         case 4: {  // high ponytail swinging to her left
-            Lock tail{{Q(90, 290), Q(180, 292), Q(236, 228), Q(248, 120), Q(240, -20), Q(224, -160), Q(214, -290),
-                       Q(224, -400), Q(270, -490)},
-                      {Q(70, 318), Q(180, 320), Q(280, 296), Q(318, 200), Q(328, 60), Q(320, -90), Q(304, -230),
-                       Q(292, -350), Q(300, -440), Q(270, -490)}};
+            Lock tail{{Q(90, 290), Q(180, 292), Q(236, 228), Q(248, 120), Q(240, -20), Q(224, -160),
+                       Q(214, -290), Q(224, -400), Q(270, -490)},
+                      {Q(70, 318), Q(180, 320), Q(280, 296), Q(318, 200), Q(328, 60), Q(320, -90),
+                       Q(304, -230), Q(292, -350), Q(300, -440), Q(270, -490)}};
             h.tail(tail, {0.25, 0.5, 0.75});
-            h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 312), Q(150, 230), Q(194, 10), Q(190, -160),
-                    Q(0, -190)});
+            h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 312), Q(150, 230), Q(194, 10),
+                    Q(190, -160), Q(0, -190)});
             h.flush();
             // sleek cap pulled back to the tie; the ears stay free
-            Lock cap{{Q(-188, 12), Q(-178, 70), Q(-150, 128), Q(-100, 172), Q(-40, 192), Q(40, 192), Q(100, 172),
-                      Q(150, 128), Q(178, 70), Q(188, 12)},
+            Lock cap{{Q(-188, 12), Q(-178, 70), Q(-150, 128), Q(-100, 172), Q(-40, 192), Q(40, 192),
+                      Q(100, 172), Q(150, 128), Q(178, 70), Q(188, 12)},
                      h.over_skull(184, -4, 16)};
             cap.b.back() = Q(188, 12);
             h.lock(cap, {});
             for (int s : {-1, 1})  // face-framing tendrils in front of the ears
-                h.lock(side_lock(h, s, {{150, 126}, {156, 70}, {166, 10}, {160, -50}, {170, -110}, {192, -170}},
-                                 {{174, 122}, {186, 66}, {190, 6}, {182, -56}, {188, -116}, {192, -170}}),
+                h.lock(side_lock(
+                           h, s,
+                           {{150, 126}, {156, 70}, {166, 10}, {160, -50}, {170, -110}, {192, -170}},
+                           {{174, 122}, {186, 66}, {190, 6}, {182, -56}, {188, -116}, {192, -170}}),
                        {0.5});
             h.flush();
             if (h.back_pass) break;
-            for (double x : {-150.0, -100.0, -50.0, 0.0, 50.0, 110.0, 150.0}) {  // combed back to the tie
+            for (double x :
+                 {-150.0, -100.0, -50.0, 0.0, 50.0, 110.0, 150.0}) {  // combed back to the tie
                 Pt a = Q(x, 176 - std::fabs(x) * 0.3), t = Q(62, 304);
                 cairo_move_to(cr, a.x, a.y);
-                cairo_curve_to(cr, a.x + (t.x - a.x) * 0.15, a.y + 70 * h.k, t.x - 40 * h.k, t.y - 12 * h.k, t.x, t.y);
+                cairo_curve_to(cr, a.x + (t.x - a.x) * 0.15, a.y + 70 * h.k, t.x - 40 * h.k,
+                               t.y - 12 * h.k, t.x, t.y);
             }
             set(cr, darker(h.c, 0.35), 0.5);
             cairo_set_line_width(cr, h.lw * 0.7);
@@ -491,34 +581,42 @@ void styles(Painter& h, int style) {
             break;
         }
         case 5: {  // two buns on top, a wispy fringe
-            h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 312), Q(150, 240), Q(196, 30), Q(190, -40),
-                    Q(0, -100)});
+            h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 312), Q(150, 240), Q(196, 30),
+                    Q(190, -40), Q(0, -100)});
             h.flush();
             for (int s : {-1, 1}) h.curl(Q(s * 124.0, 256), 62 * h.k);
-            for (int s : {-1, 1}) h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {184, 20}}, {{202, 20}}, 18), {});
+            for (int s : {-1, 1})
+                h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {184, 20}}, {{202, 20}}, 18),
+                       {});
             fringe(h, 7, -154, 154, 112, 6);
             for (int s : {-1, 1})
-                h.lock(side_lock(h, s, {{150, 110}, {160, 40}, {168, -40}, {162, -120}, {178, -198}},
-                                 {{182, 110}, {196, 30}, {198, -50}, {188, -130}, {178, -198}}),
-                       {0.5});
+                h.lock(
+                    side_lock(h, s, {{150, 110}, {160, 40}, {168, -40}, {162, -120}, {178, -198}},
+                              {{182, 110}, {196, 30}, {198, -50}, {188, -130}, {178, -198}}),
+                    {0.5});
             h.flush();
             h.shine_ring(18, 55, 125);
             break;
         }
         case 6: {  // a cloud of curls down to the shoulders
             // (the rim's curls stay inside the makeup table's hair picture, 308 either side)
-            std::vector<Pt> cloud{Q(-226, -360), Q(-246, -200), Q(-254, -20), Q(-236, 140), Q(-170, 236), Q(0, 276),
-                                  Q(170, 236),   Q(236, 140),   Q(254, -20), Q(246, -200), Q(226, -360), Q(0, -380)};
+            std::vector<Pt> cloud{Q(-226, -360), Q(-246, -200), Q(-254, -20), Q(-236, 140),
+                                  Q(-170, 236),  Q(0, 276),     Q(170, 236),  Q(236, 140),
+                                  Q(254, -20),   Q(246, -200),  Q(226, -360), Q(0, -380)};
             h.mass(cloud);
-            for (const Pt& p : sample(std::vector<Pt>(cloud.begin(), cloud.end() - 1), 22)) h.curl(p, 44 * h.k, true);
+            for (const Pt& p : sample(std::vector<Pt>(cloud.begin(), cloud.end() - 1), 22))
+                h.curl(p, 44 * h.k, true);
             h.flush();
-            Lock cap{{Q(-200, 20), Q(-180, 110), Q(-120, 158), Q(0, 172), Q(120, 158), Q(180, 110), Q(200, 20)},
+            Lock cap{{Q(-200, 20), Q(-180, 110), Q(-120, 158), Q(0, 172), Q(120, 158), Q(180, 110),
+                      Q(200, 20)},
                      h.over_skull(185, -5, 14)};
             cap.b.back() = Q(200, 20);
             h.lock(cap, {});
-            for (double d = -10; d <= 190; d += 20) h.curl(h.skull(d, 24 - 42 * std::sin(d * M_PI / 180)), 44 * h.k);
+            for (double d = -10; d <= 190; d += 20)
+                h.curl(h.skull(d, 24 - 42 * std::sin(d * M_PI / 180)), 44 * h.k);
             for (int s : {-1, 1})
-                for (int i = 0; i < 5; ++i) h.curl(Q(s * (206.0 + (i % 2) * 12), 74 - i * 70.0), (38 - i * 2) * h.k);
+                for (int i = 0; i < 5; ++i)
+                    h.curl(Q(s * (206.0 + (i % 2) * 12), 74 - i * 70.0), (38 - i * 2) * h.k);
             for (int i = 0; i < 7; ++i) {
                 double x = -150 + i * 50.0;
                 h.curl(Q(x, 146 + std::fabs(x) * 0.2 + ((i % 2) ? 10 : 0)), 34 * h.k);
@@ -527,8 +625,8 @@ void styles(Painter& h, int style) {
             break;
         }
         case 7: {  // two braids from a middle parting
-            h.mass({Q(-196, -200), Q(-202, 0), Q(-150, 240), Q(0, 312), Q(150, 240), Q(202, 0), Q(196, -200),
-                    Q(0, -230)});
+            h.mass({Q(-196, -200), Q(-202, 0), Q(-150, 240), Q(0, 312), Q(150, 240), Q(202, 0),
+                    Q(196, -200), Q(0, -230)});
             h.flush();
             for (int s : {-1, 1}) {
                 // the plaits, from under the ear down behind the shoulder
@@ -553,7 +651,13 @@ void styles(Painter& h, int style) {
                     cairo_stroke(cr);
                 }
                 h.lock(parted_half(h, s, s * 4,
-                                   {{60, 188}, {112, 150}, {142, 92}, {158, 30}, {166, -40}, {160, -96}, {170, -124}},
+                                   {{60, 188},
+                                    {112, 150},
+                                    {142, 92},
+                                    {158, 30},
+                                    {166, -40},
+                                    {160, -96},
+                                    {170, -124}},
                                    {{200, 20}, {198, -50}, {186, -104}, {170, -124}}, 20),
                        {0.25, 0.55, 0.85});
             }
@@ -567,11 +671,11 @@ void styles(Painter& h, int style) {
             break;
         }
         case 8: {  // pixie with a side-swept fringe
-            h.mass({Q(-194, -110), Q(-200, 30), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 30), Q(194, -110),
-                    Q(0, -140)});
+            h.mass({Q(-194, -110), Q(-200, 30), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 30),
+                    Q(194, -110), Q(0, -140)});
             h.flush();
-            Lock cap{{Q(-196, 20), Q(-184, 90), Q(-150, 150), Q(-80, 190), Q(0, 200), Q(80, 190), Q(150, 150),
-                      Q(184, 90), Q(196, 20)},
+            Lock cap{{Q(-196, 20), Q(-184, 90), Q(-150, 150), Q(-80, 190), Q(0, 200), Q(80, 190),
+                      Q(150, 150), Q(184, 90), Q(196, 20)},
                      h.over_skull(182, -2, 30)};
             cap.b.back() = Q(196, 20);
             h.lock(cap, {});
@@ -580,8 +684,10 @@ void styles(Painter& h, int style) {
             for (int i = 0; i < 4; ++i) {
                 Pt t = Q(tips[i][0], tips[i][1]);
                 double x = -130 + i * 34.0;
-                h.lock({{Q(x - 20, 286), Q(x + 30, 236), Q((x + tips[i][0]) / 2 + 30, (236 + tips[i][1]) / 2 - 6), t},
-                        {Q(x + 40, 300), Q(x + 100, 260), Q((x + tips[i][0]) / 2 + 90, (260 + tips[i][1]) / 2 + 6), t}},
+                h.lock({{Q(x - 20, 286), Q(x + 30, 236),
+                         Q((x + tips[i][0]) / 2 + 30, (236 + tips[i][1]) / 2 - 6), t},
+                        {Q(x + 40, 300), Q(x + 100, 260),
+                         Q((x + tips[i][0]) / 2 + 90, (260 + tips[i][1]) / 2 + 6), t}},
                        {0.5}, i > 0 ? 0.3 : -1);
             }
             for (int s : {-1, 1})  // sideburns in front of the ears
@@ -595,38 +701,74 @@ void styles(Painter& h, int style) {
         case 9: {  // twin tails tied high with bows
             for (int s : {-1, 1})
                 h.tail(side_lock(h, s,
-                                 {{180, 200}, {228, 176}, {250, 90}, {244, -40}, {226, -170}, {218, -290}, {232, -400},
+                                 {{180, 200},
+                                  {228, 176},
+                                  {250, 90},
+                                  {244, -40},
+                                  {226, -170},
+                                  {218, -290},
+                                  {232, -400},
                                   {262, -470}},
-                                 {{192, 240}, {258, 252}, {294, 170}, {302, 40}, {294, -100}, {282, -230}, {280, -340},
-                                  {290, -430}, {262, -470}}),
+                                 {{192, 240},
+                                  {258, 252},
+                                  {294, 170},
+                                  {302, 40},
+                                  {294, -100},
+                                  {282, -230},
+                                  {280, -340},
+                                  {290, -430},
+                                  {262, -470}}),
                        {0.3, 0.65});
             h.flush();
-            h.mass({Q(-194, -160), Q(-200, 20), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 20), Q(194, -160),
-                    Q(0, -190)});
+            h.mass({Q(-194, -160), Q(-200, 20), Q(-150, 250), Q(0, 312), Q(150, 250), Q(200, 20),
+                    Q(194, -160), Q(0, -190)});
             h.flush();
-            for (int s : {-1, 1}) h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {190, 20}}, {{204, 20}}, 20), {});
+            for (int s : {-1, 1})
+                h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {190, 20}}, {{204, 20}}, 20),
+                       {});
             fringe(h, 6, -156, 156, 112, -6);
             for (int s : {-1, 1})
-                h.lock(side_lock(h, s, {{152, 110}, {162, 40}, {168, -40}, {162, -110}, {178, -182}},
-                                 {{182, 110}, {196, 30}, {198, -50}, {190, -120}, {178, -182}}),
-                       {0.5});
+                h.lock(
+                    side_lock(h, s, {{152, 110}, {162, 40}, {168, -40}, {162, -110}, {178, -182}},
+                              {{182, 110}, {196, 30}, {198, -50}, {190, -120}, {178, -182}}),
+                    {0.5});
             h.flush();
             for (int s : {-1, 1}) h.bow(Q(s * 188.0, 214), 1.5, kHotPink, s * 0.35);
             h.shine_ring(20, 50, 130);
             break;
         }
         default: {  // 10: long, swept to her right side, a flower over her left ear
-            h.mass({Q(-232, -560), Q(-244, -420), Q(-228, -280), Q(-240, -140), Q(-214, 20), Q(-160, 240), Q(0, 312),
-                    Q(150, 240), Q(198, 20), Q(190, -200), Q(176, -330), Q(0, -360)});
-            h.lock(parted_half(h, 1, 70, {{120, 176}, {154, 118}, {178, 60}, {194, 10}}, {{202, 16}}, 20), {0.5});
+            h.mass({Q(-232, -560), Q(-244, -420), Q(-228, -280), Q(-240, -140), Q(-214, 20),
+                    Q(-160, 240), Q(0, 312), Q(150, 240), Q(198, 20), Q(190, -200), Q(176, -330),
+                    Q(0, -360)});
+            h.lock(parted_half(h, 1, 70, {{120, 176}, {154, 118}, {178, 60}, {194, 10}},
+                               {{202, 16}}, 20),
+                   {0.5});
             h.lock(side_lock(h, 1, {{160, 60}, {166, -10}, {170, -80}, {164, -150}, {180, -232}},
                              {{186, 60}, {192, -10}, {194, -80}, {188, -150}, {180, -232}}),
                    {0.5});
             h.lock(parted_half(h, -1, 70,
-                               {{40, 190}, {-10, 168}, {60, 150}, {112, 124}, {148, 84}, {162, 24}, {168, -40},
-                                {166, -100}, {152, -160}, {140, -236}, {150, -330}, {160, -420}, {156, -510},
+                               {{40, 190},
+                                {-10, 168},
+                                {60, 150},
+                                {112, 124},
+                                {148, 84},
+                                {162, 24},
+                                {168, -40},
+                                {166, -100},
+                                {152, -160},
+                                {140, -236},
+                                {150, -330},
+                                {160, -420},
+                                {156, -510},
                                 {192, -594}},
-                               {{216, 20}, {222, -70}, {236, -160}, {224, -250}, {238, -340}, {244, -430}, {228, -515},
+                               {{216, 20},
+                                {222, -70},
+                                {236, -160},
+                                {224, -250},
+                                {238, -340},
+                                {244, -430},
+                                {228, -515},
                                 {192, -594}},
                                24),
                    {0.18, 0.45, 0.72});

@@ -17,7 +17,7 @@ void draw_icon(Ctx& c) {
     const bool small = c.w < 32;
     const bool tiny = c.w < 24;
     centre_space(c);
-    cairo_scale(cr, s, s);  // the tile spans -1..1, y down
+    cairo_scale(cr, s, s);      // the tile spans -1..1, y down
     const double px = 1.0 / s;  // one pixel in tile units
     const double line = std::max(px, small ? 1.2 * px : 0.045);
 
@@ -92,7 +92,8 @@ void draw_icon(Ctx& c) {
 }  // namespace
 
 void register_icon() {
-    for (int size : {16, 32, 48, 64, 128, 256}) add("Game_Icon-" + std::to_string(size) + ".png", draw_icon);
+    for (int size : {16, 32, 48, 64, 128, 256})
+        add("Game_Icon-" + std::to_string(size) + ".png", draw_icon);
 }
 
 }  // namespace artgen

@@ -19,7 +19,8 @@ void fit(cairo_t* cr, const Rect& r, double x0, double y0, double x1, double y1)
 
 void skin_backdrop(cairo_t* cr, const Rect& r) {
     cairo_rectangle(cr, r.x, r.y, r.w, r.h);
-    cairo_pattern_t* p = cairo_pattern_create_radial(r.x + r.w / 2, r.y + r.h / 2, 0, r.x + r.w / 2, r.y + r.h / 2, r.w * 0.7);
+    cairo_pattern_t* p = cairo_pattern_create_radial(r.x + r.w / 2, r.y + r.h / 2, 0, r.x + r.w / 2,
+                                                     r.y + r.h / 2, r.w * 0.7);
     cairo_pattern_add_color_stop_rgb(p, 0, kSkin.r, kSkin.g, kSkin.b);
     cairo_pattern_add_color_stop_rgb(p, 1, kSkinShade.r, kSkinShade.g, kSkinShade.b);
     cairo_set_source(cr, p);

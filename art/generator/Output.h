@@ -12,11 +12,11 @@ namespace artgen {
 bool write_particle(const std::string& name, const std::string& out_path, std::string& err);
 /// Makes a sound file in its named format (MP3 or WAV), using sox, espeak-ng and
 /// lame when present and falling back to our own synthesis and a plain MP3 writer.
-bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_path, const std::string& tmp_dir,
-                 std::string& err);
+bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_path,
+                 const std::string& tmp_dir, std::string& err);
 /// One PNG showing every image of the pack with its name.
-bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries, const std::string& dir,
-                         const std::string& out_png);
+bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries,
+                         const std::string& dir, const std::string& out_png);
 /// One PNG of the full-length figure (and the makeup bust's hair) wearing items
 /// 1 to 10 of every category, composed from the pack as the styling screens do.
 bool write_figure_sheet(const std::string& dir, const std::string& out_png);

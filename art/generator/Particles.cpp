@@ -36,106 +36,261 @@ std::map<std::string, Effect> effects() {
     std::map<std::string, Effect> m;
     {
         Effect e;  // shower spray: endless drops thrown up-left, falling back
-        e.max_particles = 70; e.angle = 135; e.angle_var = 12; e.speed = 280; e.speed_var = 50;
-        e.gravity_y = -420; e.life = 0.38; e.life_var = 0.08; e.start_size = 14; e.start_size_var = 4;
-        e.finish_size = 9; e.pos_var_x = 6; e.pos_var_y = 6;
-        e.start = {0.75, 0.92, 1.0, 0.95}; e.finish = {0.55, 0.8, 1.0, 0.2}; e.blend_dst = 771;
-        e.texture = "fx_drop.png"; e.rot_start = -45; e.rot_end = -45;
+        e.max_particles = 70;
+        e.angle = 135;
+        e.angle_var = 12;
+        e.speed = 280;
+        e.speed_var = 50;
+        e.gravity_y = -420;
+        e.life = 0.38;
+        e.life_var = 0.08;
+        e.start_size = 14;
+        e.start_size_var = 4;
+        e.finish_size = 9;
+        e.pos_var_x = 6;
+        e.pos_var_y = 6;
+        e.start = {0.75, 0.92, 1.0, 0.95};
+        e.finish = {0.55, 0.8, 1.0, 0.2};
+        e.blend_dst = 771;
+        e.texture = "fx_drop.png";
+        e.rot_start = -45;
+        e.rot_end = -45;
         m["shower_particle.plist"] = e;
     }
     {
         Effect e;  // steam: soft white puffs drifting up
-        e.max_particles = 40; e.angle = 90; e.angle_var = 14; e.speed = 70; e.speed_var = 20;
-        e.gravity_x = 6; e.life = 1.4; e.life_var = 0.3; e.start_size = 26; e.start_size_var = 8;
-        e.finish_size = 80; e.finish_size_var = 16; e.pos_var_x = 10;
-        e.start = {1, 1, 1, 0.55}; e.finish = {1, 1, 1, 0}; e.blend_dst = 771;
-        e.rot_start = 0; e.rot_start_var = 180; e.rot_end = 90; e.texture = "fx_puff.png";
+        e.max_particles = 40;
+        e.angle = 90;
+        e.angle_var = 14;
+        e.speed = 70;
+        e.speed_var = 20;
+        e.gravity_x = 6;
+        e.life = 1.4;
+        e.life_var = 0.3;
+        e.start_size = 26;
+        e.start_size_var = 8;
+        e.finish_size = 80;
+        e.finish_size_var = 16;
+        e.pos_var_x = 10;
+        e.start = {1, 1, 1, 0.55};
+        e.finish = {1, 1, 1, 0};
+        e.blend_dst = 771;
+        e.rot_start = 0;
+        e.rot_start_var = 180;
+        e.rot_end = 90;
+        e.texture = "fx_puff.png";
         m["steam.plist"] = e;
     }
     {
         Effect e;  // dryer: warm air streaming left
-        e.max_particles = 60; e.angle = 180; e.angle_var = 9; e.speed = 260; e.speed_var = 40;
-        e.life = 0.45; e.life_var = 0.1; e.start_size = 10; e.start_size_var = 3; e.finish_size = 28;
-        e.pos_var_y = 8; e.start = {1, 0.93, 0.85, 0.7}; e.finish = {1, 0.8, 0.85, 0};
-        e.blend_dst = 771; e.texture = "fx_dot.png";
+        e.max_particles = 60;
+        e.angle = 180;
+        e.angle_var = 9;
+        e.speed = 260;
+        e.speed_var = 40;
+        e.life = 0.45;
+        e.life_var = 0.1;
+        e.start_size = 10;
+        e.start_size_var = 3;
+        e.finish_size = 28;
+        e.pos_var_y = 8;
+        e.start = {1, 0.93, 0.85, 0.7};
+        e.finish = {1, 0.8, 0.85, 0};
+        e.blend_dst = 771;
+        e.texture = "fx_dot.png";
         m["Drayer.plist"] = e;
     }
     {
         Effect e;  // a plucked hair: tiny poof of sparkles
-        e.max_particles = 14; e.duration = 0.1; e.angle = 90; e.angle_var = 180; e.speed = 90;
-        e.speed_var = 30; e.life = 0.45; e.life_var = 0.1; e.start_size = 14; e.finish_size = 2;
-        e.start = {1, 0.85, 0.95, 1}; e.finish = {1, 0.6, 0.8, 0}; e.texture = "fx_star.png";
+        e.max_particles = 14;
+        e.duration = 0.1;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 90;
+        e.speed_var = 30;
+        e.life = 0.45;
+        e.life_var = 0.1;
+        e.start_size = 14;
+        e.finish_size = 2;
+        e.start = {1, 0.85, 0.95, 1};
+        e.finish = {1, 0.6, 0.8, 0};
+        e.texture = "fx_star.png";
         e.rot_end = 180;
         m["eyebrow.plist"] = e;
     }
     {
         Effect e;  // stage done: golden stars flying out of the centre
-        e.max_particles = 70; e.duration = 0.15; e.angle = 90; e.angle_var = 180; e.speed = 380;
-        e.speed_var = 120; e.gravity_y = -160; e.life = 1.3; e.life_var = 0.3; e.start_size = 44;
-        e.start_size_var = 12; e.finish_size = 12; e.rot_start_var = 180; e.rot_end = 360; e.rot_end_var = 90;
-        e.start = {1, 0.85, 0.25, 1}; e.start_var = {0, 0.1, 0.2, 0}; e.finish = {1, 0.55, 0.7, 0};
+        e.max_particles = 70;
+        e.duration = 0.15;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 380;
+        e.speed_var = 120;
+        e.gravity_y = -160;
+        e.life = 1.3;
+        e.life_var = 0.3;
+        e.start_size = 44;
+        e.start_size_var = 12;
+        e.finish_size = 12;
+        e.rot_start_var = 180;
+        e.rot_end = 360;
+        e.rot_end_var = 90;
+        e.start = {1, 0.85, 0.25, 1};
+        e.start_var = {0, 0.1, 0.2, 0};
+        e.finish = {1, 0.55, 0.7, 0};
         e.texture = "fx_star.png";
         m["attrection_star.plist"] = e;
     }
     {
         Effect e;  // hub: a ring that expands and fades
-        e.max_particles = 120; e.duration = 0.08; e.angle = 0; e.angle_var = 180; e.speed = 330;
-        e.speed_var = 8; e.life = 0.9; e.life_var = 0.05; e.start_size = 26; e.finish_size = 8;
-        e.start = {1, 0.45, 0.75, 1}; e.start_var = {0, 0.1, 0.2, 0}; e.finish = {0.7, 0.5, 1, 0};
+        e.max_particles = 120;
+        e.duration = 0.08;
+        e.angle = 0;
+        e.angle_var = 180;
+        e.speed = 330;
+        e.speed_var = 8;
+        e.life = 0.9;
+        e.life_var = 0.05;
+        e.start_size = 26;
+        e.finish_size = 8;
+        e.start = {1, 0.45, 0.75, 1};
+        e.start_var = {0, 0.1, 0.2, 0};
+        e.finish = {0.7, 0.5, 1, 0};
         e.texture = "fx_dot.png";
         m["ExplodingRing.plist"] = e;
     }
     {
         Effect e;  // confetti
-        e.max_particles = 90; e.duration = 0.2; e.angle = 90; e.angle_var = 60; e.speed = 420;
-        e.speed_var = 120; e.gravity_y = -520; e.life = 1.5; e.life_var = 0.4; e.start_size = 18;
-        e.start_size_var = 6; e.finish_size = 14; e.rot_start_var = 180; e.rot_end = 540; e.rot_end_var = 180;
-        e.pos_var_x = 20; e.start = {0.6, 0.5, 0.6, 1}; e.start_var = {0.4, 0.5, 0.4, 0};
-        e.finish = {0.6, 0.5, 0.6, 0.1}; e.finish_var = {0.4, 0.5, 0.4, 0}; e.blend_dst = 771;
+        e.max_particles = 90;
+        e.duration = 0.2;
+        e.angle = 90;
+        e.angle_var = 60;
+        e.speed = 420;
+        e.speed_var = 120;
+        e.gravity_y = -520;
+        e.life = 1.5;
+        e.life_var = 0.4;
+        e.start_size = 18;
+        e.start_size_var = 6;
+        e.finish_size = 14;
+        e.rot_start_var = 180;
+        e.rot_end = 540;
+        e.rot_end_var = 180;
+        e.pos_var_x = 20;
+        e.start = {0.6, 0.5, 0.6, 1};
+        e.start_var = {0.4, 0.5, 0.4, 0};
+        e.finish = {0.6, 0.5, 0.6, 0.1};
+        e.finish_var = {0.4, 0.5, 0.4, 0};
+        e.blend_dst = 771;
         e.texture = "fx_dot.png";
         m["dress.plist"] = e;
     }
     {
         Effect e;  // blue stars burst
-        e.max_particles = 60; e.duration = 0.2; e.angle = 90; e.angle_var = 180; e.speed = 300;
-        e.speed_var = 100; e.gravity_y = -120; e.life = 1.2; e.life_var = 0.3; e.start_size = 38;
-        e.start_size_var = 10; e.finish_size = 10; e.rot_start_var = 180; e.rot_end = 270;
-        e.start = {0.45, 0.75, 1, 1}; e.start_var = {0.1, 0.15, 0, 0}; e.finish = {0.8, 0.6, 1, 0};
+        e.max_particles = 60;
+        e.duration = 0.2;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 300;
+        e.speed_var = 100;
+        e.gravity_y = -120;
+        e.life = 1.2;
+        e.life_var = 0.3;
+        e.start_size = 38;
+        e.start_size_var = 10;
+        e.finish_size = 10;
+        e.rot_start_var = 180;
+        e.rot_end = 270;
+        e.start = {0.45, 0.75, 1, 1};
+        e.start_var = {0.1, 0.15, 0, 0};
+        e.finish = {0.8, 0.6, 1, 0};
         e.texture = "fx_star.png";
         m["Complete_Star_Blue_Particle.plist"] = e;
     }
     {
         Effect e;  // compliment: hearts floating up
-        e.max_particles = 26; e.duration = 0.25; e.angle = 90; e.angle_var = 40; e.speed = 180;
-        e.speed_var = 60; e.gravity_y = 40; e.life = 1.3; e.life_var = 0.3; e.start_size = 34;
-        e.start_size_var = 10; e.finish_size = 20; e.pos_var_x = 40; e.pos_var_y = 20;
-        e.rot_start_var = 20; e.rot_end_var = 30; e.start = {1, 0.35, 0.6, 1}; e.start_var = {0, 0.15, 0.15, 0};
-        e.finish = {1, 0.5, 0.7, 0}; e.blend_dst = 771; e.texture = "fx_heart.png";
+        e.max_particles = 26;
+        e.duration = 0.25;
+        e.angle = 90;
+        e.angle_var = 40;
+        e.speed = 180;
+        e.speed_var = 60;
+        e.gravity_y = 40;
+        e.life = 1.3;
+        e.life_var = 0.3;
+        e.start_size = 34;
+        e.start_size_var = 10;
+        e.finish_size = 20;
+        e.pos_var_x = 40;
+        e.pos_var_y = 20;
+        e.rot_start_var = 20;
+        e.rot_end_var = 30;
+        e.start = {1, 0.35, 0.6, 1};
+        e.start_var = {0, 0.15, 0.15, 0};
+        e.finish = {1, 0.5, 0.7, 0};
+        e.blend_dst = 771;
+        e.texture = "fx_heart.png";
         m["like.plist"] = e;
     }
     {
         Effect e;  // compliment: gold sparkles around
-        e.max_particles = 50; e.duration = 0.2; e.emitter = 0; e.angle = 90; e.angle_var = 180;
-        e.speed = 220; e.speed_var = 80; e.tangential = 120; e.life = 1.0; e.life_var = 0.25;
-        e.start_size = 30; e.start_size_var = 10; e.finish_size = 4; e.rot_end = 360;
-        e.start = {1, 0.92, 0.45, 1}; e.start_var = {0, 0.08, 0.3, 0}; e.finish = {1, 0.6, 0.9, 0};
+        e.max_particles = 50;
+        e.duration = 0.2;
+        e.emitter = 0;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 220;
+        e.speed_var = 80;
+        e.tangential = 120;
+        e.life = 1.0;
+        e.life_var = 0.25;
+        e.start_size = 30;
+        e.start_size_var = 10;
+        e.finish_size = 4;
+        e.rot_end = 360;
+        e.start = {1, 0.92, 0.45, 1};
+        e.start_var = {0, 0.08, 0.3, 0};
+        e.finish = {1, 0.6, 0.9, 0};
         e.texture = "fx_star.png";
         m["ToolCompleteParticle.plist"] = e;
     }
     {
         Effect e;  // fingertip buffed clean
-        e.max_particles = 18; e.duration = 0.12; e.angle = 90; e.angle_var = 180; e.speed = 70;
-        e.speed_var = 25; e.life = 0.7; e.life_var = 0.15; e.start_size = 22; e.start_size_var = 6;
-        e.finish_size = 4; e.rot_end = 180; e.start = {0.85, 0.95, 1, 1}; e.finish = {0.6, 0.85, 1, 0};
+        e.max_particles = 18;
+        e.duration = 0.12;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 70;
+        e.speed_var = 25;
+        e.life = 0.7;
+        e.life_var = 0.15;
+        e.start_size = 22;
+        e.start_size_var = 6;
+        e.finish_size = 4;
+        e.rot_end = 180;
+        e.start = {0.85, 0.95, 1, 1};
+        e.finish = {0.6, 0.85, 1, 0};
         e.texture = "fx_star.png";
         m["buffparticles.plist"] = e;
     }
     {
         Effect e;  // nail cut: pink glitter
-        e.max_particles = 18; e.duration = 0.12; e.angle = 90; e.angle_var = 180; e.speed = 80;
-        e.speed_var = 30; e.gravity_y = -60; e.life = 0.7; e.life_var = 0.15; e.start_size = 20;
-        e.start_size_var = 6; e.finish_size = 4; e.rot_end = 180; e.start = {1, 0.55, 0.8, 1};
-        e.finish = {1, 0.8, 0.95, 0}; e.texture = "fx_star.png";
+        e.max_particles = 18;
+        e.duration = 0.12;
+        e.angle = 90;
+        e.angle_var = 180;
+        e.speed = 80;
+        e.speed_var = 30;
+        e.gravity_y = -60;
+        e.life = 0.7;
+        e.life_var = 0.15;
+        e.start_size = 20;
+        e.start_size_var = 6;
+        e.finish_size = 4;
+        e.rot_end = 180;
+        e.start = {1, 0.55, 0.8, 1};
+        e.finish = {1, 0.8, 0.95, 0};
+        e.texture = "fx_star.png";
         m["filler.plist"] = e;
     }
     return m;

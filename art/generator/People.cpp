@@ -76,7 +76,8 @@ void towel(Ctx& c) {
     // folds and terry stripes
     for (int k = 0; k < 3; ++k) {
         cairo_move_to(cr, cx - 190 + k * 20, 815 + k * 45);
-        cairo_curve_to(cr, cx - 60, 850 + k * 50, cx + 80, 830 + k * 50, cx + 195 - k * 25, 810 + k * 45);
+        cairo_curve_to(cr, cx - 60, 850 + k * 50, cx + 80, 830 + k * 50, cx + 195 - k * 25,
+                       810 + k * 45);
     }
     set(cr, hex(0xffb3d1));
     cairo_set_line_width(cr, 5);
@@ -98,7 +99,8 @@ void face_region(cairo_t* cr, double top) {
     const Face& f = kSpa;
     cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
     cairo_clip(cr);
-    ellipse(cr, f.cx, (f.crown_y + f.chin_y) / 2 - 40, f.half_w - 4, (f.crown_y - f.chin_y) / 2 - 30);
+    ellipse(cr, f.cx, (f.crown_y + f.chin_y) / 2 - 40, f.half_w - 4,
+            (f.crown_y - f.chin_y) / 2 - 30);
 }
 
 void dirt_mask(Ctx& c) {
@@ -333,8 +335,8 @@ void worn_bracelet(cairo_t* cr, int style) {
     cairo_paint(cr);
 }
 
-void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, int shoe, int dr, int neck,
-               int brace, int hr, int ear) {
+void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, int shoe, int dr,
+               int neck, int brace, int hr, int ear) {
     cairo_save(cr);
     bust_to_figure(cr);
     eye_whites(cr, kBust, 4);
@@ -411,7 +413,8 @@ void hand(cairo_t* cr, int first) {
         Finger g = finger(first + k);
         double dx, dy;
         finger_dir(g, dx, dy);
-        capsule(cr, g.base_x - dx * 30, g.base_y - dy * 30, g.tip_x + dx * 10, g.tip_y + dy * 10, g.r);
+        capsule(cr, g.base_x - dx * 30, g.base_y - dy * 30, g.tip_x + dx * 10, g.tip_y + dy * 10,
+                g.r);
         outline_fill(cr, kSkin, 3, kSkinLine);
         // knuckle creases
         for (double t : {0.35, 0.62}) {
@@ -651,8 +654,9 @@ void register_girl() {
     add("Face-Dirty-Mask.png", dirt_mask);
     add("Face Mask.png", [](Ctx& c) { mask(c, false); });
     add("Cream 2 Face mask.png", [](Ctx& c) { mask(c, true); });
-    for (const char* n : {"Hair-1_Right-Wyw-Brow.png", "Hair-2_Left-Eye-Brow.png", "hair-3_Left-Eye-Brow.png",
-                          "Hair-2_Right-Eye-Brow.png", "Hair-3_Right-Eye-Brow.png"})
+    for (const char* n :
+         {"Hair-1_Right-Wyw-Brow.png", "Hair-2_Left-Eye-Brow.png", "hair-3_Left-Eye-Brow.png",
+          "Hair-2_Right-Eye-Brow.png", "Hair-3_Right-Eye-Brow.png"})
         add(n, brow_hair);
     add("Pimple.png", pimple);
     add("Pimple-Red-Part.png", pimple_red);
@@ -760,19 +764,21 @@ void register_girl() {
     add("Hand-Joint.png", hands);
     add("Left-Hand-dust.png", [](Ctx& c) { hand_dirt(c, 217.27507, 520.980286, 5); });
     add("RIght-Hand-Dust.png", [](Ctx& c) { hand_dirt(c, 544.735596, 503.01474, 6); });
-    const char* long_nails[10] = {"left_Nail-Finger-1.png",  "left_Nail-Finger-2.png",  "left_Nail-Finger-3.png",
-                                  "left_Nail-Finger-4.png",  "left_Nail-Thumb.png",     "right_Nail-Finger-1.png",
-                                  "right_Nail-Finger-2.png", "right_Nail-Finger-3.png", "right_Nail-Finger-4.png",
-                                  "right_Nail-Thumb.png"};
+    const char* long_nails[10] = {"left_Nail-Finger-1.png",  "left_Nail-Finger-2.png",
+                                  "left_Nail-Finger-3.png",  "left_Nail-Finger-4.png",
+                                  "left_Nail-Thumb.png",     "right_Nail-Finger-1.png",
+                                  "right_Nail-Finger-2.png", "right_Nail-Finger-3.png",
+                                  "right_Nail-Finger-4.png", "right_Nail-Thumb.png"};
     const char* cut_nails[10] = {"left_Nail-Finger-1-Cut.png",  "left_Nail-Finger-2-Cut.png",
                                  "left_Nail-Finger-3-Cut.png",  "left_Nail-Finger-4-Cut.png",
                                  "left_Nail-Thumb-Cut.png",     "right_Nail-Finger-1-Cut.png",
                                  "right_Nail-Finger-2-Cut.png", "right_Nail-Finger-3-Cut.png",
                                  "right_Nail-Finger-4Cut.png",  "right_Nail-Thumb-Cut.png"};
-    const char* dusts[10] = {"left_Finger-1-dust.png",  "left_finger-2-dust.png",  "left_finger-3-dust.png",
-                             "left_finger-4-dust.png",  "left_finger-5-dust.png",  "right_Finger-1-dust.png",
-                             "right_Finger-2-dust.png", "right_finger-3-dust.png", "right_finger-4-dust.png",
-                             "right_thumb-dust.png"};
+    const char* dusts[10] = {"left_Finger-1-dust.png",  "left_finger-2-dust.png",
+                             "left_finger-3-dust.png",  "left_finger-4-dust.png",
+                             "left_finger-5-dust.png",  "right_Finger-1-dust.png",
+                             "right_Finger-2-dust.png", "right_finger-3-dust.png",
+                             "right_finger-4-dust.png", "right_thumb-dust.png"};
     for (int f = 1; f <= 10; ++f) {
         add(long_nails[f - 1], [f](Ctx& c) { nail(c, f, false); });
         add(cut_nails[f - 1], [f](Ctx& c) { nail(c, f, true); });

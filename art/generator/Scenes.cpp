@@ -25,7 +25,8 @@ void vgrad(cairo_t* cr, double y0, double y1, Rgb a, Rgb b) {
     cairo_pattern_destroy(p);
 }
 
-void bokeh(cairo_t* cr, unsigned seed, int n, double rmin, double rmax, double alpha, Rgb c = kWhite) {
+void bokeh(cairo_t* cr, unsigned seed, int n, double rmin, double rmax, double alpha,
+           Rgb c = kWhite) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> X(0, 768), Y(0, 1024), U(0, 1);
     for (int k = 0; k < n; ++k) {
@@ -43,7 +44,11 @@ void bokeh(cairo_t* cr, unsigned seed, int n, double rmin, double rmax, double a
 
 void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1) {
     cairo_new_path(cr);
-    double parts[5][3] = {{-0.55, 0.15, 0.32}, {-0.2, -0.12, 0.42}, {0.22, -0.2, 0.46}, {0.58, 0.08, 0.3}, {0, 0.2, 0.4}};
+    double parts[5][3] = {{-0.55, 0.15, 0.32},
+                          {-0.2, -0.12, 0.42},
+                          {0.22, -0.2, 0.46},
+                          {0.58, 0.08, 0.3},
+                          {0, 0.2, 0.4}};
     for (auto& p : parts) {
         cairo_new_sub_path(cr);
         cairo_arc(cr, x + p[0] * s, y + p[1] * s, p[2] * s, 0, 2 * M_PI);
@@ -58,7 +63,10 @@ void cloud(cairo_t* cr, double x, double y, double s, double alpha = 1) {
 
 void hills(cairo_t* cr, double y, double amp, Rgb c, double phase) {
     cairo_move_to(cr, 0, 1024);
-    for (int x = 0; x <= 768; x += 8) cairo_line_to(cr, x, y - amp * std::sin(x / 140.0 + phase) - amp * 0.5 * std::sin(x / 57.0 + phase * 2));
+    for (int x = 0; x <= 768; x += 8)
+        cairo_line_to(
+            cr, x,
+            y - amp * std::sin(x / 140.0 + phase) - amp * 0.5 * std::sin(x / 57.0 + phase * 2));
     cairo_line_to(cr, 768, 1024);
     cairo_close_path(cr);
     set(cr, c);
@@ -79,7 +87,8 @@ void tree(cairo_t* cr, double x, double base, double h, Rgb leaf, int seed) {
     for (int k = 0; k < 7; ++k) {
         double a = k * 2 * M_PI / 7;
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x + std::cos(a) * r * 0.75 + U(rng) * 6, cy + std::sin(a) * r * 0.65 + U(rng) * 6, r * 0.62, 0, 2 * M_PI);
+        cairo_arc(cr, x + std::cos(a) * r * 0.75 + U(rng) * 6,
+                  cy + std::sin(a) * r * 0.65 + U(rng) * 6, r * 0.62, 0, 2 * M_PI);
     }
     cairo_new_sub_path(cr);
     cairo_arc(cr, x, cy, r * 0.8, 0, 2 * M_PI);
@@ -174,7 +183,8 @@ void curtains(cairo_t* cr, Rgb c) {
         of(cr, c, 2.5);
         for (int k = 1; k < 4; ++k) {
             cairo_move_to(cr, x0 + dir * k * 34, 0);
-            cairo_curve_to(cr, x0 + dir * k * 28, 300, x0 + dir * k * 10, 500, x0 + dir * k * 14, 1024);
+            cairo_curve_to(cr, x0 + dir * k * 28, 300, x0 + dir * k * 10, 500, x0 + dir * k * 14,
+                           1024);
         }
         set(cr, darker(c, 0.2), 0.6);
         cairo_set_line_width(cr, 4);
@@ -208,7 +218,8 @@ void level_bg(Ctx& c) {
     vgrad(cr, 0, 1024, hex(0xe8dcff), hex(0xffd6ea));
     bokeh(cr, 8, 40, 10, 50, 0.45);
     floor(cr, 900, hex(0xd7c0ff));
-    for (int k = 0; k < 14; ++k) glint(cr, 30 + (k * 157) % 720, 20 + (k * 271) % 880, 8 + k % 3 * 3, 0.8);
+    for (int k = 0; k < 14; ++k)
+        glint(cr, 30 + (k * 157) % 720, 20 + (k * 271) % 880, 8 + k % 3 * 3, 0.8);
 }
 
 void spa_bg(Ctx& c) {
@@ -354,7 +365,8 @@ void photo_bg(Ctx& c) {
                 for (double y = 1024 - h - 80; y < 1000; y += 30)
                     for (int q = 0; q < 3; ++q) {
                         cairo_rectangle(cr, x + 8 + q * 17, y, 10, 14);
-                        set(cr, ((static_cast<int>(y) / 30 + q + x) % 3) ? hex(0xffe08a) : hex(0x4a4690));
+                        set(cr, ((static_cast<int>(y) / 30 + q + x) % 3) ? hex(0xffe08a)
+                                                                         : hex(0x4a4690));
                         cairo_fill(cr);
                     }
             }
@@ -374,7 +386,8 @@ void photo_bg(Ctx& c) {
                 double x = X(rng), y = Y(rng);
                 for (int q = 0; q < 5; ++q) {
                     cairo_new_sub_path(cr);
-                    cairo_arc(cr, x + 9 * std::cos(q * 1.2566), y + 9 * std::sin(q * 1.2566), 7, 0, 2 * M_PI);
+                    cairo_arc(cr, x + 9 * std::cos(q * 1.2566), y + 9 * std::sin(q * 1.2566), 7, 0,
+                              2 * M_PI);
                 }
                 set(cr, item_colour(k % 10 + 1));
                 cairo_fill(cr);
@@ -399,7 +412,8 @@ void photo_bg(Ctx& c) {
         case 5: {  // starry night
             vgrad(cr, 0, 1024, hex(0x0e1440), hex(0x3a2a7a));
             bokeh(cr, 55, 120, 1, 4, 1.0);
-            for (int k = 0; k < 16; ++k) glint(cr, (k * 211) % 768, (k * 367) % 900, 6 + k % 4 * 3, 0.95);
+            for (int k = 0; k < 16; ++k)
+                glint(cr, (k * 211) % 768, (k * 367) % 900, 6 + k % 4 * 3, 0.95);
             cairo_arc(cr, 600, 180, 70, 0, 2 * M_PI);
             set(cr, hex(0xfff3c0));
             cairo_fill(cr);
@@ -459,7 +473,8 @@ void register_scenes() {
     add("makeup_I-Pad-Size.png", makeup_bg);
     add("Dress_I Pad Size.png", dress_bg);
     add_pattern("Main-BG-%d.png", 1, 6, photo_bg);
-    add_pattern("Cloud-%d.png", 1, 3, [](Ctx& c) { cloud(c.cr, c.w / 2.0, c.h / 2.0 + 6, c.h * 0.85); });
+    add_pattern("Cloud-%d.png", 1, 3,
+                [](Ctx& c) { cloud(c.cr, c.w / 2.0, c.h / 2.0 + 6, c.h * 0.85); });
     add("Tree-1.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0x6fcf6a), 11); });
     add("Tree-2.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0xffa6c9), 12); });
     add("Tree-3.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0x8fdc7a), 13); });

@@ -4,6 +4,7 @@
 // never through a shell. Without the tools we still write valid files: our own
 // WAV, and an MP3 of silent frames.
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -102,7 +102,10 @@ bool read_wav(const std::string& path, Pcm& out, double speed) {
     f.seekg(0);
     f.read(d.data(), static_cast<std::streamsize>(d.size()));
     if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return false;
-    auto u16 = [&](std::size_t o) { return static_cast<unsigned>(static_cast<unsigned char>(d[o]) | (static_cast<unsigned char>(d[o + 1]) << 8)); };
+    auto u16 = [&](std::size_t o) {
+        return static_cast<unsigned>(static_cast<unsigned char>(d[o]) |
+                                     (static_cast<unsigned char>(d[o + 1]) << 8));
+    };
     auto u32 = [&](std::size_t o) { return u16(o) | (u16(o + 2) << 16); };
     std::size_t pos = 12;
     unsigned channels = 1, rate = 22050, bits = 16;
@@ -155,7 +158,8 @@ bool write_silent_mp3(const std::string& path, double seconds) {
 bool encode_mp3(const Pcm& pcm, const std::string& out, const std::string& tmp_wav, int kbps) {
     if (write_wav(tmp_wav, pcm)) {
         std::string rate = std::to_string(kbps);
-        if (run_tool({"lame", "--quiet", "--noreplaygain", "-b", rate, "-m", "m", tmp_wav, out}) && file_nonempty(out))
+        if (run_tool({"lame", "--quiet", "--noreplaygain", "-b", rate, "-m", "m", tmp_wav, out}) &&
+            file_nonempty(out))
             return true;
         if (run_tool({"sox", tmp_wav, "-C", rate, out}) && file_nonempty(out)) return true;
     }
@@ -181,20 +185,25 @@ void note(Pcm& pcm, double t, double midi, double dur, double gain, int timbre, 
         double x = static_cast<double>(i) / kRate;
         double env;
         double attack = timbre == 2 ? 0.04 : 0.006;
-        if (x < attack) env = x / attack;
-        else if (x < dur) env = std::exp(-(x - attack) * (timbre == 1 ? 5.5 : 2.2));
-        else env = std::exp(-(dur - attack) * (timbre == 1 ? 5.5 : 2.2)) * std::exp(-(x - dur) * 12);
+        if (x < attack)
+            env = x / attack;
+        else if (x < dur)
+            env = std::exp(-(x - attack) * (timbre == 1 ? 5.5 : 2.2));
+        else
+            env = std::exp(-(dur - attack) * (timbre == 1 ? 5.5 : 2.2)) * std::exp(-(x - dur) * 12);
         double ph = 2 * M_PI * f * x;
         double v;
         switch (timbre) {
             case 1:  // bell
-                v = std::sin(ph) + 0.45 * std::sin(2.76 * ph) * std::exp(-x * 6) + 0.25 * std::sin(5.4 * ph) * std::exp(-x * 10);
+                v = std::sin(ph) + 0.45 * std::sin(2.76 * ph) * std::exp(-x * 6) +
+                    0.25 * std::sin(5.4 * ph) * std::exp(-x * 10);
                 break;
             case 2:  // soft pad
                 v = std::sin(ph) + 0.3 * std::sin(2 * ph + 0.3) + 0.12 * std::sin(3 * ph);
                 break;
             case 3:  // plucked string (oud-like)
-                v = std::sin(ph) + 0.5 * std::sin(2 * ph) * std::exp(-x * 4) + 0.3 * std::sin(3 * ph) * std::exp(-x * 7) +
+                v = std::sin(ph) + 0.5 * std::sin(2 * ph) * std::exp(-x * 4) +
+                    0.3 * std::sin(3 * ph) * std::exp(-x * 7) +
                     0.15 * std::sin(4 * ph) * std::exp(-x * 9);
                 break;
             default:  // flute-ish
@@ -218,9 +227,12 @@ void normalise(Pcm& p, double peak) {
 }
 
 void fade_edges(Pcm& p, double in_s, double out_s) {
-    std::size_t a = static_cast<std::size_t>(in_s * kRate), b = static_cast<std::size_t>(out_s * kRate);
-    for (std::size_t i = 0; i < a && i < p.size(); ++i) p[i] *= static_cast<float>(i) / static_cast<float>(a);
-    for (std::size_t i = 0; i < b && i < p.size(); ++i) p[p.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(b);
+    std::size_t a = static_cast<std::size_t>(in_s * kRate),
+                b = static_cast<std::size_t>(out_s * kRate);
+    for (std::size_t i = 0; i < a && i < p.size(); ++i)
+        p[i] *= static_cast<float>(i) / static_cast<float>(a);
+    for (std::size_t i = 0; i < b && i < p.size(); ++i)
+        p[p.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(b);
 }
 
 struct OnePole {
@@ -259,7 +271,8 @@ Pcm make_loop(const Pcm& body, std::size_t n) {
     return out;
 }
 
-Pcm noise_loop(unsigned seed, double seconds, const std::function<double(double, double, double)>& shape) {
+Pcm noise_loop(unsigned seed, double seconds,
+               const std::function<double(double, double, double)>& shape) {
     Rng rng(seed);
     std::size_t n = static_cast<std::size_t>(seconds * kRate), m = kRate / 5;
     Pcm body(n + m);
@@ -280,7 +293,8 @@ Pcm synth_effect(const std::string& name) {
         len(0.09);
         for (std::size_t i = 0; i < p.size(); ++i) {
             double x = static_cast<double>(i) / kRate;
-            p[i] = static_cast<float>((std::sin(2 * M_PI * 1500 * x) * 0.8 + rng.noise() * 0.3) * std::exp(-x * 70));
+            p[i] = static_cast<float>((std::sin(2 * M_PI * 1500 * x) * 0.8 + rng.noise() * 0.3) *
+                                      std::exp(-x * 70));
         }
     } else if (name == "tap_sound.mp3") {
         len(0.16);
@@ -301,7 +315,10 @@ Pcm synth_effect(const std::string& name) {
             double x = static_cast<double>(i) / kRate;
             if (i % 64 == 0) {
                 Biquad nb(600 + 5000 * x / 0.4, 2.0);
-                nb.x1 = sweep.x1; nb.x2 = sweep.x2; nb.y1 = sweep.y1; nb.y2 = sweep.y2;
+                nb.x1 = sweep.x1;
+                nb.x2 = sweep.x2;
+                nb.y1 = sweep.y1;
+                nb.y2 = sweep.y2;
                 sweep = nb;
             }
             p[i] += static_cast<float>(sweep.run(rng.noise()) * std::sin(M_PI * x / 0.4) * 1.5);
@@ -328,7 +345,9 @@ Pcm synth_effect(const std::string& name) {
             std::size_t s0 = static_cast<std::size_t>(t0 * kRate);
             for (std::size_t i = 0; i < static_cast<std::size_t>(0.05 * kRate); ++i) {
                 double x = static_cast<double>(i) / kRate;
-                p[s0 + i] += static_cast<float>((bp.run(rng.noise()) * 2.5 + std::sin(2 * M_PI * 160 * x) * 0.5) * std::exp(-x * 90));
+                p[s0 + i] += static_cast<float>(
+                    (bp.run(rng.noise()) * 2.5 + std::sin(2 * M_PI * 160 * x) * 0.5) *
+                    std::exp(-x * 90));
             }
         }
     }
@@ -342,7 +361,8 @@ Pcm synth_loop(const std::string& name) {
         auto bp = std::make_shared<Biquad>(4200, 0.6);
         auto lp = std::make_shared<OnePole>(500);
         return noise_loop(11, 2.0, [bp, lp](double n, double ph, double) {
-            double flutter = 0.85 + 0.15 * std::sin(2 * M_PI * ph * 9) * std::sin(2 * M_PI * ph * 4);
+            double flutter =
+                0.85 + 0.15 * std::sin(2 * M_PI * ph * 9) * std::sin(2 * M_PI * ph * 4);
             return (bp->run(n) * 1.6 + lp->lp(n) * 0.7) * flutter;
         });
     }
@@ -381,9 +401,9 @@ Pcm synth_music(double seconds) {
     const int scale[] = {62, 63, 66, 67, 69, 70, 72, 74, 75, 78, 79, 81};
     // melody in scale steps, one entry per half beat; -1 rests
     const int phrase_a[] = {4, -1, 3, 4, 5, 4, 3, 2, 3, -1, 2, 1, 2, -1, -1, -1,
-                            4, -1, 5, 6, 7, 6, 5, 4, 5, 4, 3, 2, 3, -1, -1, -1};
+                            4, -1, 5, 6, 7, 6, 5, 4, 5, 4,  3, 2, 3, -1, -1, -1};
     const int phrase_b[] = {7, -1, 8, 7, 6, 5, 6, 7, 5, -1, 4, 3, 4, -1, -1, -1,
-                            3, 4, 5, 4, 3, 2, 1, 2, 0, -1, 1, 2, 0, -1, -1, -1};
+                            3, 4,  5, 4, 3, 2, 1, 2, 0, -1, 1, 2, 0, -1, -1, -1};
     auto play_phrase = [&](const int* ph, double t0, int transpose, double gain, int timbre) {
         for (int k = 0; k < 32; ++k) {
             if (ph[k] < 0) continue;
@@ -419,7 +439,8 @@ Pcm synth_music(double seconds) {
         if (dum) {
             for (std::size_t i = 0; i < static_cast<std::size_t>(0.3 * kRate); ++i) {
                 double x = static_cast<double>(i) / kRate;
-                p[(s0 + i) % n] += static_cast<float>(std::sin(2 * M_PI * (95 - 40 * x) * x) * std::exp(-x * 11) * 0.35);
+                p[(s0 + i) % n] += static_cast<float>(std::sin(2 * M_PI * (95 - 40 * x) * x) *
+                                                      std::exp(-x * 11) * 0.35);
             }
         }
         for (double off : {0.5, 0.75}) {
@@ -428,7 +449,8 @@ Pcm synth_music(double seconds) {
             Biquad bp(3200, 1.5);
             for (std::size_t i = 0; i < static_cast<std::size_t>(0.06 * kRate); ++i) {
                 double x = static_cast<double>(i) / kRate;
-                p[(s1 + i) % n] += static_cast<float>(bp.run(rng.noise()) * std::exp(-x * 60) * 0.5);
+                p[(s1 + i) % n] +=
+                    static_cast<float>(bp.run(rng.noise()) * std::exp(-x * 60) * 0.5);
             }
         }
     }
@@ -440,10 +462,14 @@ Pcm synth_music(double seconds) {
 }
 
 Pcm speak(const std::string& name, const std::string& tmp_dir) {
-    std::string words = name == "ohwow.mp3" ? "oh wow!" : name == "cool.mp3" ? "cool!" : name == "pretty.mp3" ? "pretty!" : "perfect!";
+    std::string words = name == "ohwow.mp3"    ? "oh wow!"
+                        : name == "cool.mp3"   ? "cool!"
+                        : name == "pretty.mp3" ? "pretty!"
+                                               : "perfect!";
     std::string wav = tmp_dir + "/voice-" + name + ".wav";
     Pcm p;
-    if (run_tool({"espeak-ng", "-v", "en-us+f4", "-s", "140", "-p", "70", "-a", "180", "-w", wav, words}) &&
+    if (run_tool({"espeak-ng", "-v", "en-us+f4", "-s", "140", "-p", "70", "-a", "180", "-w", wav,
+                  words}) &&
         read_wav(wav, p, 1.08)) {
         std::remove(wav.c_str());
         // trim leading and trailing silence
@@ -467,8 +493,8 @@ Pcm speak(const std::string& name, const std::string& tmp_dir) {
 
 }  // namespace
 
-bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_path, const std::string& tmp_dir,
-                 std::string& err) {
+bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_path,
+                 const std::string& tmp_dir, std::string& err) {
     const std::string& n = e.name;
     Pcm pcm;
     int kbps = 96;
@@ -477,7 +503,8 @@ bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_pa
         kbps = 128;
     } else if (n == "ohwow.mp3" || n == "cool.mp3" || n == "pretty.mp3" || n == "Perfect.mp3") {
         pcm = speak(n, tmp_dir);
-    } else if (n == "shower.mp3" || n == "Cream_playing.mp3" || n == "towel_playing.mp3" || n == "steam_playing.mp3") {
+    } else if (n == "shower.mp3" || n == "Cream_playing.mp3" || n == "towel_playing.mp3" ||
+               n == "steam_playing.mp3") {
         pcm = synth_loop(n);
     } else {
         pcm = synth_effect(n);

@@ -32,7 +32,8 @@ void steel(cairo_t* cr, double x0, double y0, double x1, double y1) {
     cairo_pattern_destroy(p);
 }
 
-void rotated_capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double r, Rgb c, double lw = 2) {
+void rotated_capsule(cairo_t* cr, double x0, double y0, double x1, double y1, double r, Rgb c,
+                     double lw = 2) {
     capsule(cr, x0, y0, x1, y1, r);
     of(cr, c, lw);
 }
@@ -465,9 +466,11 @@ void bubbles(cairo_t* cr, int w, int h, unsigned seed, int count, double rmin, d
     for (int k = 0; k < count; ++k) {
         double r = rmin + (rmax - rmin) * U(rng);
         double a = U(rng) * 2 * M_PI, d = U(rng);
-        double x = w / 2.0 + std::cos(a) * d * (w / 2.0 - r - 2), y = h / 2.0 + std::sin(a) * d * (h / 2.0 - r - 2);
+        double x = w / 2.0 + std::cos(a) * d * (w / 2.0 - r - 2),
+               y = h / 2.0 + std::sin(a) * d * (h / 2.0 - r - 2);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
-        cairo_pattern_t* p = cairo_pattern_create_radial(x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r);
+        cairo_pattern_t* p =
+            cairo_pattern_create_radial(x - r * 0.3, y - r * 0.3, r * 0.1, x, y, r);
         cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
         cairo_pattern_add_color_stop_rgba(p, 0.8, 0.92, 0.96, 1, 0.95);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.7, 0.82, 0.95, 0.95);
@@ -532,7 +535,8 @@ void fx(Ctx& c, int kind) {
         case 4: {
             cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
             cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
-            cairo_pattern_add_color_stop_rgba(p, kind == 4 ? 0.3 : 0.5, 1, 1, 1, kind == 4 ? 0.6 : 0.8);
+            cairo_pattern_add_color_stop_rgba(p, kind == 4 ? 0.3 : 0.5, 1, 1, 1,
+                                              kind == 4 ? 0.6 : 0.8);
             cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
             cairo_set_source(cr, p);
             cairo_paint(cr);

@@ -38,7 +38,8 @@ void icon(cairo_t* cr, const std::string& what, double r) {
         star_path(cr, 0, r * 0.04, r * 0.58, r * 0.26, 5);
         of(cr, kGold, lw);
     } else if (what == "menu") {
-        for (int k = -1; k <= 1; ++k) rounded_rect(cr, -r * 0.45, k * r * 0.28 - r * 0.07, r * 0.9, r * 0.14, r * 0.07);
+        for (int k = -1; k <= 1; ++k)
+            rounded_rect(cr, -r * 0.45, k * r * 0.28 - r * 0.07, r * 0.9, r * 0.14, r * 0.07);
         glyph(cr, lw);
     } else if (what == "sound" || what == "mute") {
         cairo_move_to(cr, -r * 0.5, -r * 0.18);
@@ -88,7 +89,9 @@ void icon(cairo_t* cr, const std::string& what, double r) {
         }
     } else if (what == "more") {
         for (int i = 0; i < 2; ++i)
-            for (int j = 0; j < 2; ++j) rounded_rect(cr, -r * 0.42 + i * r * 0.46, -r * 0.42 + j * r * 0.46, r * 0.38, r * 0.38, r * 0.1);
+            for (int j = 0; j < 2; ++j)
+                rounded_rect(cr, -r * 0.42 + i * r * 0.46, -r * 0.42 + j * r * 0.46, r * 0.38,
+                             r * 0.38, r * 0.1);
         glyph(cr, lw);
     } else if (what == "home") {
         cairo_move_to(cr, 0, -r * 0.52);
@@ -202,7 +205,8 @@ void icon(cairo_t* cr, const std::string& what, double r) {
             set(cr, kOutline);
             cairo_set_line_width(cr, r * 0.14);
             cairo_stroke(cr);
-            cairo_move_to(cr, r * 0.66 * std::cos(-1.4) + r * 0.1, r * 0.66 * std::sin(-1.4) - r * 0.02);
+            cairo_move_to(cr, r * 0.66 * std::cos(-1.4) + r * 0.1,
+                          r * 0.66 * std::sin(-1.4) - r * 0.02);
             cairo_rel_line_to(cr, -r * 0.2, -r * 0.1);
             cairo_rel_line_to(cr, r * 0.02, r * 0.22);
             cairo_close_path(cr);
@@ -296,7 +300,8 @@ void lipstick(cairo_t* cr, double x, double y, double s, Rgb c) {
 }
 
 void makeup_button(Ctx& c, int kind) {
-    static const unsigned cols[8] = {0x8ccfff, 0xffd166, 0xc9a7ff, 0xffb3d1, 0xff8fab, 0xffc2a8, 0xb8f0d8, 0xffe08a};
+    static const unsigned cols[8] = {0x8ccfff, 0xffd166, 0xc9a7ff, 0xffb3d1,
+                                     0xff8fab, 0xffc2a8, 0xb8f0d8, 0xffe08a};
     tile_base(c, hex(cols[kind]), false);
     cairo_t* cr = c.cr;
     double cx = c.w / 2.0, cy = c.h / 2.0, s = c.w / 140.0;
@@ -481,9 +486,11 @@ void ribbon(cairo_t* cr, double cx, double cy, double w, double h, Rgb col) {
         of(cr, darker(col, 0.2), 2.5);
     }
     cairo_move_to(cr, cx - w / 2, cy - h / 2);
-    cairo_curve_to(cr, cx - w / 4, cy - h / 2 - 12, cx + w / 4, cy - h / 2 - 12, cx + w / 2, cy - h / 2);
+    cairo_curve_to(cr, cx - w / 4, cy - h / 2 - 12, cx + w / 4, cy - h / 2 - 12, cx + w / 2,
+                   cy - h / 2);
     cairo_line_to(cr, cx + w / 2, cy + h / 2);
-    cairo_curve_to(cr, cx + w / 4, cy + h / 2 - 12, cx - w / 4, cy + h / 2 - 12, cx - w / 2, cy + h / 2);
+    cairo_curve_to(cr, cx + w / 4, cy + h / 2 - 12, cx - w / 4, cy + h / 2 - 12, cx - w / 2,
+                   cy + h / 2);
     cairo_close_path(cr);
     of(cr, col, 2.5);
 }
@@ -492,7 +499,8 @@ void title(Ctx& c, const Lang& l, bool loading) {
     cairo_t* cr = c.cr;
     double cx = c.w / 2.0;
     // sparkles around
-    for (int k = 0; k < 6; ++k) glint(cr, 40 + k * (c.w - 80) / 5.0, (k % 2) ? 30 : c.h * 0.55, 12, 0.95);
+    for (int k = 0; k < 6; ++k)
+        glint(cr, 40 + k * (c.w - 80) / 5.0, (k % 2) ? 30 : c.h * 0.55, 12, 0.95);
     ribbon(cr, cx, c.h * 0.74, c.w * 0.66, c.h * 0.24, hex(0xff6fae));
     TextStyle big;
     big.font = l.font;
@@ -533,8 +541,10 @@ void loading(Ctx& c) {
     for (int k = 0; k < 4; ++k) {
         double x = c.w * 0.68 + k * 22, y = c.h / 2.0 + 2;
         cairo_arc(cr, x, y, 7, 0, 2 * M_PI);
-        if (k < c.index) of(cr, kHotPink, 1.5);
-        else of(cr, hex(0xffd6e6), 1.5, hex(0xffa6c9));
+        if (k < c.index)
+            of(cr, kHotPink, 1.5);
+        else
+            of(cr, hex(0xffd6e6), 1.5, hex(0xffa6c9));
     }
 }
 
@@ -542,7 +552,8 @@ void loading(Ctx& c) {
 // and its name on a ribbon. Kept short enough (224 high) that the hub's
 // corner buttons lie clear of the top row's boxes.
 void level_tile(Ctx& c) {
-    static const char* labels[6] = {"Hair Spa", "Face Spa", "Makeup", "Dress Up", "Photo", "Nail Spa"};
+    static const char* labels[6] = {"Hair Spa", "Face Spa", "Makeup",
+                                    "Dress Up", "Photo",    "Nail Spa"};
     static const unsigned cols[6] = {0x8ccfff, 0xffb3d1, 0xc9a7ff, 0xffd166, 0x8fe3c8, 0xffa6a6};
     int i = c.index;
     Rgb col = hex(cols[i - 1]);
@@ -777,15 +788,17 @@ void register_ui() {
     add("down_panal_back_button.png", [](Ctx& c) { arrow(c, M_PI); });
     add("dress_up_next_button.png", [](Ctx& c) { arrow(c, M_PI / 2); });
     add("dress_up_back_button.png", [](Ctx& c) { arrow(c, -M_PI / 2); });
-    const char* makeup[8] = {"Lence-Tool-Penal.png", "Comb-Tool-penal.png",     "Eye-Lash-Tool-Penal.png",
-                             "Eye-Shadow-Tool.png",  "Lipstick-Penal.png",      "Blusher-Tool-Penal.png",
-                             "Earing-Tool-Penal.png", "Neckless-Tool-Penal.png"};
+    const char* makeup[8] = {"Lence-Tool-Penal.png",    "Comb-Tool-penal.png",
+                             "Eye-Lash-Tool-Penal.png", "Eye-Shadow-Tool.png",
+                             "Lipstick-Penal.png",      "Blusher-Tool-Penal.png",
+                             "Earing-Tool-Penal.png",   "Neckless-Tool-Penal.png"};
     for (int k = 0; k < 8; ++k) add(makeup[k], [k](Ctx& c) { makeup_button(c, k); });
-    const char* dressing[6] = {"Hair_button.png", "Dress button.png", "Earing Button.png",
+    const char* dressing[6] = {"Hair_button.png",     "Dress button.png", "Earing Button.png",
                                "Neckless button.png", "shoe Buttoon.png", "Braclate Button.png"};
     for (int k = 0; k < 6; ++k) add(dressing[k], [k](Ctx& c) { dress_button(c, k); });
     add_pattern("Language_%d.png", 1, 11, language_button);
-    add_pattern("Language_title_%d.png", 1, 11, [](Ctx& c) { title(c, kLangs[c.index - 1], false); });
+    add_pattern("Language_title_%d.png", 1, 11,
+                [](Ctx& c) { title(c, kLangs[c.index - 1], false); });
     add("Loding_Salon_Title.png", [](Ctx& c) { title(c, kLangs[2], true); });
     add_pattern("Loading-%d.png", 1, 4, loading);
     add_pattern("Level-%d.png", 1, 6, level_tile);

@@ -115,14 +115,16 @@ void earring_single(cairo_t* cr, double x, double y, int style, double s) {
 }
 
 void earrings(cairo_t* cr, const Face& f, int style, double scale) {
-    for (int side : {-1, 1}) earring_single(cr, f.cx + side * (f.half_w - 4), f.eye_y - 72, style, scale);
+    for (int side : {-1, 1})
+        earring_single(cr, f.cx + side * (f.half_w - 4), f.eye_y - 72, style, scale);
 }
 
 void necklace(cairo_t* cr, double cx, double neck_y, double hw, double drop, int style, double s) {
     const Rgb gold = hex(0xffc93c), silver = hex(0xdfe6ee);
     auto chain = [&](double d, Rgb col, double width) {
         cairo_move_to(cr, cx - hw, neck_y);
-        cairo_curve_to(cr, cx - hw * 0.8, neck_y - d * 1.1, cx + hw * 0.8, neck_y - d * 1.1, cx + hw, neck_y);
+        cairo_curve_to(cr, cx - hw * 0.8, neck_y - d * 1.1, cx + hw * 0.8, neck_y - d * 1.1,
+                       cx + hw, neck_y);
         set(cr, kOutline);
         cairo_set_line_width(cr, width + 2.2 * s);
         cairo_stroke_preserve(cr);
@@ -134,8 +136,10 @@ void necklace(cairo_t* cr, double cx, double neck_y, double hw, double drop, int
         for (int k = 0; k <= n; ++k) {
             double t = static_cast<double>(k) / n;
             double u = 1 - t;
-            double x = u * u * u * (cx - hw) + 3 * u * u * t * (cx - hw * 0.8) + 3 * u * t * t * (cx + hw * 0.8) + t * t * t * (cx + hw);
-            double y = u * u * u * neck_y + 3 * u * u * t * (neck_y - d * 1.1) + 3 * u * t * t * (neck_y - d * 1.1) + t * t * t * neck_y;
+            double x = u * u * u * (cx - hw) + 3 * u * u * t * (cx - hw * 0.8) +
+                       3 * u * t * t * (cx + hw * 0.8) + t * t * t * (cx + hw);
+            double y = u * u * u * neck_y + 3 * u * u * t * (neck_y - d * 1.1) +
+                       3 * u * t * t * (neck_y - d * 1.1) + t * t * t * neck_y;
             ellipse(cr, x, y, r, r);
             set(cr, kOutline);
             cairo_set_line_width(cr, 1.6 * s);
@@ -181,7 +185,9 @@ void necklace(cairo_t* cr, double cx, double neck_y, double hw, double drop, int
             chain(drop, hex(0x6fcf97), 2.5 * s);
             for (int k = -2; k <= 2; ++k) {
                 double x = cx + k * hw * 0.32, y = neck_y - drop * (1 - 0.12 * k * k) * 0.85;
-                for (int q = 0; q < 5; ++q) ellipse(cr, x + std::cos(q * 1.2566) * 6 * s, y + std::sin(q * 1.2566) * 6 * s, 5 * s, 5 * s);
+                for (int q = 0; q < 5; ++q)
+                    ellipse(cr, x + std::cos(q * 1.2566) * 6 * s, y + std::sin(q * 1.2566) * 6 * s,
+                            5 * s, 5 * s);
                 outline_fill(cr, item_colour(k + 6), 0.8 * s);
             }
             break;
@@ -226,16 +232,26 @@ struct DressCut {
 
 DressCut dress_cut(int style) {
     switch (style) {
-        case 1: return {330, 96, 0, DressCut::straps, DressCut::aline, 6};
-        case 2: return {190, 150, 8, DressCut::sweetheart, DressCut::full, 9};
-        case 3: return {300, 110, 1, DressCut::straps, DressCut::tiers, 8};
-        case 4: return {185, 122, 9, DressCut::straight, DressCut::mermaid, 8};
-        case 5: return {270, 140, 4, DressCut::sleeves, DressCut::full, 8};
-        case 6: return {320, 102, 5, DressCut::straps, DressCut::aline, 6};
-        case 7: return {385, 112, 2, DressCut::straps, DressCut::aline, 10};
-        case 8: return {200, 126, 8, DressCut::sweetheart, DressCut::aline, 8};
-        case 9: return {300, 104, 3, DressCut::sleeves, DressCut::aline, 7};
-        default: return {210, 118, 4, DressCut::straps, DressCut::aline, 8};
+        case 1:
+            return {330, 96, 0, DressCut::straps, DressCut::aline, 6};
+        case 2:
+            return {190, 150, 8, DressCut::sweetheart, DressCut::full, 9};
+        case 3:
+            return {300, 110, 1, DressCut::straps, DressCut::tiers, 8};
+        case 4:
+            return {185, 122, 9, DressCut::straight, DressCut::mermaid, 8};
+        case 5:
+            return {270, 140, 4, DressCut::sleeves, DressCut::full, 8};
+        case 6:
+            return {320, 102, 5, DressCut::straps, DressCut::aline, 6};
+        case 7:
+            return {385, 112, 2, DressCut::straps, DressCut::aline, 10};
+        case 8:
+            return {200, 126, 8, DressCut::sweetheart, DressCut::aline, 8};
+        case 9:
+            return {300, 104, 3, DressCut::sleeves, DressCut::aline, 7};
+        default:
+            return {210, 118, 4, DressCut::straps, DressCut::aline, 8};
     }
 }
 
@@ -245,11 +261,14 @@ std::vector<Pt> skirt_side(const DressCut& d) {
     const double h = d.hem_y, w = d.hem_w;
     switch (d.skirt) {
         case DressCut::mermaid:  // close over the hips and thighs, flaring below the knee
-            return {{ww, wy}, {52, 612}, {59, 566}, {57, 500}, {49, 420}, {44, 350}, {54, 290}, {w * 0.8, h + 40}, {w, h}};
+            return {{ww, wy},  {52, 612}, {59, 566},         {57, 500}, {49, 420},
+                    {44, 350}, {54, 290}, {w * 0.8, h + 40}, {w, h}};
         case DressCut::full:  // gathered at the waist, standing out
-            return {{ww, wy}, {ww + 26, 636}, {ww + 52, 590}, {w * 0.74, (wy + h) * 0.5}, {w * 0.93, h + 90}, {w, h}};
+            return {{ww, wy},           {ww + 26, 636}, {ww + 52, 590}, {w * 0.74, (wy + h) * 0.5},
+                    {w * 0.93, h + 90}, {w, h}};
         default:  // A-line, clear of the hips
-            return {{ww, wy}, {ww + 16, 620}, {ww + 28, 566}, {w * 0.8, h + (wy - h) * 0.35}, {w, h}};
+            return {
+                {ww, wy}, {ww + 16, 620}, {ww + 28, 566}, {w * 0.8, h + (wy - h) * 0.35}, {w, h}};
     }
 }
 
@@ -279,14 +298,17 @@ void shade_across(cairo_t* cr, double x0, double x1) {
 
 void dress(cairo_t* cr, int style, double lw, bool worn) {
     const double cx = Figure::cx;
-    const Rgb c = item_colour(style), c2 = item_colour2(style), line = darker(item_colour(style), 0.5);
+    const Rgb c = item_colour(style), c2 = item_colour2(style),
+              line = darker(item_colour(style), 0.5);
     const DressCut d = dress_cut(style);
     cairo_push_group(cr);
     cairo_new_path(cr);
 
     // skirt: down both sides, the hem in scallops that dip towards the middle
     std::vector<Pt> side = skirt_side(d);
-    auto hem_at = [&](double x) { return d.hem_y - d.hem_w * 0.07 * (1 - (x * x) / (d.hem_w * d.hem_w)); };
+    auto hem_at = [&](double x) {
+        return d.hem_y - d.hem_w * 0.07 * (1 - (x * x) / (d.hem_w * d.hem_w));
+    };
     auto skirt_path = [&]() {
         std::vector<Pt> left;
         for (auto it = side.begin(); it != side.end(); ++it) left.push_back({cx - it->x, it->y});
@@ -295,10 +317,11 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
         cairo_line_to(cr, left[0].x, left[0].y);
         spline(cr, left, false, true);
         for (int k = 0; k < d.scallops; ++k) {
-            double x0 = -d.hem_w + 2 * d.hem_w * k / d.scallops, x1 = -d.hem_w + 2 * d.hem_w * (k + 1) / d.scallops;
+            double x0 = -d.hem_w + 2 * d.hem_w * k / d.scallops,
+                   x1 = -d.hem_w + 2 * d.hem_w * (k + 1) / d.scallops;
             double dip = 9 + d.hem_w * 0.04;
-            cairo_curve_to(cr, cx + x0 + (x1 - x0) * 0.15, hem_at(x0) - dip, cx + x1 - (x1 - x0) * 0.15, hem_at(x1) - dip,
-                           cx + x1, hem_at(x1));
+            cairo_curve_to(cr, cx + x0 + (x1 - x0) * 0.15, hem_at(x0) - dip,
+                           cx + x1 - (x1 - x0) * 0.15, hem_at(x1) - dip, cx + x1, hem_at(x1));
         }
         std::vector<Pt> right;
         for (auto it = side.rbegin(); it != side.rend(); ++it) right.push_back({cx + it->x, it->y});
@@ -318,7 +341,8 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
         double top = d.skirt == DressCut::mermaid ? 300 : 628;
         if (d.skirt == DressCut::mermaid) x0 = x1 * 50 / d.hem_w;
         cairo_move_to(cr, cx + x0, top);
-        cairo_curve_to(cr, cx + x0 * 1.1, (top + d.hem_y) / 2, cx + x1 * 0.95, d.hem_y + 40, cx + x1, hem_at(x1) + 2);
+        cairo_curve_to(cr, cx + x0 * 1.1, (top + d.hem_y) / 2, cx + x1 * 0.95, d.hem_y + 40,
+                       cx + x1, hem_at(x1) + 2);
     }
     set(cr, darker(c, 0.3), 0.45);
     cairo_set_line_width(cr, lw * 1.1);
@@ -329,7 +353,8 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
             cairo_move_to(cr, cx - w, y);
             for (int k = 0; k < 6; ++k) {
                 double xa = -w + 2 * w * k / 6, xb = -w + 2 * w * (k + 1) / 6;
-                cairo_curve_to(cr, cx + xa, y - 10, cx + xb, y - 10, cx + xb, y - 2 * (1 - std::fabs(xb) / w));
+                cairo_curve_to(cr, cx + xa, y - 10, cx + xb, y - 10, cx + xb,
+                               y - 2 * (1 - std::fabs(xb) / w));
             }
         }
         set(cr, line);
@@ -345,16 +370,19 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     bod.push_back({cx - hw(top_side) + 1, top_side});
     switch (d.neck) {
         case DressCut::sweetheart:
-            bod.insert(bod.end(), {{cx - 30, 794}, {cx - 14, 790}, {cx, 776}, {cx + 14, 790}, {cx + 30, 794}});
+            bod.insert(bod.end(),
+                       {{cx - 30, 794}, {cx - 14, 790}, {cx, 776}, {cx + 14, 790}, {cx + 30, 794}});
             break;
         case DressCut::straight:
             bod.insert(bod.end(), {{cx - 26, 788}, {cx, 786}, {cx + 26, 788}});
             break;
         case DressCut::sleeves:
-            bod.insert(bod.end(), {{cx - 34, 806}, {cx - 18, 796}, {cx, 792}, {cx + 18, 796}, {cx + 34, 806}});
+            bod.insert(bod.end(),
+                       {{cx - 34, 806}, {cx - 18, 796}, {cx, 792}, {cx + 18, 796}, {cx + 34, 806}});
             break;
         default:  // a scooped neckline under the straps
-            bod.insert(bod.end(), {{cx - 30, 796}, {cx - 18, 786}, {cx, 780}, {cx + 18, 786}, {cx + 30, 796}});
+            bod.insert(bod.end(),
+                       {{cx - 30, 796}, {cx - 18, 786}, {cx, 780}, {cx + 18, 786}, {cx + 30, 796}});
             break;
     }
     bod.push_back({cx + hw(top_side) - 1, top_side});
@@ -390,8 +418,8 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     }
     // waistband and bow
     cairo_new_path(cr);
-    std::vector<Pt> band{{cx - hw(672), 672}, {cx, 671}, {cx + hw(672), 672}, {cx + hw(657), 657}, {cx, 656},
-                         {cx - hw(657), 657}};
+    std::vector<Pt> band{{cx - hw(672), 672}, {cx, 671}, {cx + hw(672), 672},
+                         {cx + hw(657), 657}, {cx, 656}, {cx - hw(657), 657}};
     spline(cr, band, true);
     set(cr, line);
     cairo_set_line_width(cr, lw * 1.5);
@@ -439,9 +467,12 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
             Pt sh{cx + s * 58.0, 796};
             Pt down = unit(elbow(s) - Pt{cx + s * 56.0, 795});
             Pt m = sh + down * 8.0;
-            std::vector<Pt> puff{sh + Pt{-s * 12.0, 12}, m + left_normal(down) * 16.0 + down * -4.0,
-                                 m + down * 14.0 + left_normal(down) * 12.0, m + down * 17.0,
-                                 m + down * 14.0 - left_normal(down) * 12.0, m - left_normal(down) * 16.0 + down * -4.0};
+            std::vector<Pt> puff{sh + Pt{-s * 12.0, 12},
+                                 m + left_normal(down) * 16.0 + down * -4.0,
+                                 m + down * 14.0 + left_normal(down) * 12.0,
+                                 m + down * 17.0,
+                                 m + down * 14.0 - left_normal(down) * 12.0,
+                                 m - left_normal(down) * 16.0 + down * -4.0};
             spline(cr, puff, true);
             set(cr, line);
             cairo_set_line_width(cr, lw * 2);
@@ -449,14 +480,16 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
             set(cr, lighter(c, 0.15));
             cairo_fill(cr);
             for (int g = -1; g <= 1; ++g) {  // gathers
-                Pt a = m + left_normal(down) * (g * 7.0) + down * -2.0, b = m + left_normal(down) * (g * 8.0) + down * 12.0;
+                Pt a = m + left_normal(down) * (g * 7.0) + down * -2.0,
+                   b = m + left_normal(down) * (g * 8.0) + down * 12.0;
                 cairo_move_to(cr, a.x, a.y);
                 cairo_line_to(cr, b.x, b.y);
             }
             set(cr, darker(c, 0.3), 0.5);
             cairo_set_line_width(cr, lw);
             cairo_stroke(cr);
-            Pt cuff_a = m + down * 15.0 + left_normal(down) * 11.0, cuff_b = m + down * 15.0 - left_normal(down) * 11.0;
+            Pt cuff_a = m + down * 15.0 + left_normal(down) * 11.0,
+               cuff_b = m + down * 15.0 - left_normal(down) * 11.0;
             cairo_move_to(cr, cuff_a.x, cuff_a.y);
             cairo_line_to(cr, cuff_b.x, cuff_b.y);
             set(cr, c2);
@@ -503,7 +536,12 @@ void shoe_side(cairo_t* cr, double x, double y, int style, double s, double lw) 
     set(cr, darker(c, 0.5));
     cairo_set_line_width(cr, lw * 2 / s);
     cairo_stroke_preserve(cr);
-    pattern_fill(cr, style == 3 ? 1 : style == 7 ? 2 : style == 5 ? 4 : 0, c, item_colour2(style), 0.5);
+    pattern_fill(cr,
+                 style == 3   ? 1
+                 : style == 7 ? 2
+                 : style == 5 ? 4
+                              : 0,
+                 c, item_colour2(style), 0.5);
     cairo_new_path(cr);
     if (style == 3 || style == 7) {
         cairo_rectangle(cr, -34, 0, 66, 5);
@@ -528,7 +566,8 @@ namespace {
 
 // One shoe seen from the front, on the foot's frame (a down the foot, b outwards).
 void shoe_front(cairo_t* cr, int side, int style, double lw) {
-    const Rgb c = item_colour(style), c2 = item_colour2(style), line = darker(item_colour(style), 0.5);
+    const Rgb c = item_colour(style), c2 = item_colour2(style),
+              line = darker(item_colour(style), 0.5);
     const bool heel = style == 1 || style == 2 || style == 4 || style == 8 || style == 9;
     const bool boot = style == 6 || style == 10;
     const bool sneaker = style == 3 || style == 7;
@@ -554,15 +593,52 @@ void shoe_front(cairo_t* cr, int side, int style, double lw) {
     }
     cairo_new_path(cr);
     if (boot) {
-        path({{-5.5, -8.6}, {0, -8.8}, {14, -9.6}, {30, -10.6}, {46, -10.8}, {56, -8.8}, {61.5, 0}, {56, 8.8},
-              {46, 10.8}, {30, 10.6}, {14, 9.6}, {0, 8.8}, {-5.5, 8.6}, {-6, 0}});
+        path({{-5.5, -8.6},
+              {0, -8.8},
+              {14, -9.6},
+              {30, -10.6},
+              {46, -10.8},
+              {56, -8.8},
+              {61.5, 0},
+              {56, 8.8},
+              {46, 10.8},
+              {30, 10.6},
+              {14, 9.6},
+              {0, 8.8},
+              {-5.5, 8.6},
+              {-6, 0}});
     } else if (sneaker) {
-        path({{8, -8.6}, {16, -9.6}, {30, -11.4}, {46, -11.8}, {57, -9.6}, {63, 0}, {57, 9.6}, {46, 11.8}, {30, 11.4},
-              {16, 9.6}, {8, 8.6}, {10, 0}});
+        path({{8, -8.6},
+              {16, -9.6},
+              {30, -11.4},
+              {46, -11.8},
+              {57, -9.6},
+              {63, 0},
+              {57, 9.6},
+              {46, 11.8},
+              {30, 11.4},
+              {16, 9.6},
+              {8, 8.6},
+              {10, 0}});
     } else {  // pumps and flats: the vamp opens over the instep
         double vamp = style == 5 ? 34 : 30;
-        path({{13, -7.6}, {19, -7.8}, {vamp - 2.5, -4}, {vamp, 0}, {vamp - 2.5, 4}, {19, 7.8}, {13, 7.6}, {26, 9.4},
-              {38, 10.4}, {48, 9.6}, {56, 6.6}, {61, 2.4}, {62, 0}, {61, -2.4}, {56, -6.6}, {48, -9.6}, {38, -10.4},
+        path({{13, -7.6},
+              {19, -7.8},
+              {vamp - 2.5, -4},
+              {vamp, 0},
+              {vamp - 2.5, 4},
+              {19, 7.8},
+              {13, 7.6},
+              {26, 9.4},
+              {38, 10.4},
+              {48, 9.6},
+              {56, 6.6},
+              {61, 2.4},
+              {62, 0},
+              {61, -2.4},
+              {56, -6.6},
+              {48, -9.6},
+              {38, -10.4},
               {26, -9.4}});
     }
     set(cr, line);

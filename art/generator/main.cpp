@@ -103,7 +103,8 @@ bool draw_image(const ManifestEntry& e, const std::string& out_path, std::string
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) err = cairo_status_to_string(cairo_status(cr));
     cairo_destroy(cr);
     cairo_surface_flush(s);
-    bool ok = err.empty() && cairo_surface_write_to_png(s, out_path.c_str()) == CAIRO_STATUS_SUCCESS;
+    bool ok =
+        err.empty() && cairo_surface_write_to_png(s, out_path.c_str()) == CAIRO_STATUS_SUCCESS;
     if (!ok && err.empty()) err = "cannot write PNG";
     cairo_surface_destroy(s);
     return ok;
@@ -111,13 +112,21 @@ bool draw_image(const ManifestEntry& e, const std::string& out_path, std::string
 
 bool make_one(const ManifestEntry& e, const std::string& dir, std::string& err) {
     std::string final_path = (fs::path(dir) / e.name).string();
-    std::string tmp = (fs::path(dir) / ".tmp" / ("part-" + std::to_string(fnv(e.name.data(), e.name.size())))).string();
+    std::string tmp =
+        (fs::path(dir) / ".tmp" / ("part-" + std::to_string(fnv(e.name.data(), e.name.size()))))
+            .string();
     bool ok = false;
     switch (e.kind) {
-        case AssetKind::image: ok = draw_image(e, tmp, err); break;
-        case AssetKind::particle: ok = artgen::write_particle(e.name, tmp, err); break;
+        case AssetKind::image:
+            ok = draw_image(e, tmp, err);
+            break;
+        case AssetKind::particle:
+            ok = artgen::write_particle(e.name, tmp, err);
+            break;
         case AssetKind::sound:
-        case AssetKind::music: ok = artgen::write_sound(e, tmp, (fs::path(dir) / ".tmp").string(), err); break;
+        case AssetKind::music:
+            ok = artgen::write_sound(e, tmp, (fs::path(dir) / ".tmp").string(), err);
+            break;
     }
     if (!ok) {
         std::error_code ec;
@@ -134,11 +143,12 @@ bool make_one(const ManifestEntry& e, const std::string& dir, std::string& err) 
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
-                 "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
-                 "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
-                 "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
+    std::fprintf(
+        stderr,
+        "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
+        "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
+        "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
+        "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
     return 2;
 }
 
@@ -151,18 +161,25 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : std::string(); };
-        if (a == "--manifest") manifest = next();
-        else if (a == "--out") dir = next();
-        else if (a == "--jobs") jobs = std::atoi(next().c_str());
-        else if (a == "--stamp") stamp = next();
-        else if (a == "--contact-sheet") sheet = next();
-        else if (a == "--figure-sheet") figure_sheet = next();
-        else if (a == "--force") force = true;
+        if (a == "--manifest")
+            manifest = next();
+        else if (a == "--out")
+            dir = next();
+        else if (a == "--jobs")
+            jobs = std::atoi(next().c_str());
+        else if (a == "--stamp")
+            stamp = next();
+        else if (a == "--contact-sheet")
+            sheet = next();
+        else if (a == "--figure-sheet")
+            figure_sheet = next();
+        else if (a == "--force")
+            force = true;
         else if (a == "--preview") {
             preview = next();
             preview_out = next();
-        }
-        else return usage();
+        } else
+            return usage();
     }
     if (manifest.empty() || dir.empty()) return usage();
     if (jobs < 1) jobs = 1;
@@ -170,13 +187,15 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> errors;
     auto entries = lumetta::art::load_manifest(manifest, &errors);
-    for (const auto& e : errors) std::fprintf(stderr, "lumetta-art-gen: %s: %s\n", manifest.c_str(), e.c_str());
+    for (const auto& e : errors)
+        std::fprintf(stderr, "lumetta-art-gen: %s: %s\n", manifest.c_str(), e.c_str());
     if (!errors.empty() || entries.empty()) return 1;
 
     std::error_code ec;
     fs::create_directories(fs::path(dir) / ".tmp", ec);
     if (ec) {
-        std::fprintf(stderr, "lumetta-art-gen: cannot create %s: %s\n", dir.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "lumetta-art-gen: cannot create %s: %s\n", dir.c_str(),
+                     ec.message().c_str());
         return 1;
     }
 
@@ -203,14 +222,14 @@ int main(int argc, char** argv) {
         input_hash[i] = hex64(fnv(e.row.data(), e.row.size(), build));
         std::string path = (fs::path(dir) / e.name).string();
         auto it = state.find(e.name);
-        bool keep = !force && it != state.end() && it->second.input == input_hash[i] && fs::exists(path) &&
-                    it->second.output == hex64(hash_file(path));
+        bool keep = !force && it != state.end() && it->second.input == input_hash[i] &&
+                    fs::exists(path) && it->second.output == hex64(hash_file(path));
         if (!keep) todo.push_back(i);
     }
 
     auto t0 = std::chrono::steady_clock::now();
-    std::printf("lumetta-art-gen: %zu of %zu files to make in %s (%d threads)\n", todo.size(), entries.size(),
-                dir.c_str(), jobs);
+    std::printf("lumetta-art-gen: %zu of %zu files to make in %s (%d threads)\n", todo.size(),
+                entries.size(), dir.c_str(), jobs);
     std::fflush(stdout);
 
     std::atomic<std::size_t> next{0}, done{0};
@@ -246,8 +265,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& e = entries[i];
         std::string out;
-        if (!output_hash[i].empty()) out = output_hash[i];
-        else if (auto it = state.find(e.name); it != state.end() && std::find(todo.begin(), todo.end(), i) == todo.end())
+        if (!output_hash[i].empty())
+            out = output_hash[i];
+        else if (auto it = state.find(e.name);
+                 it != state.end() && std::find(todo.begin(), todo.end(), i) == todo.end())
             out = it->second.output;
         if (!out.empty()) st << e.name << '\t' << input_hash[i] << '\t' << out << '\n';
     }
@@ -255,8 +276,8 @@ int main(int argc, char** argv) {
     fs::remove_all(fs::path(dir) / ".tmp", ec);
 
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("lumetta-art-gen: made %zu, kept %zu, failed %d in %.1f s\n", todo.size() - failures.load(),
-                entries.size() - todo.size(), failures.load(), secs);
+    std::printf("lumetta-art-gen: made %zu, kept %zu, failed %d in %.1f s\n",
+                todo.size() - failures.load(), entries.size() - todo.size(), failures.load(), secs);
     if (failures.load() > 0) return 1;
     if (!stamp.empty()) write_text_atomic(stamp, "ok\n");
     return 0;

@@ -13,12 +13,14 @@
 
 extern "C" JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     void* env = nullptr;
-    if (vm == nullptr || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || env == nullptr) return JNI_ERR;
+    if (vm == nullptr || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || env == nullptr)
+        return JNI_ERR;
     lumetta::introduce_to_engine();
     lumetta::set_loaded_java_vm(vm);
     if (!lumetta::install_jni_host(vm, static_cast<JNIEnv*>(env))) {
-        engine::log::warning("host: load the library from a class of the app, so that %s can be found",
-                             AppActivityClassName);
+        engine::log::warning(
+            "host: load the library from a class of the app, so that %s can be found",
+            AppActivityClassName);
     }
     return JNI_VERSION_1_6;
 }

@@ -37,7 +37,8 @@ std::string art_folder_problem(const std::string& dir) {
     for (const char* name : kStartFiles) {
         if (fs::is_regular_file(fs::path(dir) / name, ec)) return "";
     }
-    return "the art folder '" + dir + "' holds no art pack (neither egypt.mp3 nor Loading_Background.png is there)";
+    return "the art folder '" + dir +
+           "' holds no art pack (neither egypt.mp3 nor Loading_Background.png is there)";
 }
 
 }  // namespace desktop

@@ -74,13 +74,15 @@ void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || !touching_ || finger_) break;
-            touch(engine::TouchPhase::Moved, *mouse_point(view, float(e.motion.x), float(e.motion.y), false));
+            touch(engine::TouchPhase::Moved,
+                  *mouse_point(view, float(e.motion.x), float(e.motion.y), false));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             if (!touching_ || finger_) break;
             touching_ = false;
-            touch(engine::TouchPhase::Ended, *mouse_point(view, float(e.button.x), float(e.button.y), false));
+            touch(engine::TouchPhase::Ended,
+                  *mouse_point(view, float(e.button.x), float(e.button.y), false));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -113,11 +115,13 @@ void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
                 if (hooks_.toggle_fullscreen) hooks_.toggle_fullscreen();
                 break;
             }
-            director.dispatch_key(is_back(e.key.keysym.sym) ? engine::KeyCode::Back : engine::KeyCode::Other, true);
+            director.dispatch_key(
+                is_back(e.key.keysym.sym) ? engine::KeyCode::Back : engine::KeyCode::Other, true);
             break;
         case SDL_KEYUP:
             if (is_fullscreen_key(e.key.keysym)) break;
-            director.dispatch_key(is_back(e.key.keysym.sym) ? engine::KeyCode::Back : engine::KeyCode::Other, false);
+            director.dispatch_key(
+                is_back(e.key.keysym.sym) ? engine::KeyCode::Back : engine::KeyCode::Other, false);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -126,20 +130,32 @@ void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
                     minimise(true);
                     background(true);
                     break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: background(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    background(true);
+                    break;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                     minimise(false);
                     background(false);
                     break;
-                case SDL_WINDOWEVENT_MAXIMIZED: minimise(false); break;
-                case SDL_WINDOWEVENT_FOCUS_GAINED: background(false); break;
-                default: break;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    minimise(false);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    background(false);
+                    break;
+                default:
+                    break;
             }
             break;
-        case SDL_APP_DIDENTERBACKGROUND: background(true); break;
-        case SDL_APP_WILLENTERFOREGROUND: background(false); break;
-        default: break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            background(true);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            background(false);
+            break;
+        default:
+            break;
     }
 }
 

@@ -101,7 +101,8 @@ bool parse_options(const std::vector<std::string>& args, Options& out, std::stri
 }
 
 std::string usage(const std::string& program) {
-    return "Usage: " + program + " [options]\n"
+    return "Usage: " + program +
+           " [options]\n"
            "Plays Lumetta Glow-Up.\n"
            "\n"
            "  --headless          no window: frames render off-screen with the software renderer\n"

@@ -13,17 +13,17 @@ struct Options {
     std::optional<double> seconds;  // game time to run, then quit
     std::string screenshot;         // PNG of the last frame, written on quit
     std::string script;             // input script
-    std::string shots;              // folder of the script's shots (default: the data folder's shots/)
-    std::string trace;              // JSON-lines trace
-    std::string dump_scene;         // JSON tree of the running scene, written on quit
-    std::string record;             // the player's input, written as a script
-    std::string data_dir;           // writable folder
-    std::string assets;             // art pack folder
-    std::string lang;               // two-letter language code
+    std::string shots;       // folder of the script's shots (default: the data folder's shots/)
+    std::string trace;       // JSON-lines trace
+    std::string dump_scene;  // JSON tree of the running scene, written on quit
+    std::string record;      // the player's input, written as a script
+    std::string data_dir;    // writable folder
+    std::string assets;      // art pack folder
+    std::string lang;        // two-letter language code
     std::optional<std::uint32_t> seed;  // the game's random source
-    std::string frame_stats;        // per-screen frame figures as JSON lines, written on quit
-    bool draw_every_frame = false;  // headless: draw every frame, as a window does
-    std::string renderer;           // window renderer: SDL driver name, or "" to choose
+    std::string frame_stats;            // per-screen frame figures as JSON lines, written on quit
+    bool draw_every_frame = false;      // headless: draw every frame, as a window does
+    std::string renderer;               // window renderer: SDL driver name, or "" to choose
     bool help = false;
     bool version = false;
 };

@@ -40,9 +40,9 @@
 #include "platform/desktop/WindowView.h"
 
 #if __has_include("start/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
-#include "start/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/ScreenOverlays.h"
+#include "start/AppDelegate.h"
 #define LUMETTA_HAVE_GAME 1
 #else
 #include "platform/desktop/TestScene.h"
@@ -107,7 +107,8 @@ public:
         const std::string path = (std::filesystem::path(shots_dir) / file).string();
         std::string why;
         if (!save_frame(path, window, &why)) {
-            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(), why.c_str());
+            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(),
+                               why.c_str());
         }
     }
     void quit() override { quit_requested = true; }
@@ -163,7 +164,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {
-        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(), usage(program).c_str());
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(),
+                     usage(program).c_str());
         return kExitUsage;
     }
     if (opt.help) {
@@ -183,12 +185,14 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
             return kExitUsage;
         }
         if (!parse_script(text, script, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(), error.c_str());
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(),
+                         error.c_str());
             return kExitUsage;
         }
     }
 
-    if (const char* lvl = std::getenv("LUMETTA_LOG"); lvl != nullptr && std::string(lvl) == "debug") {
+    if (const char* lvl = std::getenv("LUMETTA_LOG");
+        lvl != nullptr && std::string(lvl) == "debug") {
         engine::log::set_level(engine::LogLevel::Debug);
     }
     auto& files = engine::FileUtils::instance();
@@ -198,8 +202,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         assets = env != nullptr && *env != '\0' ? env : default_art_dir(executable_dir());
     }
     if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
-        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n", program.c_str(),
-                     problem.c_str());
+        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n",
+                     program.c_str(), problem.c_str());
         return kExitUsage;
     }
     files.set_asset_dirs({assets});
@@ -208,17 +212,21 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     const std::string data_dir = files.writable_path();
     if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
     if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
-        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(), opt.trace.c_str());
+        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(),
+                     opt.trace.c_str());
         return kExitUsage;
     }
 
     // Headless runs are silent and need no display.
     if (opt.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    const Uint32 subsystems = SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
+    const Uint32 subsystems =
+        SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
     if (SDL_Init(subsystems) != 0) {
         if (!opt.headless) {
-            std::fprintf(stderr, "%s: cannot open a window: no display (%s); use --headless to play without one\n",
-                         program.c_str(), SDL_GetError());
+            std::fprintf(
+                stderr,
+                "%s: cannot open a window: no display (%s); use --headless to play without one\n",
+                program.c_str(), SDL_GetError());
         } else {
             std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
         }
@@ -226,10 +234,11 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         return kExitFailure;
     }
     if (!opt.headless && video_driver_shows_nothing()) {
-        std::fprintf(stderr,
-                     "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
-                     "answers); use --headless to play without one\n",
-                     program.c_str());
+        std::fprintf(
+            stderr,
+            "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
+            "answers); use --headless to play without one\n",
+            program.c_str());
         engine::Trace::instance().close();
         SDL_Quit();
         return kExitFailure;
@@ -243,12 +252,13 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         });
     } else {
         const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
-        engine::View::set_factory([&window, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
-            auto v = WindowView::create(name, remembered);
-            if (!v) return nullptr;
-            window = v.get();
-            return v;
-        });
+        engine::View::set_factory(
+            [&window, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
+                auto v = WindowView::create(name, remembered);
+                if (!v) return nullptr;
+                window = v.get();
+                return v;
+            });
     }
 
     // The sound device opens once the first frame is on screen; what the
@@ -259,7 +269,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     auto open_audio = [&mixer] {
         if (mixer == nullptr) return;
         if (!mixer->open_device()) {
-            engine::log::warning("audio: cannot open any audio device (%s); playing silently", SDL_GetError());
+            engine::log::warning("audio: cannot open any audio device (%s); playing silently",
+                                 SDL_GetError());
         }
         mixer = nullptr;
     };
@@ -281,7 +292,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 #else
     if (director.view() == nullptr) director.set_view(engine::View::create("lumetta_glowup"));
     if (director.view() != nullptr) {
-        director.view()->set_design_resolution(lumetta::kDesignSize.width, lumetta::kDesignSize.height,
+        director.view()->set_design_resolution(lumetta::kDesignSize.width,
+                                               lumetta::kDesignSize.height,
                                                engine::ResolutionPolicy::ExactFit);
     }
     director.run_with_scene(create_test_scene());
@@ -295,11 +307,14 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
 
     bool quit = exit_code != 0;
-    DesktopInput input({background, foreground, [&] { quit = true; }, [&window] {
+    DesktopInput input({background, foreground, [&] { quit = true; },
+                        [&window] {
                             if (window != nullptr) window->toggle_fullscreen();
                         }});
     if (window != nullptr) {
-        input.window_to_pixel = [window](float x, float y) { return window->window_to_pixel(x, y); };
+        input.window_to_pixel = [window](float x, float y) {
+            return window->window_to_pixel(x, y);
+        };
     }
     DirectorScriptHost host;
     host.window = window;
@@ -310,19 +325,22 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
-        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(), opt.record.c_str(),
-                     recorder.write_error().c_str());
+        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(),
+                     opt.record.c_str(), recorder.write_error().c_str());
         exit_code = kExitUsage;
         quit = true;
     }
     // A run that can be replayed must come out the same every time: its
     // picture saves are reported at a fixed game time, however fast the disk.
     const bool replayable = opt.headless || !opt.script.empty() || !opt.record.empty();
-    engine::RenderTexture::set_saves_reported_after(replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
+    engine::RenderTexture::set_saves_reported_after(
+        replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
-        if (recorder.is_open()) recorder.push(ev, input, *director.view());
-        else input.handle(ev, *director.view());
+        if (recorder.is_open())
+            recorder.push(ev, input, *director.view());
+        else
+            input.handle(ev, *director.view());
     };
     // A headless run draws only the frames it reads back (shots, the last
     // screenshot) unless told to draw them all; captures inside the game
@@ -347,11 +365,13 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!opt.headless) {
             SDL_Event e;
-            const bool idle = (input.in_background() || !director.is_animating()) && !host.backgrounded;
+            const bool idle =
+                (input.in_background() || !director.is_animating()) && !host.backgrounded;
             if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
             while (SDL_PollEvent(&e) == 1) take(e);
             if (quit) break;
-            if (recorder.is_open()) recorder.deliver(input, *director.view(), director.frame_count());
+            if (recorder.is_open())
+                recorder.deliver(input, *director.view(), director.frame_count());
             if (!director.is_animating() && !host.backgrounded) continue;
         }
         if (scripted && !runner.finished()) {
@@ -365,7 +385,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         // otherwise, and the frames pay for them), and only while they have
         // work.
         auto left = [&] {
-            const double spent = double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+            const double spent =
+                double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
             return director.animation_interval() - spent;
         };
         auto pace = [&] {
@@ -391,7 +412,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 
     std::string why;
     if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window, &why)) {
-        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(), why.c_str());
+        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(),
+                           why.c_str());
         exit_code = kExitFailure;
     }
     if (!opt.dump_scene.empty()) {
@@ -406,17 +428,20 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         director.set_frame_stats(nullptr);
         std::string failure;
         if (!frame_stats.write(opt.frame_stats, &failure)) {
-            engine::log::error("cannot write the frame figures '%s': %s", opt.frame_stats.c_str(), failure.c_str());
+            engine::log::error("cannot write the frame figures '%s': %s", opt.frame_stats.c_str(),
+                               failure.c_str());
             if (exit_code == 0) exit_code = kExitFailure;
         }
     }
     if (!recorder.close(director.frame_count())) {
-        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(), recorder.write_error().c_str());
+        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(),
+                           recorder.write_error().c_str());
         if (exit_code == 0) exit_code = kExitFailure;
     }
     if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
         !window->state().save(data_dir + WindowState::kFileName)) {
-        engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(), WindowState::kFileName);
+        engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(),
+                             WindowState::kFileName);
     }
     engine::RenderTexture::wait_for_saves();
     director.reset();

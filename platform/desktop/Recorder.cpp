@@ -28,7 +28,8 @@ Recorder::~Recorder() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-bool Recorder::open(const std::string& path, double frame_interval, std::optional<std::uint32_t> seed) {
+bool Recorder::open(const std::string& path, double frame_interval,
+                    std::optional<std::uint32_t> seed) {
     if (file_ != nullptr) std::fclose(file_);
     file_ = std::fopen(path.c_str(), "wb");
     path_ = path;
@@ -69,7 +70,8 @@ void Recorder::put(const std::string& text) {
     if (file_ == nullptr || !write_error_.empty()) return;
     if (std::fputs(text.c_str(), file_) < 0 || std::fflush(file_) != 0) {
         write_error_ = std::strerror(errno);
-        engine::log::error("cannot write the recorded session '%s': %s", path_.c_str(), write_error_.c_str());
+        engine::log::error("cannot write the recorded session '%s': %s", path_.c_str(),
+                           write_error_.c_str());
     }
 }
 
@@ -82,8 +84,10 @@ bool Recorder::is_input(const SDL_Event& e) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
         case SDL_KEYDOWN:
-        case SDL_KEYUP: return true;
-        default: return false;
+        case SDL_KEYUP:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -158,7 +162,8 @@ void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint6
                 if (!after || !finger_ || e.tfinger.fingerId != finger_id_) break;
                 write(point("move", p), frames_run);
                 return;
-            default: break;
+            default:
+                break;
         }
     }
 }

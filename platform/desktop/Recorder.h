@@ -9,13 +9,13 @@
 // a run of mouse moves collapses into its last one. Everything else (quit,
 // focus, minimise) passes at once.
 
+#include <SDL.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <optional>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/Geometry.h"
 

@@ -37,7 +37,9 @@ std::string gl_renderer_string() {
     return s != nullptr ? reinterpret_cast<const char*>(s) : std::string();
 }
 
-bool is_gl_driver(const char* name) { return name != nullptr && std::string_view(name).rfind("opengl", 0) == 0; }
+bool is_gl_driver(const char* name) {
+    return name != nullptr && std::string_view(name).rfind("opengl", 0) == 0;
+}
 
 }  // namespace
 
@@ -57,7 +59,9 @@ bool is_software_rasterizer(std::string_view gl_renderer) {
 bool has_no_gpu_device() {
 #ifdef __linux__
     std::error_code ec;
-    if (std::filesystem::exists("/dev/nvidia0", ec) || std::filesystem::exists("/dev/nvidiactl", ec)) return false;
+    if (std::filesystem::exists("/dev/nvidia0", ec) ||
+        std::filesystem::exists("/dev/nvidiactl", ec))
+        return false;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
@@ -82,7 +86,9 @@ SDL_Renderer* create_window_renderer(SDL_Window* window) {
         if (!forced) SDL_SetHint(SDL_HINT_RENDER_DRIVER, wanted.c_str());
         SDL_Renderer* r = SDL_CreateRenderer(window, -1, kAccelerated);
         if (r == nullptr) r = SDL_CreateRenderer(window, -1, 0);
-        if (r == nullptr) engine::log::error("renderer '%s' cannot draw the window: %s", wanted.c_str(), SDL_GetError());
+        if (r == nullptr)
+            engine::log::error("renderer '%s' cannot draw the window: %s", wanted.c_str(),
+                               SDL_GetError());
         return r;
     }
 
@@ -97,8 +103,9 @@ SDL_Renderer* create_window_renderer(SDL_Window* window) {
     if (SDL_GetRendererInfo(r, &info) == 0 && is_gl_driver(info.name)) {
         const std::string gl = gl_renderer_string();
         if (is_software_rasterizer(gl)) {
-            engine::log::info("renderer: GL runs on '%s'; drawing with SDL's software renderer instead",
-                              gl.c_str());
+            engine::log::info(
+                "renderer: GL runs on '%s'; drawing with SDL's software renderer instead",
+                gl.c_str());
             SDL_DestroyRenderer(r);
             return software_renderer(window);
         }

@@ -16,7 +16,8 @@ void dump(const engine::Node& n, engine::json::Writer& w, int depth) {
     w.begin_object().field("kind", n.kind());
     const std::string cls = n.class_name();
     if (!cls.empty() && cls != n.kind() && cls.rfind("engine::", 0) != 0) w.field("class", cls);
-    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&n)) w.field("image", sprite->texture_file());
+    if (const auto* sprite = dynamic_cast<const engine::Sprite*>(&n))
+        w.field("image", sprite->texture_file());
     if (!n.name().empty()) w.field("name", n.name());
     pair(w, "position", n.position_x(), n.position_y());
     pair(w, "anchor", n.anchor_point().x, n.anchor_point().y);

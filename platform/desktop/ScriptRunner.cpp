@@ -53,16 +53,17 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
         auto want = [&](std::size_t n) { return tok.size() == n + 1; };
         const bool second = name.size() > 1 && name.back() == '2';
         const std::string phase = second ? name.substr(0, name.size() - 1) : name;
-        if (name == "tap" || phase == "down" || phase == "move" || phase == "up" || phase == "cancel") {
+        if (name == "tap" || phase == "down" || phase == "move" || phase == "up" ||
+            phase == "cancel") {
             if (!want(2)) return fail("'" + name + "' takes X Y");
             if (!read_coordinate(tok[1], c.from.x) || !read_coordinate(tok[2], c.from.y)) {
                 return fail("'" + name + "' needs two numbers");
             }
-            c.kind = name == "tap" ? ScriptCommand::Tap
-                   : phase == "down" ? ScriptCommand::Down
-                   : phase == "move" ? ScriptCommand::Move
-                   : phase == "up" ? ScriptCommand::Up
-                                   : ScriptCommand::Cancel;
+            c.kind = name == "tap"     ? ScriptCommand::Tap
+                     : phase == "down" ? ScriptCommand::Down
+                     : phase == "move" ? ScriptCommand::Move
+                     : phase == "up"   ? ScriptCommand::Up
+                                       : ScriptCommand::Cancel;
             c.finger = second ? 1 : 0;
         } else if (name == "drag") {
             if (!want(5)) return fail("'drag' takes X1 Y1 X2 Y2 N");
@@ -78,9 +79,9 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
             c.steps = int(n);
         } else if (name == "back" || name == "background" || name == "foreground") {
             if (!want(0)) return fail("'" + name + "' takes nothing");
-            c.kind = name == "back" ? ScriptCommand::Back
-                   : name == "background" ? ScriptCommand::Background
-                                          : ScriptCommand::Foreground;
+            c.kind = name == "back"         ? ScriptCommand::Back
+                     : name == "background" ? ScriptCommand::Background
+                                            : ScriptCommand::Foreground;
         } else if (name == "wait") {
             if (!want(1) || !read_number(tok[1], c.seconds) || c.seconds < 0 || c.seconds > 1e6) {
                 return fail("'wait' takes a number of seconds");
@@ -89,14 +90,16 @@ bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std:
         } else if (name == "shot") {
             if (!want(1)) return fail("'shot' takes one file name");
             if (!is_bare_file_name(tok[1])) {
-                return fail("'shot' takes a bare file name (shots all go into the shots folder), not '" + tok[1] +
-                            "'");
+                return fail(
+                    "'shot' takes a bare file name (shots all go into the shots folder), not '" +
+                    tok[1] + "'");
             }
             c.kind = ScriptCommand::Shot;
             c.file = tok[1];
         } else if (name == "seed") {
             double n = 0;
-            if (!want(1) || !read_number(tok[1], n) || n != std::floor(n) || n < 0 || n > 4294967295.0) {
+            if (!want(1) || !read_number(tok[1], n) || n != std::floor(n) || n < 0 ||
+                n > 4294967295.0) {
                 return fail("'seed' takes a whole number from 0 to 4294967295");
             }
             c.kind = ScriptCommand::Seed;
@@ -127,7 +130,8 @@ bool ScriptRunner::run_until_frame(ScriptHost& host) {
             if (drag_step_ < c.steps) {
                 ++drag_step_;
                 const float t = float(drag_step_) / float(c.steps);
-                host.touch_move({c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t});
+                host.touch_move(
+                    {c.from.x + (c.to.x - c.from.x) * t, c.from.y + (c.to.y - c.from.y) * t});
                 return true;
             }
             drag_step_ = -1;
@@ -145,31 +149,51 @@ bool ScriptRunner::run_until_frame(ScriptHost& host) {
                 host.touch_up(c.from);
                 return true;
             case ScriptCommand::Down:
-                if (c.finger == 0) host.touch_down(c.from);
-                else host.second_touch(engine::TouchPhase::Began, c.from);
+                if (c.finger == 0)
+                    host.touch_down(c.from);
+                else
+                    host.second_touch(engine::TouchPhase::Began, c.from);
                 return true;
             case ScriptCommand::Move:
-                if (c.finger == 0) host.touch_move(c.from);
-                else host.second_touch(engine::TouchPhase::Moved, c.from);
+                if (c.finger == 0)
+                    host.touch_move(c.from);
+                else
+                    host.second_touch(engine::TouchPhase::Moved, c.from);
                 return true;
             case ScriptCommand::Up:
-                if (c.finger == 0) host.touch_up(c.from);
-                else host.second_touch(engine::TouchPhase::Ended, c.from);
+                if (c.finger == 0)
+                    host.touch_up(c.from);
+                else
+                    host.second_touch(engine::TouchPhase::Ended, c.from);
                 return true;
             case ScriptCommand::Cancel:
-                if (c.finger == 0) host.touch_cancel(c.from);
-                else host.second_touch(engine::TouchPhase::Cancelled, c.from);
+                if (c.finger == 0)
+                    host.touch_cancel(c.from);
+                else
+                    host.second_touch(engine::TouchPhase::Cancelled, c.from);
                 return true;
             case ScriptCommand::Drag:
                 host.touch_down(c.from);
                 drag_step_ = 0;
                 break;
-            case ScriptCommand::Back: host.back_key(); return true;
-            case ScriptCommand::Background: host.enter_background(); break;
-            case ScriptCommand::Foreground: host.enter_foreground(); break;
-            case ScriptCommand::Wait: frames_left_ = std::llround(c.seconds / interval_); break;
-            case ScriptCommand::Shot: host.screenshot(c.file, c.line); break;
-            case ScriptCommand::Seed: host.seed_random(c.seed); break;
+            case ScriptCommand::Back:
+                host.back_key();
+                return true;
+            case ScriptCommand::Background:
+                host.enter_background();
+                break;
+            case ScriptCommand::Foreground:
+                host.enter_foreground();
+                break;
+            case ScriptCommand::Wait:
+                frames_left_ = std::llround(c.seconds / interval_);
+                break;
+            case ScriptCommand::Shot:
+                host.screenshot(c.file, c.line);
+                break;
+            case ScriptCommand::Seed:
+                host.seed_random(c.seed);
+                break;
             case ScriptCommand::Quit:
                 host.quit();
                 finished_ = true;

@@ -17,13 +17,27 @@
 namespace desktop {
 
 struct ScriptCommand {
-    enum Kind { Tap, Down, Move, Up, Cancel, Drag, Back, Background, Foreground, Wait, Shot, Seed, Quit };
+    enum Kind {
+        Tap,
+        Down,
+        Move,
+        Up,
+        Cancel,
+        Drag,
+        Back,
+        Background,
+        Foreground,
+        Wait,
+        Shot,
+        Seed,
+        Quit
+    };
     Kind kind = Quit;
-    int finger = 0;       // down, move, up, cancel: 0 the first finger, 1 a second one
+    int finger = 0;  // down, move, up, cancel: 0 the first finger, 1 a second one
     engine::Vec2 from, to;
-    int steps = 0;        // drag
-    double seconds = 0;   // wait
-    std::string file;     // shot: a bare file name
+    int steps = 0;           // drag
+    double seconds = 0;      // wait
+    std::string file;        // shot: a bare file name
     std::uint32_t seed = 0;  // seed
     int line = 0;
 };

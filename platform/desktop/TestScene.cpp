@@ -19,7 +19,8 @@ engine::Image disc(int size, engine::Color4B c) {
         for (int x = 0; x < size; ++x) {
             const float dx = float(x) + 0.5f - r, dy = float(y) + 0.5f - r;
             const bool inside = dx * dx + dy * dy <= r * r;
-            std::uint8_t* p = &img.pixels[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4];
+            std::uint8_t* p =
+                &img.pixels[(std::size_t(y) * std::size_t(size) + std::size_t(x)) * 4];
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
@@ -39,8 +40,10 @@ std::unique_ptr<engine::Scene> create_test_scene() {
     layer->init();
     layer->add(engine::LayerColor::create({250, 214, 228, 255}), -1);
     auto* cache = &engine::TextureCache::instance();
-    std::shared_ptr<engine::Texture> pink = cache->add_texture("test-scene:pink", disc(160, {236, 72, 153, 255}));
-    std::shared_ptr<engine::Texture> gold = cache->add_texture("test-scene:gold", disc(90, {250, 204, 21, 255}));
+    std::shared_ptr<engine::Texture> pink =
+        cache->add_texture("test-scene:pink", disc(160, {236, 72, 153, 255}));
+    std::shared_ptr<engine::Texture> gold =
+        cache->add_texture("test-scene:gold", disc(90, {250, 204, 21, 255}));
     for (int i = 0; i < 3; ++i) {
         auto s = engine::Sprite::create_with_texture(i == 1 ? gold : pink);
         s->set_position(200.0f + 184.0f * float(i), 620.0f);

@@ -48,11 +48,16 @@ WindowState WindowState::parse(const std::string& text) {
         const std::string key = trim(line.substr(0, eq));
         const std::optional<int> v = to_int(trim(line.substr(eq + 1)));
         if (!v) continue;
-        if (key == "width") st.width = std::clamp(*v, kMinWidth, kMaxSide);
-        else if (key == "height") st.height = std::clamp(*v, kMinHeight, kMaxSide);
-        else if (key == "x") st.x = *v;
-        else if (key == "y") st.y = *v;
-        else if (key == "fullscreen" && (*v == 0 || *v == 1)) st.fullscreen = *v == 1;
+        if (key == "width")
+            st.width = std::clamp(*v, kMinWidth, kMaxSide);
+        else if (key == "height")
+            st.height = std::clamp(*v, kMinHeight, kMaxSide);
+        else if (key == "x")
+            st.x = *v;
+        else if (key == "y")
+            st.y = *v;
+        else if (key == "fullscreen" && (*v == 0 || *v == 1))
+            st.fullscreen = *v == 1;
     }
     if (!st.x || !st.y) st.x = st.y = std::nullopt;  // half a place is no place
     return st;
@@ -90,8 +95,10 @@ WindowState WindowState::fitted(const std::vector<WindowPlace>& displays) const 
     if (st.x && st.y) {
         bool reachable = false;
         for (const WindowPlace& d : displays) {
-            const int left = std::max(*st.x, d.x), right = std::min(*st.x + st.width, d.x + d.width);
-            const int top = std::max(*st.y, d.y), bottom = std::min(*st.y + kGrabHeight, d.y + d.height);
+            const int left = std::max(*st.x, d.x),
+                      right = std::min(*st.x + st.width, d.x + d.width);
+            const int top = std::max(*st.y, d.y),
+                      bottom = std::min(*st.y + kGrabHeight, d.y + d.height);
             if (right - left >= std::min(kGrabWidth, st.width) && bottom - top >= kGrabHeight) {
                 reachable = true;
                 break;

@@ -100,7 +100,9 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, const Wi
 }
 
 WindowView::WindowView(std::string name, SDL_Window* window, SDL_Renderer* renderer)
-    : View(std::move(name)), window_(window), sdl_renderer_(renderer),
+    : View(std::move(name)),
+      window_(window),
+      sdl_renderer_(renderer),
       renderer_(std::make_unique<engine::SdlRenderer>(renderer, design_)) {}
 
 WindowView::~WindowView() {
@@ -162,7 +164,8 @@ engine::Renderer* WindowView::renderer() { return renderer_.get(); }
 
 void WindowView::begin_frame() {
     const engine::Rect vp = viewport();
-    const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width), int(vp.size.height)};
+    const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width),
+                        int(vp.size.height)};
     SDL_RenderSetViewport(sdl_renderer_, &rect);
     renderer_->set_mapping(design_size(), rect.w, rect.h);
     renderer_->begin_frame();  // clears the whole window: the bars stay black

@@ -29,7 +29,8 @@ public:
 
     /// Opens the window at `state` (SDL video must be initialised; the state
     /// is first fitted to the displays). Null on failure.
-    static std::unique_ptr<WindowView> create(const std::string& name, const WindowState& state = {});
+    static std::unique_ptr<WindowView> create(const std::string& name,
+                                              const WindowState& state = {});
     ~WindowView() override;
 
     engine::Size frame_size() const override;

@@ -48,7 +48,8 @@ void WebAudio::set_music_volume(float v) {
     music_volume_ = v;
 }
 
-unsigned WebAudio::play_effect(const std::string& file, bool loop, float pitch, float pan, float gain) {
+unsigned WebAudio::play_effect(const std::string& file, bool loop, float pitch, float pan,
+                               float gain) {
     return inner_ ? inner_->play_effect(file, loop, pitch, pan, gain) : 0;
 }
 

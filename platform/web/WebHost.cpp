@@ -36,11 +36,12 @@ public:
             if (page_.ask_exit) page_.ask_exit();
         } else if (name == "shareFb" || name == "shareTwitter") {
             const std::string where = name == "shareFb" ? "Facebook" : "Twitter";
-            const std::string path = engine::FileUtils::instance().writable_path() + "Image_Save.png";
+            const std::string path =
+                engine::FileUtils::instance().writable_path() + "Image_Save.png";
             engine::log::info("host: share to %s: offering %s", where.c_str(), path.c_str());
             if (page_.share) page_.share(where, path);
-        } else if (name == "showFullAd" || name == "showChartboost_FULLAD" || name == "AppLovin_FullAd" ||
-                   name == "displayVideoAds") {
+        } else if (name == "showFullAd" || name == "showChartboost_FULLAD" ||
+                   name == "AppLovin_FullAd" || name == "displayVideoAds") {
             engine::log::info("host: %s (no advertisements in the browser)", method);
         } else if (name == "rateUs" || name == "moreGames" || name == "shareApp") {
             engine::log::info("host: %s (nothing to open in the browser)", method);
@@ -66,6 +67,8 @@ PageCalls browser_page() {
     return page;
 }
 
-void install_web_host(PageCalls page) { lumetta::set_host_backend(std::make_unique<WebHost>(std::move(page))); }
+void install_web_host(PageCalls page) {
+    lumetta::set_host_backend(std::make_unique<WebHost>(std::move(page)));
+}
 
 }  // namespace web

@@ -11,9 +11,10 @@ namespace web {
 std::unique_ptr<WebView> WebView::create(const std::string& name) {
     // Resizable: the page's style sizes the canvas and SDL keeps its drawing
     // buffer at that size times the device pixel ratio.
-    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", 0, 0, static_cast<int>(lumetta::kDesignSize.width),
-                                          static_cast<int>(lumetta::kDesignSize.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Window* window =
+        SDL_CreateWindow("Lumetta Glow-Up", 0, 0, static_cast<int>(lumetta::kDesignSize.width),
+                         static_cast<int>(lumetta::kDesignSize.height),
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {
         engine::log::error("cannot open the canvas: %s", SDL_GetError());
         return nullptr;
@@ -26,12 +27,15 @@ std::unique_ptr<WebView> WebView::create(const std::string& name) {
         return nullptr;
     }
     SDL_RendererInfo info{};
-    if (SDL_GetRendererInfo(renderer, &info) == 0) engine::log::info("canvas renderer: %s", info.name);
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        engine::log::info("canvas renderer: %s", info.name);
     return std::unique_ptr<WebView>(new WebView(name, window, renderer));
 }
 
 WebView::WebView(std::string name, SDL_Window* window, SDL_Renderer* renderer)
-    : View(std::move(name)), window_(window), sdl_renderer_(renderer),
+    : View(std::move(name)),
+      window_(window),
+      sdl_renderer_(renderer),
       renderer_(std::make_unique<engine::SdlRenderer>(renderer, design_)) {}
 
 WebView::~WebView() {

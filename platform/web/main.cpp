@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "start/AppDelegate.h"
 #include "app/GameInfo.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -36,6 +35,7 @@
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStorage.h"
 #include "platform/web/WebView.h"
+#include "start/AppDelegate.h"
 
 // The time the game spent on a frame, for the page's measurements
 // (Module.lumettaFrames, when the page keeps it).
@@ -46,7 +46,12 @@ EM_JS(void, lumetta_page_frame_time, (double ms), {
 // Suspends (0) or resumes (1) the page's sound (SDL's audio context).
 EM_JS(void, lumetta_page_sound, (int on), {
     const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx) { if (on) ctx.resume(); else ctx.suspend(); }
+    if (ctx) {
+        if (on)
+            ctx.resume();
+        else
+            ctx.suspend();
+    }
 });
 
 namespace {
@@ -73,7 +78,9 @@ Game& game() {
     return g;
 }
 
-std::unique_ptr<engine::AudioBackend> open_mixer() { return engine::SdlMixerBackend::open_or_recording(); }
+std::unique_ptr<engine::AudioBackend> open_mixer() {
+    return engine::SdlMixerBackend::open_or_recording();
+}
 
 bool is_first_touch(const SDL_Event& e) {
     return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
@@ -167,7 +174,8 @@ void start_game() {
     auto audio = std::make_unique<web::WebAudio>(open_mixer);
     g.audio = audio.get();
     engine::Audio::instance().set_backend(std::move(audio));
-    engine::FileUtils::instance().set_saved_hook([](const std::string&) { web::persist_storage(); });
+    engine::FileUtils::instance().set_saved_hook(
+        [](const std::string&) { web::persist_storage(); });
     web::install_web_host(web::browser_page());
 
     auto& director = engine::Director::instance();
@@ -203,7 +211,8 @@ bool shown(const engine::Node* n) {
 }
 
 const engine::Sprite* find_sprite(const engine::Node& n, const std::string& image) {
-    if (const auto* s = dynamic_cast<const engine::Sprite*>(&n); s != nullptr && s->texture_file() == image && shown(s)) {
+    if (const auto* s = dynamic_cast<const engine::Sprite*>(&n);
+        s != nullptr && s->texture_file() == image && shown(s)) {
         return s;
     }
     for (const engine::Node* c : n.children_in_draw_order()) {
@@ -283,7 +292,9 @@ EMSCRIPTEN_KEEPALIVE const char* lumetta_web_sprite(const char* image) {
 }
 
 /// 1 once the audio device is open (after the first touch), else 0.
-EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() { return game().audio != nullptr && game().audio->unlocked() ? 1 : 0; }
+EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() {
+    return game().audio != nullptr && game().audio->unlocked() ? 1 : 0;
+}
 
 }  // extern "C"
 
@@ -305,7 +316,8 @@ int main(int argc, char** argv) {
             engine::log::warning("unknown page option '%s'", args[i].c_str());
         }
     }
-    if (!seeded && !g.manual_clock) engine::random::seed(std::uint32_t(emscripten_get_now() * 1000.0));
+    if (!seeded && !g.manual_clock)
+        engine::random::seed(std::uint32_t(emscripten_get_now() * 1000.0));
     auto& files = engine::FileUtils::instance();
     files.set_asset_dirs({kAssetFolder});
     files.set_writable_path(kDataFolder);

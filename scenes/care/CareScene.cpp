@@ -43,7 +43,8 @@ bool CareScene::begin_care_build() {
 }
 
 engine::LayerColor* CareScene::make_tool_panel(int z) {
-    auto panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 6.0f * sx, win_size.height / 300.0f);
+    auto panel = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, 6.0f * sx,
+                                            win_size.height / 300.0f);
     panel->set_position(0.0f, 10.0f);
     tool_panel = add(std::move(panel), z);
     return tool_panel;
@@ -249,9 +250,7 @@ void CareScene::put_down_stranded_tool() {
     on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
 }
 
-void CareScene::lock_touch(float seconds) {
-    LG_LOCK_INPUT(settouchenable_true, seconds);
-}
+void CareScene::lock_touch(float seconds) { LG_LOCK_INPUT(settouchenable_true, seconds); }
 
 void CareScene::complition_particle() {
     play_effect("Particle_sound.mp3");
@@ -301,8 +300,8 @@ engine::ParticleSystem* CareScene::place_effect(std::unique_ptr<engine::Particle
 
 void CareScene::slide_panel() {
     if (tool_panel == nullptr) return;
-    tool_panel->run_action(
-        engine::act::eased(engine::ease::back_in_out, engine::act::move_by(kSlideSeconds, {-kPageWidth, 0.0f})));
+    tool_panel->run_action(engine::act::eased(
+        engine::ease::back_in_out, engine::act::move_by(kSlideSeconds, {-kPageWidth, 0.0f})));
 }
 
 void CareScene::start_loop_sound() {
@@ -324,7 +323,8 @@ void CareScene::stop_all_sounds() {
 engine::Rect CareScene::scene_box(const engine::Node* node) const {
     const engine::Node* parent = node->parent();
     if (parent == this || parent == nullptr) return node->bounding_box();
-    const engine::Affine to_scene = node_to_world_transform().inverse() * parent->node_to_world_transform();
+    const engine::Affine to_scene =
+        node_to_world_transform().inverse() * parent->node_to_world_transform();
     return to_scene.apply(node->bounding_box());
 }
 
@@ -382,7 +382,9 @@ void CareScene::grow(engine::Node* target, float seconds) {
     scale_towards(target, seconds, mean_scale(), kGrowTag);
 }
 
-void CareScene::shrink(engine::Node* target, float seconds) { scale_towards(target, seconds, 0.0f, kShrinkTag); }
+void CareScene::shrink(engine::Node* target, float seconds) {
+    scale_towards(target, seconds, 0.0f, kShrinkTag);
+}
 
 void CareScene::pluck(engine::Node* target) { target->set_scale(0.0f); }
 

@@ -105,11 +105,11 @@ public:
         Place tip_on_move{};
         Place effect_at_pickup{};
         Place effect_on_move{};
-        bool arms_loop_sound = false;     // pick-up sets loop_sound_armed = 1
-        const char* loop_sound = nullptr; // looped tool sound (null: none)
-        bool loop_on_first_move = false;  // else the stage's move step calls start_loop_sound()
-        bool loop_stops_others = true;    // stop all effects before starting the loop
-        bool timed_end = false;           // every move requests tool_7_complitions (6.0 s)
+        bool arms_loop_sound = false;      // pick-up sets loop_sound_armed = 1
+        const char* loop_sound = nullptr;  // looped tool sound (null: none)
+        bool loop_on_first_move = false;   // else the stage's move step calls start_loop_sound()
+        bool loop_stops_others = true;     // stop all effects before starting the loop
+        bool timed_end = false;            // every move requests tool_7_complitions (6.0 s)
         Completion done{};
         PutDown down{};
 

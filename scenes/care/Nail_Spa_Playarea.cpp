@@ -22,58 +22,120 @@ struct Finger {
 // thumb). The file names are the art's own, case and all.
 constexpr std::array<Finger, Nail_Spa_Playarea::kFingerCount + 1> kFingers{{
     {},
-    {.nail = "left_Nail-Finger-1.png", .cut = "left_Nail-Finger-1-Cut.png", .dust = "left_Finger-1-dust.png",
+    {.nail = "left_Nail-Finger-1.png",
+     .cut = "left_Nail-Finger-1-Cut.png",
+     .dust = "left_Finger-1-dust.png",
      .at = {347.060242f, 817.49823f}},
-    {.nail = "left_Nail-Finger-2.png", .cut = "left_Nail-Finger-2-Cut.png", .dust = "left_finger-2-dust.png",
+    {.nail = "left_Nail-Finger-2.png",
+     .cut = "left_Nail-Finger-2-Cut.png",
+     .dust = "left_finger-2-dust.png",
      .at = {231.250473f, 853.439209f}},
-    {.nail = "left_Nail-Finger-3.png", .cut = "left_Nail-Finger-3-Cut.png", .dust = "left_finger-3-dust.png",
+    {.nail = "left_Nail-Finger-3.png",
+     .cut = "left_Nail-Finger-3-Cut.png",
+     .dust = "left_finger-3-dust.png",
      .at = {132.412827f, 829.478577f}},
-    {.nail = "left_Nail-Finger-4.png", .cut = "left_Nail-Finger-4-Cut.png", .dust = "left_finger-4-dust.png",
+    {.nail = "left_Nail-Finger-4.png",
+     .cut = "left_Nail-Finger-4-Cut.png",
+     .dust = "left_finger-4-dust.png",
      .at = {63.525955f, 746.614624f}},
-    {.nail = "left_Nail-Thumb.png", .cut = "left_Nail-Thumb-Cut.png", .dust = "left_finger-5-dust.png",
+    {.nail = "left_Nail-Thumb.png",
+     .cut = "left_Nail-Thumb-Cut.png",
+     .dust = "left_finger-5-dust.png",
      .at = {424.932373f, 622.817993f}},
-    {.nail = "right_Nail-Finger-1.png", .cut = "right_Nail-Finger-1-Cut.png", .dust = "right_Finger-1-dust.png",
+    {.nail = "right_Nail-Finger-1.png",
+     .cut = "right_Nail-Finger-1-Cut.png",
+     .dust = "right_Finger-1-dust.png",
      .at = {422.935638f, 817.49823f}},
-    {.nail = "right_Nail-Finger-2.png", .cut = "right_Nail-Finger-2-Cut.png", .dust = "right_Finger-2-dust.png",
+    {.nail = "right_Nail-Finger-2.png",
+     .cut = "right_Nail-Finger-2-Cut.png",
+     .dust = "right_Finger-2-dust.png",
      .at = {538.745422f, 855.435913f}},
-    {.nail = "right_Nail-Finger-3.png", .cut = "right_Nail-Finger-3-Cut.png", .dust = "right_finger-3-dust.png",
+    {.nail = "right_Nail-Finger-3.png",
+     .cut = "right_Nail-Finger-3-Cut.png",
+     .dust = "right_finger-3-dust.png",
      .at = {637.583069f, 829.478577f}},
-    {.nail = "right_Nail-Finger-4.png", .cut = "right_Nail-Finger-4Cut.png", .dust = "right_finger-4-dust.png",
+    {.nail = "right_Nail-Finger-4.png",
+     .cut = "right_Nail-Finger-4Cut.png",
+     .dust = "right_finger-4-dust.png",
      .at = {706.46991f, 748.611389f}},
-    {.nail = "right_Nail-Thumb.png", .cut = "right_Nail-Thumb-Cut.png", .dust = "right_thumb-dust.png",
+    {.nail = "right_Nail-Thumb.png",
+     .cut = "right_Nail-Thumb-Cut.png",
+     .dust = "right_thumb-dust.png",
      .at = {342.068451f, 624.814697f}},
 }};
 
 // Foam spots on the hands, soap_mask 1..40 (index 0 unused).
 constexpr std::array<Point, Nail_Spa_Playarea::kFoamCount + 1> kFoamSpots{{
     {0, 0},
-    {330.088135f, 772.572021f}, {306.127472f, 703.685181f}, {288.157013f, 632.801575f},
-    {216.27507f, 751.606445f},  {218.27179f, 647.777039f},  {141.398056f, 689.70813f},
-    {165.358704f, 594.863892f}, {155.375122f, 484.045929f}, {246.225861f, 542.949158f},
-    {299.138977f, 470.068878f}, {211.283279f, 402.180389f}, {91.480057f, 606.844238f},
-    {290.153717f, 392.196808f}, {230.252121f, 306.33783f},  {160.366898f, 347.270599f},
-    {124.425934f, 541.950806f}, {434.915955f, 511.001617f}, {450.889709f, 727.645813f},
-    {473.85199f, 640.788452f},  {495.815887f, 554.929504f}, {577.681458f, 566.909851f},
-    {541.740479f, 690.706482f}, {553.720825f, 620.821289f}, {618.614197f, 689.70813f},
-    {637.583069f, 566.909851f}, {612.624023f, 622.817993f}, {674.5224f, 626.811401f},
-    {634.588013f, 506.009827f}, {545.733948f, 514.995117f}, {542.738892f, 398.186951f},
-    {467.861877f, 433.129547f}, {544.735596f, 471.067261f}, {618.614197f, 432.131195f},
-    {599.645386f, 362.245972f}, {491.822479f, 372.229584f}, {544.735596f, 328.301727f},
-    {600.643738f, 293.359131f}, {518.778198f, 283.375519f}, {626.601135f, 752.604858f},
+    {330.088135f, 772.572021f},
+    {306.127472f, 703.685181f},
+    {288.157013f, 632.801575f},
+    {216.27507f, 751.606445f},
+    {218.27179f, 647.777039f},
+    {141.398056f, 689.70813f},
+    {165.358704f, 594.863892f},
+    {155.375122f, 484.045929f},
+    {246.225861f, 542.949158f},
+    {299.138977f, 470.068878f},
+    {211.283279f, 402.180389f},
+    {91.480057f, 606.844238f},
+    {290.153717f, 392.196808f},
+    {230.252121f, 306.33783f},
+    {160.366898f, 347.270599f},
+    {124.425934f, 541.950806f},
+    {434.915955f, 511.001617f},
+    {450.889709f, 727.645813f},
+    {473.85199f, 640.788452f},
+    {495.815887f, 554.929504f},
+    {577.681458f, 566.909851f},
+    {541.740479f, 690.706482f},
+    {553.720825f, 620.821289f},
+    {618.614197f, 689.70813f},
+    {637.583069f, 566.909851f},
+    {612.624023f, 622.817993f},
+    {674.5224f, 626.811401f},
+    {634.588013f, 506.009827f},
+    {545.733948f, 514.995117f},
+    {542.738892f, 398.186951f},
+    {467.861877f, 433.129547f},
+    {544.735596f, 471.067261f},
+    {618.614197f, 432.131195f},
+    {599.645386f, 362.245972f},
+    {491.822479f, 372.229584f},
+    {544.735596f, 328.301727f},
+    {600.643738f, 293.359131f},
+    {518.778198f, 283.375519f},
+    {626.601135f, 752.604858f},
     {545.733948f, 759.593323f},
 }};
 
 // Water drops left by the shower, water_drop 1..25 (index 0 unused).
 constexpr std::array<Point, Nail_Spa_Playarea::kDropCount + 1> kDropSpots{{
     {0, 0},
-    {81.496437f, 676.729431f},  {179.335754f, 561.91803f},  {271.184906f, 538.95575f},
-    {150.383301f, 507.008209f}, {276.176697f, 402.180389f}, {154.376724f, 395.191864f},
-    {216.27507f, 389.201691f},  {218.27179f, 691.704834f},  {305.12912f, 669.740906f},
-    {233.247177f, 573.898315f}, {316.111115f, 480.05246f},  {215.276703f, 497.024628f},
-    {489.825775f, 578.890137f}, {550.725769f, 563.914734f}, {466.863495f, 669.740906f},
-    {546.7323f, 694.69989f},    {620.610962f, 726.647461f}, {668.532227f, 602.85083f},
-    {639.579773f, 522.981995f}, {437.911041f, 496.026245f}, {506.797913f, 506.009827f},
-    {588.663452f, 475.060669f}, {500.807739f, 427.139404f}, {528.761841f, 357.254181f},
+    {81.496437f, 676.729431f},
+    {179.335754f, 561.91803f},
+    {271.184906f, 538.95575f},
+    {150.383301f, 507.008209f},
+    {276.176697f, 402.180389f},
+    {154.376724f, 395.191864f},
+    {216.27507f, 389.201691f},
+    {218.27179f, 691.704834f},
+    {305.12912f, 669.740906f},
+    {233.247177f, 573.898315f},
+    {316.111115f, 480.05246f},
+    {215.276703f, 497.024628f},
+    {489.825775f, 578.890137f},
+    {550.725769f, 563.914734f},
+    {466.863495f, 669.740906f},
+    {546.7323f, 694.69989f},
+    {620.610962f, 726.647461f},
+    {668.532227f, 602.85083f},
+    {639.579773f, 522.981995f},
+    {437.911041f, 496.026245f},
+    {506.797913f, 506.009827f},
+    {588.663452f, 475.060669f},
+    {500.807739f, 427.139404f},
+    {528.761841f, 357.254181f},
     {601.642151f, 393.19516f},
 }};
 
@@ -100,7 +162,9 @@ constexpr int kRemoverBoxFinger = 9;
 
 }  // namespace
 
-std::unique_ptr<Nail_Spa_Playarea> Nail_Spa_Playarea::create() { return lumetta::create_layer<Nail_Spa_Playarea>(); }
+std::unique_ptr<Nail_Spa_Playarea> Nail_Spa_Playarea::create() {
+    return lumetta::create_layer<Nail_Spa_Playarea>();
+}
 
 std::unique_ptr<engine::Scene> Nail_Spa_Playarea::createScene() {
     return lumetta::create_scene_with<Nail_Spa_Playarea>();
@@ -126,7 +190,8 @@ void Nail_Spa_Playarea::define_stages() {
         .put_down_sound_when =
             [this] { return at_scale(left_lather, 1.0f) && at_scale(right_lather, 1.0f); },
     }));
-    add_stage(scrub_stage({.tip_z = 500, .lathers = {&left_lather, &right_lather}, .foam = soap_mask}));
+    add_stage(
+        scrub_stage({.tip_z = 500, .lathers = {&left_lather, &right_lather}, .foam = soap_mask}));
     // The shower starts its loop in its move step, after the hand dirt.
     add_stage(shower_stage({
         .tip_z = 500,
@@ -143,8 +208,11 @@ void Nail_Spa_Playarea::define_stages() {
     // Put down, the dust remover and the cutter stay selected.
     add_stage({
         .name = "dust remover",
-        .icon = {.image = "Dust-Remover.png", .at = {1786.0f, 200.496857f}, .into = &dust_remover_icon},
-        .in_hand = {.image = "Dust-Remover.png", .at = kShowerPark, .z = 500, .into = &dust_remover},
+        .icon = {.image = "Dust-Remover.png",
+                 .at = {1786.0f, 200.496857f},
+                 .into = &dust_remover_icon},
+        .in_hand =
+            {.image = "Dust-Remover.png", .at = kShowerPark, .z = 500, .into = &dust_remover},
         .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = 500, .into = &dust_remover_tip},
         .tool = {.tip_at_pickup = P::offset(0.0f, 0.0f),
                  .tip_on_move = P::offset(-100.0f, 0.0f),
@@ -159,9 +227,11 @@ void Nail_Spa_Playarea::define_stages() {
     // had opened it).
     add_stage({
         .name = "nail cutter",
-        .icon = {.image = "Nail-Cutter-Penal.png", .at = {2086.0f, 200.496857f},
+        .icon = {.image = "Nail-Cutter-Penal.png",
+                 .at = {2086.0f, 200.496857f},
                  .into = &nail_cutter_icon},
-        .in_hand = {.image = "Nail-Cutter-Use.png", .at = kShowerPark, .z = 500, .into = &nail_cutter},
+        .in_hand =
+            {.image = "Nail-Cutter-Use.png", .at = kShowerPark, .z = 500, .into = &nail_cutter},
         .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = 500, .into = &nail_cutter_tip},
         .tool = {.tip_at_pickup = P::offset(0.0f, 0.0f),
                  .tip_on_move = P::offset(-20.0f, -100.0f),
@@ -185,12 +255,15 @@ void Nail_Spa_Playarea::build_layout() {
     // all ten fingertips over both.
     for (int hand_first : {1, 6}) {
         for (int f = hand_first; f < hand_first + 5; ++f)
-            cut_nail[f] = add_sprite(kFingers[f].cut, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
+            cut_nail[f] =
+                add_sprite(kFingers[f].cut, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
         for (int f = hand_first; f < hand_first + 5; ++f)
-            finger_nail[f] = add_sprite(kFingers[f].nail, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
+            finger_nail[f] =
+                add_sprite(kFingers[f].nail, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
     }
     for (int f = 1; f <= kFingerCount; ++f)
-        finger_dust[f] = add_sprite(kFingers[f].dust, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
+        finger_dust[f] =
+            add_sprite(kFingers[f].dust, kFingers[f].at.x, kFingers[f].at.y, sx, sy, 500);
 
     add_panel_backdrops(0.0f);
 
@@ -207,7 +280,8 @@ void Nail_Spa_Playarea::build_layout() {
 
     build_tool_sprites({"scrub", "towel"});
     for (int j = 1; j <= kDropCount; ++j)
-        water_drop[j] = add_sprite("Water_Drop.png", kDropSpots[j].x, kDropSpots[j].y, 0.0f, 0.0f, 500);
+        water_drop[j] =
+            add_sprite("Water_Drop.png", kDropSpots[j].x, kDropSpots[j].y, 0.0f, 0.0f, 500);
     // The shower, the dust remover and the cutter come last, over the drops.
 }
 
@@ -219,7 +293,8 @@ void Nail_Spa_Playarea::TOOL_PANEL(float) {
 // The bottle snaps onto the hand its tip is over; both hand tests use the
 // tip placed from the touch point. Completion is tested over the right hand.
 void Nail_Spa_Playarea::shampoo_move() {
-    auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather, engine::Vec2 snap) {
+    auto pour = [this](const engine::Node* hand_target, engine::Sprite* hand_lather,
+                       engine::Vec2 snap) {
         if (!touches(shampoo_tip, hand_target)) return false;
         pour_at(snap);
         const engine::Vec2 lather = hand_lather->scale();

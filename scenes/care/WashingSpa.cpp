@@ -18,7 +18,10 @@ CareScene::Stage WashingSpa::shampoo_bottle_stage(BottleValues own) {
     return {
         .name = "shampoo bottle",
         .icon = {.image = "Shampoo-Bottle.png", .at = {158.376724f, 230.0f}, .into = &shampoo_icon},
-        .in_hand = {.image = "Shampoo-Bottle.png", .at = {158.0f, -1000.0f}, .z = 500, .rotation = 30.0f,
+        .in_hand = {.image = "Shampoo-Bottle.png",
+                    .at = {158.0f, -1000.0f},
+                    .z = 500,
+                    .rotation = 30.0f,
                     .into = &shampoo_bottle},
         .tip = TipTarget{.at = {-430.0f, 150.0f}, .z = own.tip_z, .into = &shampoo_tip},
         .tool = {.tip_at_pickup = P::offset(100.0f, 50.0f),
@@ -61,11 +64,15 @@ CareScene::Stage WashingSpa::shower_stage(ShowerValues own) {
     const Targets foam = own.foam;
     return {
         .name = "shower",
-        .icon = {.image = "Shower.png", .at = {kPageWidth * sx + 175.0f, 230.496857f},
+        .icon = {.image = "Shower.png",
+                 .at = {kPageWidth * sx + 175.0f, 230.496857f},
                  .into = &shower_icon},
         .in_hand = {.image = "Shower.png", .at = kShowerPark, .z = 500, .into = &shower},
         .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = own.tip_z, .into = &shower_tip},
-        .effect = {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower_spray},
+        .effect = {.file = "shower_particle.plist",
+                   .at = kShowerPark,
+                   .z = 500,
+                   .into = &shower_spray},
         .tool = {.tip_at_pickup = P::offset(-80.0f, 70.0f),
                  .tip_on_move = P::offset(-80.0f, 70.0f),
                  .effect_at_pickup = P::offset(own.spray_at_pickup),
@@ -93,7 +100,8 @@ CareScene::Stage WashingSpa::towel_stage(TowelValues own) {
     const Parking park{.in_hand = P::at(kShowerPark)};
     return {
         .name = "towel",
-        .icon = {.image = "Towel-Penal.png", .at = {kPageWidth * sx + 550.53717f, 200.0f},
+        .icon = {.image = "Towel-Penal.png",
+                 .at = {kPageWidth * sx + 550.53717f, 200.0f},
                  .into = &towel_icon},
         .in_hand = {.image = "Towel-Use.png", .at = {550.0f, -1000.0f}, .z = own.z, .into = &towel},
         .tool = {.arms_loop_sound = true,

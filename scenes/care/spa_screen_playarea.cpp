@@ -33,7 +33,7 @@ constexpr Point kPimpleSpots[] = {
 };
 
 constexpr Point kDropSpots[] = {
-    {370.99469f, 680.696655f}, {500.0f, 480.0f}, {420.912689f, 505.011505f},
+    {370.99469f, 680.696655f},  {500.0f, 480.0f},           {420.912689f, 505.011505f},
     {350.025818f, 550.896729f}, {265.165192f, 500.914734f},
 };
 
@@ -90,14 +90,15 @@ void spa_screen_playarea::define_stages() {
         .done_when = [this] { return face_mask->opacity() == 255; },
     });
 
-    const Parking shower_park{.in_hand = P::at(kShowerPark), .tip = P::at(kShowerPark),
-                              .effect = P::at(kShowerPark)};
+    const Parking shower_park{
+        .in_hand = P::at(kShowerPark), .tip = P::at(kShowerPark), .effect = P::at(kShowerPark)};
     add_stage({
         .name = "shower",  // the face mask off
         .icon = {.image = "Shower.png", .at = {550.53717f, 230.496857f}},
         .in_hand = {.image = "Shower.png", .at = kShowerPark, .z = 500, .into = &shower},
         .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .into = &shower_tip},
-        .effect = {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower_spray},
+        .effect =
+            {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower_spray},
         .tool = {.tip_at_pickup = P::offset(-80, 70),
                  .tip_on_move = P::offset(-80, 70),
                  .effect_at_pickup = P::offset(-80, 30),
@@ -125,7 +126,9 @@ void spa_screen_playarea::define_stages() {
     add_stage({
         .name = "eye dark part remover",
         .icon = {.image = "Eye Dark Part Remover.png", .at = dark_remover_home},
-        .in_hand = {.image = "Eye Dark Part Remover.png", .at = kRemoverPark, .z = 101,
+        .in_hand = {.image = "Eye Dark Part Remover.png",
+                    .at = kRemoverPark,
+                    .z = 101,
                     .into = &dark_remover},
         .tip = TipTarget{.at = {255.211121f, 5400.952454f}, .z = 101, .into = &dark_remover_tip},
         .tool = {.tip_at_pickup = P::offset(-80, 70),
@@ -145,11 +148,12 @@ void spa_screen_playarea::define_stages() {
                 else if (tool_touches(right_dark_part))
                     fade_out(right_dark_part, 2, 50, OnFadedOut::StopSounds);
             },
-        .done_when = [this] { return left_dark_part->opacity() == 0 && right_dark_part->opacity() == 0; },
+        .done_when =
+            [this] { return left_dark_part->opacity() == 0 && right_dark_part->opacity() == 0; },
     });
 
-    const Parking tweezers_park{.in_hand = P::at(kTweezersPark), .tip = P::at(kTweezersPark),
-                                .icon_drop = 15.0f};
+    const Parking tweezers_park{
+        .in_hand = P::at(kTweezersPark), .tip = P::at(kTweezersPark), .icon_drop = 15.0f};
     add_stage({
         .name = "tweezers",  // the stray brow hairs
         .icon = {.image = "Twizzer_use 2.png", .at = {page2 + 600.0f, 192.549347f}},
@@ -157,7 +161,10 @@ void spa_screen_playarea::define_stages() {
         .tip = TipTarget{.at = kRemoverPark, .scale = 0.7f, .into = &tweezers_tip},
         .tool = {.tip_on_move = P::offset(-50, 50),
                  .arms_loop_sound = true,
-                 .done = {.park = tweezers_park, .sound = "ohwow.mp3", .star_burst = false, .slide = true},
+                 .done = {.park = tweezers_park,
+                          .sound = "ohwow.mp3",
+                          .star_burst = false,
+                          .slide = true},
                  .down = {.park = tweezers_park}},
         .on_move =
             [this] {
@@ -175,12 +182,14 @@ void spa_screen_playarea::define_stages() {
     });
 
     const Parking remover_park{.in_hand = P::at(kRemoverPark), .tip = P::at(kRemoverPark)};
-    const Parking pimple_remover_park{.in_hand = P::at(kRemoverPark), .tip = P::at(kRemoverPark),
-                                      .icon_drop = 15.0f};
+    const Parking pimple_remover_park{
+        .in_hand = P::at(kRemoverPark), .tip = P::at(kRemoverPark), .icon_drop = 15.0f};
     add_stage({
         .name = "pimple remover",  // one pimple per move
         .icon = {.image = "Pimple Remover Penal.png", .at = {1736.0f, 192.549347f}},
-        .in_hand = {.image = "Pimple Remover_Use.png", .at = kRemoverPark, .z = 500,
+        .in_hand = {.image = "Pimple Remover_Use.png",
+                    .at = kRemoverPark,
+                    .z = 500,
                     .into = &pimple_remover},
         .tip = TipTarget{.at = kRemoverPark, .scale = 0.8f, .into = &pimple_remover_tip},
         .tool = {.tip_on_move = P::offset(-120, 30),
@@ -197,7 +206,8 @@ void spa_screen_playarea::define_stages() {
         .stand = {.image = "Plate.png", .at = {2136.0f, 192.549347f}},
         .picked_up_from_stand = true,
         .icon = {.image = "Pimple Dot remover.png", .at = {2139.638855f, 222.47554f}},
-        .in_hand = {.image = "Pimple Dot remover.png", .at = kRemoverPark, .z = 500, .into = &dot_remover},
+        .in_hand =
+            {.image = "Pimple Dot remover.png", .at = kRemoverPark, .z = 500, .into = &dot_remover},
         .tip = TipTarget{.at = kRemoverPark, .scale = 0.8f, .into = &dot_remover_tip},
         .tool = {.tip_on_move = P::offset(-50, 20),
                  .arms_loop_sound = true,
@@ -210,7 +220,9 @@ void spa_screen_playarea::define_stages() {
     add_stage({
         .name = "cream applier",  // the cream mask on
         .icon = {.image = "Cream 2.png", .at = {2458.0f, 187.549347f}},
-        .in_hand = {.image = "Cream 2 Applier.png", .at = {364.03241f, kParkY}, .z = 500,
+        .in_hand = {.image = "Cream 2 Applier.png",
+                    .at = {364.03241f, kParkY},
+                    .z = 500,
                     .into = &cream_applier},
         .tip = TipTarget{.at = {364.03241f, kParkY}, .scale = 0.8f, .into = &cream_applier_tip},
         .tool = {.tip_on_move = P::offset(0, 0),
@@ -226,10 +238,11 @@ void spa_screen_playarea::define_stages() {
     add_stage({
         .name = "second shower",  // the cream mask off
         .icon = {.image = "Shower.png", .at = {2699.0f, 240.549347f}},
-        .in_hand = {.image = "Shower.png", .at = {kShowerPark.x, -5000.0f}, .z = 500, .into = &shower2},
+        .in_hand =
+            {.image = "Shower.png", .at = {kShowerPark.x, -5000.0f}, .z = 500, .into = &shower2},
         .tip = TipTarget{.at = {4140.948761f, kParkY}, .scale = 0.6f, .into = &shower2_tip},
-        .effect = {.file = "shower_particle.plist", .at = kShowerPark, .z = 500,
-                   .into = &shower2_spray},
+        .effect =
+            {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower2_spray},
         .tool = {.tip_at_pickup = P::offset(-80, 50),
                  .tip_on_move = P::offset(-80, 40),
                  .effect_at_pickup = P::offset(-80, 30),
@@ -257,14 +270,14 @@ void spa_screen_playarea::define_stages() {
     // The slices are placed by their own move steps and end in timer
     // callbacks; putting one down leaves it selected. The plate under both
     // slices comes with the first.
-    const PutDown slice_down{.park = {.in_hand = P::at(kIconAway)},
-                             .stop_sounds = false,
-                             .stays_selected = true};
+    const PutDown slice_down{
+        .park = {.in_hand = P::at(kIconAway)}, .stop_sounds = false, .stays_selected = true};
     add_stage({
         .name = "left cucumber slice",
         .stand = {.image = "Plate.png", .at = {2904.0f, 200.416504f}},
         .icon = {.image = "Cuce 1 Plate.png", .at = {2854.0f, 200.416504f}},
-        .in_hand = {.image = "LEft Cuce Use.png", .at = kRemoverPark, .z = 101, .into = &left_cucumber},
+        .in_hand =
+            {.image = "LEft Cuce Use.png", .at = kRemoverPark, .z = 101, .into = &left_cucumber},
         .tool = {.arms_loop_sound = true, .down = slice_down},
         .on_move =
             [this] {
@@ -277,8 +290,8 @@ void spa_screen_playarea::define_stages() {
     add_stage({
         .name = "right cucumber slice",
         .icon = {.image = "Cuce 2 Plate.png", .at = {2904.0f, 200.416504f}},
-        .in_hand = {.image = "Right Cuce Use.png", .at = kRemoverPark, .z = 101,
-                    .into = &right_cucumber},
+        .in_hand =
+            {.image = "Right Cuce Use.png", .at = kRemoverPark, .z = 101, .into = &right_cucumber},
         .tool = {.arms_loop_sound = true, .down = slice_down},
         .on_pick_up = [this] { current_tool()->icon->stop_all_actions(); },  // its pulse
         .on_move =
@@ -295,7 +308,9 @@ void spa_screen_playarea::define_stages() {
         .name = "steamer",
         .icon = {.image = "Stemer.png", .at = {3442.0f, 230.0f}},
         .in_hand = {.image = "Stemer.png", .at = kRemoverPark, .z = 500, .into = &steamer},
-        .effect = {.file = "steam.plist", .at = {kRemoverPark.x, kParkY - 200.0f}, .z = 501,
+        .effect = {.file = "steam.plist",
+                   .at = {kRemoverPark.x, kParkY - 200.0f},
+                   .z = 501,
                    .into = &steam},
         .tool = {.effect_on_move = P::offset(0, 30),
                  .arms_loop_sound = true,
@@ -303,7 +318,10 @@ void spa_screen_playarea::define_stages() {
                  .loop_on_first_move = true,
                  .loop_stops_others = false,
                  .timed_end = true,
-                 .done = {.park = steamer_park, .sound = "ohwow.mp3", .star_burst = false, .lock = false},
+                 .done = {.park = steamer_park,
+                          .sound = "ohwow.mp3",
+                          .star_burst = false,
+                          .lock = false},
                  .down = {.park = steamer_park, .stays_selected = true}},
     });
 }
@@ -323,7 +341,8 @@ void spa_screen_playarea::build_layout() {
         brow_hair[i] = add_sprite(b.image, b.at.x, b.at.y, sx, sy);
         brow_hair[i]->set_rotation(b.rotation);
     }
-    for (int i = 1; i <= 6; ++i) pimple_red[i] = add_sprite_raw("Pimple-Red-Part.png", 2000.0f, 2000.0f, sx, sy);
+    for (int i = 1; i <= 6; ++i)
+        pimple_red[i] = add_sprite_raw("Pimple-Red-Part.png", 2000.0f, 2000.0f, sx, sy);
     for (int i = 1; i <= 6; ++i) pimple[i] = add_sprite_raw("Pimple.png", 2000.0f, 2000.0f, sx, sy);
     for (int i = 1; i <= 6; ++i) {
         const Point& p = kPimpleSpots[i - 1];
@@ -337,8 +356,10 @@ void spa_screen_playarea::build_layout() {
     face_mask->set_opacity(0);
 
     build_tool_sprites({"applier"});
-    for (int j = 1; j <= 5; ++j) water_drop[j] = add_sprite_raw("Water_Drop.png", 2000.0f, 2000.0f, 0.0f, 0.0f);
-    for (int j = 1; j <= 5; ++j) water_drop[j]->set_position(kDropSpots[j - 1].x * sx, kDropSpots[j - 1].y * sy);
+    for (int j = 1; j <= 5; ++j)
+        water_drop[j] = add_sprite_raw("Water_Drop.png", 2000.0f, 2000.0f, 0.0f, 0.0f);
+    for (int j = 1; j <= 5; ++j)
+        water_drop[j]->set_position(kDropSpots[j - 1].x * sx, kDropSpots[j - 1].y * sy);
 
     build_tool_sprites(
         {"shower", "eye dark part remover", "pimple remover", "tweezers", "pimple dot remover"});
@@ -389,8 +410,8 @@ void spa_screen_playarea::water_drop_finish(float) {
 void spa_screen_playarea::cucumber_method(float) {
     current_tool()->icon->set_position(kIconAway);  // the left slice's, now on its eye
     advance_stage();
-    current_tool()->icon->run_action(engine::act::repeat_forever(
-        engine::act::sequence(engine::act::scale_to(0.5f, 0.9f), engine::act::scale_to(0.5f, 1.0f))));
+    current_tool()->icon->run_action(engine::act::repeat_forever(engine::act::sequence(
+        engine::act::scale_to(0.5f, 0.9f), engine::act::scale_to(0.5f, 1.0f))));
 }
 
 void spa_screen_playarea::cucumber_method2(float) {

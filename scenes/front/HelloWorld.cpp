@@ -17,7 +17,7 @@ namespace {
 
 int title_for_device(const std::string& code) {
     static constexpr std::pair<std::string_view, int> kTable[] = {
-        {"ar", 1}, {"zh", 2}, {"en", 3}, {"fr", 4}, {"de", 5},
+        {"ar", 1}, {"zh", 2}, {"en", 3},  {"fr", 4},  {"de", 5},
         {"ja", 8}, {"ko", 9}, {"ru", 10}, {"es", 11},
     };
     for (const auto& [language, n] : kTable) {
@@ -27,8 +27,8 @@ int title_for_device(const std::string& code) {
 }
 
 std::unique_ptr<engine::Action> pulse_between(float first, float second) {
-    return engine::act::repeat_forever(engine::act::sequence(
-        engine::act::scale_to(0.7f, first), engine::act::scale_to(0.7f, second)));
+    return engine::act::repeat_forever(engine::act::sequence(engine::act::scale_to(0.7f, first),
+                                                             engine::act::scale_to(0.7f, second)));
 }
 
 }  // namespace

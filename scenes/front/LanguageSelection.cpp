@@ -80,8 +80,8 @@ bool LanguageSelection::init() {
         item->set_scale(m * 0.7f);
         item->set_visible(false);
         engine::MenuItem* raw = item.get();
-        item->run_action(engine::act::sequence(engine::act::delay(1.0f),
-                                               engine::act::show(), start_pulse(raw, 0.7f, 0.6f)));
+        item->run_action(engine::act::sequence(engine::act::delay(1.0f), engine::act::show(),
+                                               start_pulse(raw, 0.7f, 0.6f)));
         auto container = engine::Menu::create();
         const auto i = static_cast<std::size_t>(n - 1);
         language_buttons[i] = container->add_item(std::move(item));

@@ -22,9 +22,9 @@ std::unique_ptr<engine::Action> loop_frames(const char* pattern, int count, floa
 
 // Forever: move to `far` over `seconds`, hide, hop to `back`, show.
 std::unique_ptr<engine::Action> drift(float seconds, engine::Vec2 far, engine::Vec2 back) {
-    return engine::act::repeat_forever(engine::act::sequence(
-        engine::act::move_to(seconds, far), engine::act::hide(),
-        engine::act::move_to(0.1f, back), engine::act::show()));
+    return engine::act::repeat_forever(
+        engine::act::sequence(engine::act::move_to(seconds, far), engine::act::hide(),
+                              engine::act::move_to(0.1f, back), engine::act::show()));
 }
 
 std::unique_ptr<engine::Action> rock(float seconds, float first, float second) {
@@ -76,13 +76,13 @@ bool Loading_Screen::init() {
     for (engine::Sprite* bird : birds_) bird->run_action(loop_frames("Bird-%d.png", 5, 0.2f));
 
     title_ = add_sprite("Loding_Salon_Title.png", 384.0f, 1500.0f, sx, sy);
-    title_->run_action(engine::act::sequence(engine::act::delay(2.0f),
-                                             engine::act::move_to(2.0f, at(384, 800))));
+    title_->run_action(
+        engine::act::sequence(engine::act::delay(2.0f), engine::act::move_to(2.0f, at(384, 800))));
     title_->run_action(rock(1.0f, 5.0f, -5.0f));
 
     loading_ = add_sprite("Loading-1.png", 384.0f, 480.0f, 0.0f * sx, 0.0f * sy);
-    loading_->run_action(engine::act::sequence(engine::act::delay(3.0f),
-                                               engine::act::scale_to(3.0f, m)));
+    loading_->run_action(
+        engine::act::sequence(engine::act::delay(3.0f), engine::act::scale_to(3.0f, m)));
     loading_->run_action(loop_frames("Loading-%d.png", 4, 0.5f));
 
     boy_ = add_sprite("boy1.png", 800.0f, 175.552643f, sx, sy);
@@ -90,8 +90,8 @@ bool Loading_Screen::init() {
     boy_->run_action(loop_frames("boy%d.png", 10, 0.5f));
 
     girl_ = add_sprite("girl1.png", -200.0f, 175.552643f, sx, sy);
-    girl_->run_action(engine::act::sequence(engine::act::delay(2.0f),
-                                            engine::act::move_to(2.0f, at(135.414459f, 175.552643f))));
+    girl_->run_action(engine::act::sequence(
+        engine::act::delay(2.0f), engine::act::move_to(2.0f, at(135.414459f, 175.552643f))));
     girl_->run_action(loop_frames("girl%d.png", 10, 0.5f));
 
     LG_SCHEDULE_ONCE(Replace_scene, kDuration);

@@ -48,8 +48,8 @@ bool SettingsPanelBase::build(const Layout& layout) {
     const float m = mean_scale();
 
     auto make_button = [&](const std::string& image, float scale, int tag) {
-        auto item = engine::MenuItem::create(image, image,
-                                             [this](engine::Node* sender) { panel_clicked(sender); });
+        auto item = engine::MenuItem::create(
+            image, image, [this](engine::Node* sender) { panel_clicked(sender); });
         item->set_scale(scale);
         item->set_tag(tag);
         auto menu = engine::Menu::create();
@@ -130,14 +130,23 @@ void SettingsPanelBase::slide() {
         const float seconds = 0.5f + 0.2f * static_cast<float>(k - 1);
         engine::Vec2 delta;
         switch (slide_direction) {
-            case 1: delta = {0.0f, -d * sy}; break;
-            case 2: delta = {0.0f, d * sy}; break;
-            case 3: delta = {d * sx, 0.0f}; break;
-            default: delta = {-d * sx, 0.0f}; break;
+            case 1:
+                delta = {0.0f, -d * sy};
+                break;
+            case 2:
+                delta = {0.0f, d * sy};
+                break;
+            case 3:
+                delta = {d * sx, 0.0f};
+                break;
+            default:
+                delta = {-d * sx, 0.0f};
+                break;
         }
-        menu->run_action(engine::act::sequence(
-            engine::act::delay(0.0f),
-            engine::act::eased(engine::ease::back_out, engine::act::move_by(seconds, delta * sign))));
+        menu->run_action(
+            engine::act::sequence(engine::act::delay(0.0f),
+                                  engine::act::eased(engine::ease::back_out,
+                                                     engine::act::move_by(seconds, delta * sign))));
     }
     on_slide(panel_open);
 }

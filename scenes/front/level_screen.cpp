@@ -14,27 +14,43 @@
 #include "scenes/styling/Makeup_screen_playarea.h"
 
 const std::array<level_screen::Tile, 6> level_screen::kTiles{{
-    {.sprite = &level_screen::spa_tile_, .particle_kind = 1, .callback = "spa_replace",
+    {.sprite = &level_screen::spa_tile_,
+     .particle_kind = 1,
+     .callback = "spa_replace",
      .open = &level_screen::spa_replace,
      .preload = &lumetta::preload_screen<spa_screen_playarea>},
-    {.sprite = &level_screen::hair_tile_, .particle_kind = 3, .callback = "hair_replace",
+    {.sprite = &level_screen::hair_tile_,
+     .particle_kind = 3,
+     .callback = "hair_replace",
      .open = &level_screen::hair_replace,
      .preload = &lumetta::preload_screen<Hair_Spa_Screen_Playarea>},
-    {.sprite = &level_screen::nail_tile_, .particle_kind = 1, .callback = "nail_replace",
+    {.sprite = &level_screen::nail_tile_,
+     .particle_kind = 1,
+     .callback = "nail_replace",
      .open = &level_screen::nail_replace,
      .preload = &lumetta::preload_screen<Nail_Spa_Playarea>},
-    {.sprite = &level_screen::makeup_tile_, .particle_kind = 2, .callback = "makeup_replace",
+    {.sprite = &level_screen::makeup_tile_,
+     .particle_kind = 2,
+     .callback = "makeup_replace",
      .open = &level_screen::makeup_replace,
      .preload = &lumetta::preload_screen<Makeup_screen_playarea>},
-    {.sprite = &level_screen::dress_tile_, .particle_kind = 3, .pass_on = &lumetta::pass_on_makeup,
-     .callback = "dress_replace", .open = &level_screen::dress_replace,
+    {.sprite = &level_screen::dress_tile_,
+     .particle_kind = 3,
+     .pass_on = &lumetta::pass_on_makeup,
+     .callback = "dress_replace",
+     .open = &level_screen::dress_replace,
      .preload = &lumetta::preload_screen<Dressup_playarea>},
-    {.sprite = &level_screen::photo_tile_, .particle_kind = 4, .pass_on = &lumetta::pass_on_clothing,
-     .callback = "photoview_replace", .open = &level_screen::photoview_replace,
+    {.sprite = &level_screen::photo_tile_,
+     .particle_kind = 4,
+     .pass_on = &lumetta::pass_on_clothing,
+     .callback = "photoview_replace",
+     .open = &level_screen::photoview_replace,
      .preload = &photo_view_playarea::preload},
 }};
 
-std::unique_ptr<level_screen> level_screen::create() { return lumetta::create_layer<level_screen>(); }
+std::unique_ptr<level_screen> level_screen::create() {
+    return lumetta::create_layer<level_screen>();
+}
 
 std::unique_ptr<engine::Scene> level_screen::createScene() {
     return lumetta::create_scene_with<level_screen>();
@@ -55,7 +71,8 @@ bool level_screen::init() {
     dress_tile_ = add_sprite("Level-4.png", 383.001221f, 512.998413f, sx, sy);
     photo_tile_ = add_sprite("Level-5.png", 618.615906f, 512.998413f, sx * 1.05f, sy);
     coming_soon_ = add_sprite("Coming-Soon.png", 408.958588f, 192.524765f, sx, sy);
-    video_button_ = add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
+    video_button_ =
+        add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
     home_button_ = add_sprite("Home-Button.png", 60.0f, 970.0f, sx, sy);
     home_button_->run_action(engine::act::repeat_forever(engine::act::sequence(
         engine::act::scale_to(0.8f, 0.9f), engine::act::scale_to(0.8f, 1.0f))));
@@ -105,18 +122,31 @@ void level_screen::set_touch_enable(float) { lumetta::set_input_enabled(true); }
 void level_screen::particle(float) {
     const char* file = nullptr;
     switch (particle_kind) {
-        case 1: file = "ExplodingRing.plist"; break;
-        case 2: file = "dress.plist"; break;
+        case 1:
+            file = "ExplodingRing.plist";
+            break;
+        case 2:
+            file = "dress.plist";
+            break;
         case 3:
-        case 4: file = "Complete_Star_Blue_Particle.plist"; break;
-        default: return;
+        case 4:
+            file = "Complete_Star_Blue_Particle.plist";
+            break;
+        default:
+            return;
     }
     last_particle = add_particle(file, 384.0f, 512.0f, sx, sy, 5);
 }
 
 void level_screen::spa_replace(float) { lumetta::switch_to(spa_screen_playarea::createScene()); }
-void level_screen::hair_replace(float) { lumetta::switch_to(Hair_Spa_Screen_Playarea::createScene()); }
+void level_screen::hair_replace(float) {
+    lumetta::switch_to(Hair_Spa_Screen_Playarea::createScene());
+}
 void level_screen::nail_replace(float) { lumetta::switch_to(Nail_Spa_Playarea::createScene()); }
-void level_screen::makeup_replace(float) { lumetta::switch_to(Makeup_screen_playarea::createScene()); }
+void level_screen::makeup_replace(float) {
+    lumetta::switch_to(Makeup_screen_playarea::createScene());
+}
 void level_screen::dress_replace(float) { lumetta::switch_to(Dressup_playarea::createScene()); }
-void level_screen::photoview_replace(float) { lumetta::switch_to(photo_view_playarea::createScene()); }
+void level_screen::photoview_replace(float) {
+    lumetta::switch_to(photo_view_playarea::createScene());
+}

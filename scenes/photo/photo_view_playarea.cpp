@@ -53,10 +53,12 @@ const Worn kNecklace{"Neckless-%d_Use.png", "Neckless-1_Use.png", &lumetta::pass
 const Worn kBracelet{"Braclate %d_Use.png", "Braclate 1_Use.png", &lumetta::pass_braclate_count};
 const Worn kHair{"Hair-%d_Use.png", "Hair-2_Use.png", &lumetta::pass_hair_count};
 const Worn kEarring{"Earing-%d_Use.png", "Earing-1_Use.png", &lumetta::pass_earing_count};
-const Worn* const kEveryWorn[] = {&kLence, &kEyeShadow, &kEyeLash, &kBlusher, &kLips, &kShoe,
-                                  &kDress, &kNecklace, &kBracelet, &kHair, &kEarring};
+const Worn* const kEveryWorn[] = {&kLence, &kEyeShadow, &kEyeLash,  &kBlusher, &kLips,   &kShoe,
+                                  &kDress, &kNecklace,  &kBracelet, &kHair,    &kEarring};
 
-std::string worn(const Worn& w) { return lumetta::passed_image(*w.pass_value, w.pattern, w.default_file); }
+std::string worn(const Worn& w) {
+    return lumetta::passed_image(*w.pass_value, w.pattern, w.default_file);
+}
 
 /// Opacity of a menu item and of the images it is drawn with.
 void set_item_opacity(engine::MenuItem* item, std::uint8_t opacity) {
@@ -80,7 +82,8 @@ void photo_view_playarea::preload() {
     lumetta::preload_screen<photo_view_playarea>();
     std::vector<std::string> wearing;
     for (const Worn* w : kEveryWorn) wearing.push_back(worn(*w));
-    engine::TextureCache::instance().preload(wearing, engine::Node::class_name_of(typeid(photo_view_playarea)));
+    engine::TextureCache::instance().preload(
+        wearing, engine::Node::class_name_of(typeid(photo_view_playarea)));
 }
 
 photo_view_playarea::~photo_view_playarea() {
@@ -95,32 +98,22 @@ bool photo_view_playarea::init() {
     using namespace lumetta;
     background = add_sprite("Dress_I Pad Size.png", 384, 512, sx, sy);
     eye_white = add_sprite("dress_Eye-White-Part.png", 395.979919f, 919.330933f, sx, sy);
-    lence = add_sprite(worn(kLence), 395.979919f,
-                       917.334229f, sx, sy);
+    lence = add_sprite(worn(kLence), 395.979919f, 917.334229f, sx, sy);
     character = add_sprite("dress_Character.png", 384, 520, sx, sy);
-    eye_shadow = add_sprite(worn(kEyeShadow),
-                            395.979919f, 919.330933f, sx, sy);
-    eye_lash = add_sprite(worn(kEyeLash),
-                          397.976654f, 916.335876f, sx * 0.25f, sy * 0.25f);
-    blusher = add_sprite(worn(kBlusher),
-                         397.976654f, 889.380188f, sx, sy);
-    lips = add_sprite(worn(kLips), 395.979919f,
-                      878.398193f, sx * 0.25f, sy * 0.25f);
-    shoe = add_sprite(worn(kShoe), 462.870026f,
-                      138.613297f, sx, sy);
-    dress = add_sprite(worn(kDress), 397.976654f,
-                       451.100067f, sx, sy, 5);
-    neckless = add_sprite(worn(kNecklace),
-                          401.970062f, 790.54248f, sx, sy, 5);
-    braclate = add_sprite(worn(kBracelet),
-                          526.765137f, 736.631042f, sx, sy, 7);
-    hair = add_sprite(worn(kHair), 399.973328f,
-                      873.406433f, sx, sy, 6);
-    earing = add_sprite(worn(kEarring),
-                        396.978241f, 875.403137f, sx, sy, 10);
+    eye_shadow = add_sprite(worn(kEyeShadow), 395.979919f, 919.330933f, sx, sy);
+    eye_lash = add_sprite(worn(kEyeLash), 397.976654f, 916.335876f, sx * 0.25f, sy * 0.25f);
+    blusher = add_sprite(worn(kBlusher), 397.976654f, 889.380188f, sx, sy);
+    lips = add_sprite(worn(kLips), 395.979919f, 878.398193f, sx * 0.25f, sy * 0.25f);
+    shoe = add_sprite(worn(kShoe), 462.870026f, 138.613297f, sx, sy);
+    dress = add_sprite(worn(kDress), 397.976654f, 451.100067f, sx, sy, 5);
+    neckless = add_sprite(worn(kNecklace), 401.970062f, 790.54248f, sx, sy, 5);
+    braclate = add_sprite(worn(kBracelet), 526.765137f, 736.631042f, sx, sy, 7);
+    hair = add_sprite(worn(kHair), 399.973328f, 873.406433f, sx, sy, 6);
+    earing = add_sprite(worn(kEarring), 396.978241f, 875.403137f, sx, sy, 10);
     camera_button = add_sprite("Camera-Button.png", 85, 750, sx, sy);
     bg_change_button = add_sprite("Bg-Change-Button.png", 85, 550, sx, sy);
-    video_button = add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
+    video_button =
+        add_sprite("video_ads_button.png", 720.430603f, 968.25061f, sx * 0.8f, sy * 0.8f);
 
     settings_panel = add(::Setting_Playarea::create(), 10);
     Setting_Playarea1 = settings_panel;
@@ -131,8 +124,8 @@ bool photo_view_playarea::init() {
     popup_layer = add(std::move(popup), 10);
     // Neither the camera's popup nor the next backdrop waits for its images.
     preload_images({kPhoneFrame, kPopupBackdrop, kPopupMenu, kShareFacebook, kPopupVideo,
-                             kShareTwitter, kPopupClose,
-                             lumetta::numbered("Main-BG-%d.png", background_number + 1)});
+                    kShareTwitter, kPopupClose,
+                    lumetta::numbered("Main-BG-%d.png", background_number + 1)});
 
     register_touch_listener();
     register_key_listeners();
@@ -160,9 +153,7 @@ void photo_view_playarea::on_key_released(engine::KeyCode key) {
 
 void photo_view_playarea::set_touch_enable(float) { lumetta::set_input_enabled(true); }
 
-void photo_view_playarea::lock_touches() {
-    LG_LOCK_INPUT(set_touch_enable, kInputLock);
-}
+void photo_view_playarea::lock_touches() { LG_LOCK_INPUT(set_touch_enable, kInputLock); }
 
 void photo_view_playarea::change_background() {
     lock_touches();
@@ -245,26 +236,25 @@ void photo_view_playarea::fill_popup() {
     frame->set_scale(sx * 0.55f, sy * 0.55f);
     phone_frame = popup_layer->add(std::move(frame), 500);
 
-    backdrop_button = add_popup_button(kPopupBackdrop, 384, 512, 10.0f, 0,
-                                       &photo_view_playarea::complete_bg);
+    backdrop_button =
+        add_popup_button(kPopupBackdrop, 384, 512, 10.0f, 0, &photo_view_playarea::complete_bg);
     set_item_opacity(backdrop_button, 150);
     menu_button = add_popup_button(kPopupMenu, 100, 900, 0.8f, 0, &photo_view_playarea::level);
-    facebook_button = add_popup_button(kShareFacebook, 260, 280, 0.8f, 500,
-                                       &photo_view_playarea::facebook);
-    popup_video_button = add_popup_button(kPopupVideo, 390, 280, 0.8f, 500,
-                                          &photo_view_playarea::VideoAd);
-    twitter_button = add_popup_button(kShareTwitter, 510, 280, 0.8f, 500,
-                                      &photo_view_playarea::Twitter);
-    close_button = add_popup_button(kPopupClose, 610, 950, 0.5f, 0,
-                                    &photo_view_playarea::Cancle_popup);
+    facebook_button =
+        add_popup_button(kShareFacebook, 260, 280, 0.8f, 500, &photo_view_playarea::facebook);
+    popup_video_button =
+        add_popup_button(kPopupVideo, 390, 280, 0.8f, 500, &photo_view_playarea::VideoAd);
+    twitter_button =
+        add_popup_button(kShareTwitter, 510, 280, 0.8f, 500, &photo_view_playarea::Twitter);
+    close_button =
+        add_popup_button(kPopupClose, 610, 950, 0.5f, 0, &photo_view_playarea::Cancle_popup);
 }
 
 engine::MenuItem* photo_view_playarea::add_popup_button(
     const char* file, float x, float y, float scale, int z,
     void (photo_view_playarea::*callback)(engine::Node*)) {
-    auto item = engine::MenuItem::create(file, file, [this, callback](engine::Node* sender) {
-        (this->*callback)(sender);
-    });
+    auto item = engine::MenuItem::create(
+        file, file, [this, callback](engine::Node* sender) { (this->*callback)(sender); });
     item->set_position(x * sx, y * sy);
     item->set_scale(sx * scale, sy * scale);
     auto menu = engine::Menu::create();
@@ -323,13 +313,13 @@ void photo_view_playarea::Cancle_popup(engine::Node*) {
     set_item_opacity(backdrop_button, 0);
 
     popup_layer->stop_all_actions();
-    popup_layer->run_action(engine::act::sequence(
-        engine::act::scale_to(0.2f, 1.1f), engine::act::scale_to(0.2f, 0.9f),
-        engine::act::scale_to(0.2f, 0.0f), engine::act::call([this] {
-            // Shrunk away: the rest of this opening goes, and the photo
-            // view's buttons work again.
-            clear_popup();
-            popup_showing = false;
-            popup_closing = false;
-        })));
+    popup_layer->run_action(
+        engine::act::sequence(engine::act::scale_to(0.2f, 1.1f), engine::act::scale_to(0.2f, 0.9f),
+                              engine::act::scale_to(0.2f, 0.0f), engine::act::call([this] {
+                                  // Shrunk away: the rest of this opening goes, and the photo
+                                  // view's buttons work again.
+                                  clear_popup();
+                                  popup_showing = false;
+                                  popup_closing = false;
+                              })));
 }

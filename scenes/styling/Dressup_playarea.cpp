@@ -177,12 +177,13 @@ bool Dressup_playarea::init() {
         lumetta::passed_image(lumetta::pass_lence_count, "Lence-%d_Use.png", "Lence-1_Use.png"),
         395.979919f, 917.334229f, sx, sy);
     character = add_sprite("dress_Character.png", 384, 520, sx, sy);
-    eye_shadow_sprite = add_sprite(
-        lumetta::passed_image(lumetta::pass_shadow_count, "Eye-Shadow-%d_Use.png", "Eye-Shadow-1_Use.png"),
-        395.979919f, 919.330933f, sx, sy);
-    eye_lash_sprite = add_sprite(
-        lumetta::passed_image(lumetta::pass_lash_count, "Eye Lash %d_Use.png", "Eye Lash 1_Use.png"),
-        395.979919f, 916.335876f, sx * 0.25f, sy * 0.25f);
+    eye_shadow_sprite =
+        add_sprite(lumetta::passed_image(lumetta::pass_shadow_count, "Eye-Shadow-%d_Use.png",
+                                         "Eye-Shadow-1_Use.png"),
+                   395.979919f, 919.330933f, sx, sy);
+    eye_lash_sprite = add_sprite(lumetta::passed_image(lumetta::pass_lash_count,
+                                                       "Eye Lash %d_Use.png", "Eye Lash 1_Use.png"),
+                                 395.979919f, 916.335876f, sx * 0.25f, sy * 0.25f);
     blusher_sprite = add_sprite(
         lumetta::passed_image(lumetta::pass_blush_count, "Blusher-%d_Use.png", "Blusher-1_Use.png"),
         397.976654f, 889.380188f, sx, sy);
@@ -213,7 +214,8 @@ bool Dressup_playarea::init() {
 
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
         const CategoryInfo& info = kCategories[c];
-        thumbnails[c] = add_thumbnails(info.thumbnail_pattern, kThumbnailScale, kParkX, info.parking);
+        thumbnails[c] =
+            add_thumbnails(info.thumbnail_pattern, kThumbnailScale, kParkX, info.parking);
     }
 
     video_button = add_sprite("video_ads_button.png", 200, 820, sx * 0.7f, sy * 0.7f);

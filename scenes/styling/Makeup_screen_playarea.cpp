@@ -12,14 +12,14 @@ namespace {
 /// What one category of the makeup table is made of.
 struct CategoryInfo {
     const char* button_image;
-    Vec2 button_at;         // where the button is built (page 1 in view, the others parked)
+    Vec2 button_at;  // where the button is built (page 1 in view, the others parked)
     const char* thumbnail_pattern;
     float thumbnail_scale;  // also where the bounce ends
     float bounce_low;       // the bounce's first scale
     const char* worn_pattern;
-    int* count = nullptr;   // shared state written on a choice (null: none)
+    int* count = nullptr;  // shared state written on a choice (null: none)
     int* change = nullptr;
-    Column first_page;      // items 1 to 5 on opening
+    Column first_page;  // items 1 to 5 on opening
     PagingColumns paging;
     std::array<float, 10> parking;  // heights at x 1500 when built
     std::array<float, 10> leave;    // heights at x 1500 when another category opens
@@ -236,7 +236,8 @@ bool Makeup_screen_playarea::init() {
 
     for (std::size_t c = 0; c < kCategories.size(); ++c) {
         const CategoryInfo& info = kCategories[c];
-        thumbnails[c] = add_thumbnails(info.thumbnail_pattern, info.thumbnail_scale, kParkX, info.parking);
+        thumbnails[c] =
+            add_thumbnails(info.thumbnail_pattern, info.thumbnail_scale, kParkX, info.parking);
     }
 
     video_button = add_sprite("video_ads_button.png", 60.430603f, 830.25061f, sx * 0.9f, sy * 0.9f);

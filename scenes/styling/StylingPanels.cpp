@@ -16,7 +16,9 @@ namespace lumetta::styling {
 namespace {
 
 /// Draws 0, 1 or 2, each equally likely, from the game's seedable source.
-std::size_t draw_compliment() { return static_cast<std::size_t>(engine::random::uniform_int(0, 2)); }
+std::size_t draw_compliment() {
+    return static_cast<std::size_t>(engine::random::uniform_int(0, 2));
+}
 
 }  // namespace
 
@@ -62,9 +64,7 @@ void StylingLayer::touch_panels(engine::Vec2 point) {
     }
 }
 
-void StylingLayer::lock_touches(float seconds) {
-    LG_LOCK_INPUT(set_touch_enable, seconds);
-}
+void StylingLayer::lock_touches(float seconds) { LG_LOCK_INPUT(set_touch_enable, seconds); }
 
 void StylingLayer::slide_to(engine::Node* node, float seconds, engine::Vec2 target) {
     if (node == nullptr) return;
@@ -87,8 +87,8 @@ Thumbnails StylingLayer::add_thumbnails(const char* pattern, float scale, float 
                                         const std::array<float, 10>& heights) {
     Thumbnails items{};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        items[i] = add_sprite(numbered(pattern, static_cast<int>(i) + 1), x, heights[i],
-                              sx * scale, sy * scale);
+        items[i] = add_sprite(numbered(pattern, static_cast<int>(i) + 1), x, heights[i], sx * scale,
+                              sy * scale);
     }
     return items;
 }

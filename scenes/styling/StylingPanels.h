@@ -24,12 +24,12 @@ using Thumbnails = std::array<engine::Sprite*, 10>;
 
 /// Where one category's thumbnails go when the side panel pages.
 struct PagingColumns {
-    Column second_page;   // items 6 to 10 in view
-    Column return_page;   // items 1 to 5 in view again after paging back
-    float first_leave_x;  // items 1 to 5 leaving on next...
-    Column first_leave;   // ...at these heights
-    float second_leave_x; // items 6 to 10 leaving on back...
-    Column second_leave;  // ...at these heights
+    Column second_page;    // items 6 to 10 in view
+    Column return_page;    // items 1 to 5 in view again after paging back
+    float first_leave_x;   // items 1 to 5 leaving on next...
+    Column first_leave;    // ...at these heights
+    float second_leave_x;  // items 6 to 10 leaving on back...
+    Column second_leave;   // ...at these heights
 };
 
 /// The side panel's own values in one scene.
@@ -148,6 +148,5 @@ private:
     std::span<const Thumbnails> items_;
     const SidePanelValues* side_ = nullptr;
 };
-
 
 }  // namespace lumetta::styling

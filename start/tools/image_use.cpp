@@ -49,9 +49,12 @@ int main(int argc, char** argv) {
     std::string assets, out;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
-        if (arg == "--assets") assets = argv[i + 1];
-        else if (arg == "--out") out = argv[i + 1];
-        else return usage(argv[0]);
+        if (arg == "--assets")
+            assets = argv[i + 1];
+        else if (arg == "--out")
+            out = argv[i + 1];
+        else
+            return usage(argv[0]);
     }
     if (assets.empty() || out.empty() || argc % 2 == 0) return usage(argv[0]);
 

@@ -3,22 +3,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <vector>
 #include <string>
+#include <vector>
 
-#include "start/AppDelegate.h"
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/SettingsStore.h"
 #include "engine/View.h"
+#include "start/AppDelegate.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
 
 using testing_support::GameHarness;
-
 
 class Launch : public ::testing::Test {
 protected:
@@ -132,13 +131,14 @@ TEST_F(Launch, BackgroundAndForegroundTouchNothingButTheFrameLoop) {
 // the game's own files stay.
 TEST_F(Launch, LaunchingClearsTheLeftoversOfUnfinishedWrites) {
     const std::string data = game.data_dir() + "/";
-    for (const char* name : {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9", "settings.txt.tmp.Q1w2E3",
-                             "Image_Save.png"}) {
+    for (const char* name : {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9",
+                             "settings.txt.tmp.Q1w2E3", "Image_Save.png"}) {
         std::ofstream(data + name) << "partial";
     }
     ASSERT_TRUE(app.did_finish_launching());
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(data)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(data))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"Image_Save.png", "settings.txt"}));
 }

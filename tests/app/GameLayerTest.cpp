@@ -93,7 +93,7 @@ TEST(Skeleton, TouchesBegunInTheScreensFirstQuarterSecondAreIgnoredWhole) {
     game.advance(0.2);
     game.press(384.0f, 512.0f);  // still inside the quarter...
     game.advance(0.1);
-    game.move(390.0f, 512.0f);   // ...so its move and end are ignored too
+    game.move(390.0f, 512.0f);  // ...so its move and end are ignored too
     game.release(390.0f, 512.0f);
     EXPECT_EQ(screen->began + screen->moved + screen->ended, 0);
 

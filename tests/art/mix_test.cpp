@@ -24,7 +24,8 @@ protected:
     static void SetUpTestSuite() {
         // Decoding only: the silent driver, one channel of floats.
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_F32SYS, 1, 1024) == 0;
+        opened_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+                  Mix_OpenAudio(44100, AUDIO_F32SYS, 1, 1024) == 0;
     }
     static void TearDownTestSuite() {
         if (opened_) Mix_CloseAudio();

@@ -2,13 +2,13 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <pugixml.hpp>
 #include <set>
 #include <string>
 
@@ -50,7 +50,8 @@ int run_checker(const std::string& dir, std::string& out) {
 
 // Seconds of audio in an MPEG-1 Layer III file, from its frame headers.
 double mp3_seconds(const std::string& d) {
-    static const int kbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+    static const int kbps[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                 112, 128, 160, 192, 224, 256, 320, 0};
     static const int rates[4] = {44100, 48000, 32000, 0};
     std::size_t pos = 0;
     if (d.compare(0, 3, "ID3") == 0 && d.size() > 10)
@@ -75,7 +76,8 @@ TEST(ArtManifest, ListsEveryAssetOnceWithItsKindAndSize) {
     auto entries = manifest();
     ASSERT_GT(entries.size(), 500u);
     std::set<std::string> names;
-    for (const auto& e : entries) EXPECT_TRUE(names.insert(e.name).second) << "listed twice: " << e.name;
+    for (const auto& e : entries)
+        EXPECT_TRUE(names.insert(e.name).second) << "listed twice: " << e.name;
     struct Case {
         const char* name;
         AssetKind kind;
@@ -102,7 +104,8 @@ TEST(ArtManifest, ListsEveryAssetOnceWithItsKindAndSize) {
             EXPECT_EQ(e->height, c.h) << c.name;
         }
     }
-    EXPECT_EQ(lumetta::art::find_entry(entries, "Image_Save.png"), nullptr) << "the saved photo is not art";
+    EXPECT_EQ(lumetta::art::find_entry(entries, "Image_Save.png"), nullptr)
+        << "the saved photo is not art";
 }
 
 TEST(ArtManifest, MalformedRowsAreReportedByLine) {
@@ -183,7 +186,8 @@ TEST(ArtPack, SoundsHaveTheirFormatAndLength) {
         EXPECT_GT(s, 0.3) << word;
         EXPECT_LT(s, 3.0) << word;
     }
-    for (const char* loop : {"shower.mp3", "Cream_playing.mp3", "towel_playing.mp3", "steam_playing.mp3"})
+    for (const char* loop :
+         {"shower.mp3", "Cream_playing.mp3", "towel_playing.mp3", "steam_playing.mp3"})
         EXPECT_GT(mp3_seconds(read_all(pack / loop)), 1.0) << loop;
     std::string wav = read_all(pack / "camera_Click.wav");
     ASSERT_GT(wav.size(), 44u);
@@ -197,20 +201,31 @@ TEST(ArtPack, ParticleEffectsLoadInTheEngineAndBurstsEndByThemselves) {
         bool burst;
     };
     const Case cases[] = {
-        {"shower_particle.plist", false}, {"steam.plist", false}, {"Drayer.plist", false},
-        {"eyebrow.plist", true}, {"attrection_star.plist", true}, {"ExplodingRing.plist", true},
-        {"dress.plist", true}, {"Complete_Star_Blue_Particle.plist", true}, {"like.plist", true},
-        {"ToolCompleteParticle.plist", true}, {"buffparticles.plist", true}, {"filler.plist", true},
+        {"shower_particle.plist", false},
+        {"steam.plist", false},
+        {"Drayer.plist", false},
+        {"eyebrow.plist", true},
+        {"attrection_star.plist", true},
+        {"ExplodingRing.plist", true},
+        {"dress.plist", true},
+        {"Complete_Star_Blue_Particle.plist", true},
+        {"like.plist", true},
+        {"ToolCompleteParticle.plist", true},
+        {"buffparticles.plist", true},
+        {"filler.plist", true},
     };
     auto entries = manifest();
     for (const auto& c : cases) {
         engine::ParticleConfig config;
         std::string error;
-        ASSERT_TRUE(engine::ParticleConfig::parse(read_all(fs::path(LUMETTA_ART_DIR) / c.file), config, error))
+        ASSERT_TRUE(engine::ParticleConfig::parse(read_all(fs::path(LUMETTA_ART_DIR) / c.file),
+                                                  config, error))
             << c.file << ": " << error;
         EXPECT_GT(config.max_particles, 0) << c.file;
-        if (c.burst) EXPECT_GT(config.duration, 0.0f) << c.file;
-        else EXPECT_LT(config.duration, 0.0f) << c.file;
+        if (c.burst)
+            EXPECT_GT(config.duration, 0.0f) << c.file;
+        else
+            EXPECT_LT(config.duration, 0.0f) << c.file;
         const ManifestEntry* tex = lumetta::art::find_entry(entries, config.texture_file);
         ASSERT_NE(tex, nullptr) << c.file << " uses " << config.texture_file;
         EXPECT_EQ(tex->kind, AssetKind::image);

@@ -13,7 +13,8 @@ namespace {
 
 class DesktopAudioSuspend : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = true}};
+    testing_support::EngineHarness harness{
+        {.render = false, .strict_assets = false, .use_art_pack = true}};
     std::unique_ptr<engine::SdlMixerBackend> mixer;
 
     void SetUp() override {

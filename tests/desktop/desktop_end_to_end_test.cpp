@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,9 @@ protected:
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
-    void write(const std::string& name, const std::string& text) { std::ofstream(dir + "/" + name) << text; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir + "/" + name) << text;
+    }
     std::string read(const std::string& name) {
         std::string s;
         engine::FileUtils::read_file(dir + "/" + name, s);
@@ -42,8 +44,8 @@ protected:
     // Runs the player as it is, `env` before it (such as "env -u DISPLAY");
     // returns its exit code, stdout in out.txt, stderr in err.txt.
     int run_plain(const std::string& env, const std::string& args) {
-        const std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' " + args +
-                                " > '" + dir + "/out.txt' 2> '" + dir + "/err.txt'";
+        const std::string cmd = env + " SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) +
+                                "' " + args + " > '" + dir + "/out.txt' 2> '" + dir + "/err.txt'";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -57,9 +59,10 @@ protected:
     // The same in a window on SDL's dummy video driver.
     int run_windowed(const std::string& args) { return run_in("", args, "SDL_VIDEODRIVER=dummy "); }
     int run_in(const std::string& mode, const std::string& args, const std::string& env = "") {
-        const std::string cmd = env + "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' " + mode + " --assets '" +
-                                testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args + " > '" +
-                                dir + "/out.txt' 2> '" + dir + "/err.txt'";
+        const std::string cmd = env + "SDL_AUDIODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) +
+                                "' " + mode + " --assets '" + testing_support::art_pack_dir() +
+                                "' --data-dir '" + dir + "/data' " + args + " > '" + dir +
+                                "/out.txt' 2> '" + dir + "/err.txt'";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -75,9 +78,10 @@ TEST_F(DesktopEndToEnd, AScriptedRunLeavesATraceScreenshotsAndADump) {
           "wait 0.5\n"
           "back\n"
           "quit\n");
-    ASSERT_EQ(run("--script '" + dir + "/play.txt' --trace '" + dir + "/trace.jsonl' --screenshot '" + dir +
-                  "/last.png' --dump-scene '" + dir + "/scene.json'"),
-              0)
+    ASSERT_EQ(
+        run("--script '" + dir + "/play.txt' --trace '" + dir + "/trace.jsonl' --screenshot '" +
+            dir + "/last.png' --dump-scene '" + dir + "/scene.json'"),
+        0)
         << read("err.txt");
     const std::string trace = read("trace.jsonl");
     ASSERT_FALSE(trace.empty());
@@ -123,19 +127,24 @@ TEST_F(DesktopEndToEnd, FrameFiguresComeOneLinePerScreen) {
     // Headless draws only what it saves unless told to draw every frame.
     for (const bool every : {true, false}) {
         SCOPED_TRACE(every ? "drawing every frame" : "drawing only shots");
-        ASSERT_EQ(run("--seconds 5 --frame-stats '" + dir + "/loading.jsonl'" + (every ? " --draw-every-frame" : "")),
+        ASSERT_EQ(run("--seconds 5 --frame-stats '" + dir + "/loading.jsonl'" +
+                      (every ? " --draw-every-frame" : "")),
                   0)
             << read("err.txt");
         const std::string loading = read("loading.jsonl");
-        EXPECT_EQ(loading.rfind("{\"scene\":\"Loading_Screen\",\"overlay\":\"\",\"frames\":300,", 0), 0u)
+        EXPECT_EQ(
+            loading.rfind("{\"scene\":\"Loading_Screen\",\"overlay\":\"\",\"frames\":300,", 0), 0u)
             << loading;
-        EXPECT_NE(loading.find(every ? "\"drawn\":300," : "\"drawn\":0,"), std::string::npos) << loading;
+        EXPECT_NE(loading.find(every ? "\"drawn\":300," : "\"drawn\":0,"), std::string::npos)
+            << loading;
         EXPECT_NE(loading.find("\"peak_rss_mib\":"), std::string::npos);
         EXPECT_EQ(std::count(loading.begin(), loading.end(), '\n'), 1);
     }
     // The loading screen hands over to the menu, where the language popup opens.
     write("menu.txt", "wait 12\ntap 100 200\nwait 0.5\nquit\n");
-    ASSERT_EQ(run("--draw-every-frame --script '" + dir + "/menu.txt' --frame-stats '" + dir + "/menu.jsonl'"), 0)
+    ASSERT_EQ(run("--draw-every-frame --script '" + dir + "/menu.txt' --frame-stats '" + dir +
+                  "/menu.jsonl'"),
+              0)
         << read("err.txt");
     const std::string menu = read("menu.jsonl");
     EXPECT_EQ(std::count(menu.begin(), menu.end(), '\n'), 3) << menu;
@@ -150,7 +159,8 @@ TEST_F(DesktopEndToEnd, FrameFiguresComeOneLinePerScreen) {
 
 TEST_F(DesktopEndToEnd, AWindowSavesTheShotsItIsAskedFor) {
     write("shots.txt", "wait 0.2\nshot a.png\nwait 0.2\nshot b.png\nquit\n");
-    ASSERT_EQ(run_windowed("--script '" + dir + "/shots.txt' --shots '" + dir + "' --screenshot '" + dir + "/last.png'"),
+    ASSERT_EQ(run_windowed("--script '" + dir + "/shots.txt' --shots '" + dir + "' --screenshot '" +
+                           dir + "/last.png'"),
               0)
         << read("err.txt");
     for (const char* shot : {"a.png", "b.png", "last.png"}) {
@@ -180,14 +190,17 @@ TEST_F(DesktopEndToEnd, AMalformedScriptStopsWithItsLineNumber) {
 TEST_F(DesktopEndToEnd, ScriptShotsStayInTheShotsFolder) {
     write("victim.txt", "a text file\n");
     write("good.txt", "wait 0.1\nshot one.png\n");
-    ASSERT_EQ(run("--script '" + dir + "/good.txt' --shots '" + dir + "/pictures'"), 0) << read("err.txt");
+    ASSERT_EQ(run("--script '" + dir + "/good.txt' --shots '" + dir + "/pictures'"), 0)
+        << read("err.txt");
     EXPECT_EQ(engine::Image::load_file(dir + "/pictures/one.png").width, 768);
     EXPECT_FALSE(fs::exists(dir + "/data/shots"));
-    for (const std::string& name : {std::string("../victim.txt"), dir + "/victim.txt", std::string("sub/one.png")}) {
+    for (const std::string& name :
+         {std::string("../victim.txt"), dir + "/victim.txt", std::string("sub/one.png")}) {
         SCOPED_TRACE(name);
         write("bad.txt", "wait 0.1\nshot " + name + "\n");
         EXPECT_EQ(run("--script '" + dir + "/bad.txt' --shots '" + dir + "/pictures'"), 2);
-        EXPECT_NE(read("err.txt").find("line 2: 'shot' takes a bare file name"), std::string::npos) << read("err.txt");
+        EXPECT_NE(read("err.txt").find("line 2: 'shot' takes a bare file name"), std::string::npos)
+            << read("err.txt");
         EXPECT_EQ(read("victim.txt"), "a text file\n");
     }
 }
@@ -199,8 +212,9 @@ TEST_F(DesktopEndToEnd, AScriptThatIsNotAFileIsRefused) {
         std::string path;
         const char* why;
     };
-    for (const Case& c : {Case{"/dev/zero", "not a regular file"}, Case{dir + "/folder.script", "is a folder"},
-                          Case{dir + "/none.script", "No such file"}}) {
+    for (const Case& c :
+         {Case{"/dev/zero", "not a regular file"}, Case{dir + "/folder.script", "is a folder"},
+          Case{dir + "/none.script", "No such file"}}) {
         SCOPED_TRACE(c.path);
         EXPECT_EQ(run("--script '" + c.path + "'"), 2);
         EXPECT_NE(read("err.txt").find(c.why), std::string::npos) << read("err.txt");
@@ -212,11 +226,13 @@ TEST_F(DesktopEndToEnd, AScriptThatIsNotAFileIsRefused) {
 TEST_F(DesktopEndToEnd, ATraceOrARecordingThatCannotBeWrittenFailsTheRun) {
     ASSERT_EQ(run("--seconds 0.5 --trace '" + dir + "/trace.jsonl'"), 0) << read("err.txt");
     EXPECT_EQ(run("--seconds 0.5 --trace /dev/full"), 1);
-    EXPECT_NE(read("err.txt").find("cannot write the trace '/dev/full': No space left on device"), std::string::npos)
+    EXPECT_NE(read("err.txt").find("cannot write the trace '/dev/full': No space left on device"),
+              std::string::npos)
         << read("err.txt");
     EXPECT_NE(run("--seconds 0.2 --record /dev/full"), 0);
-    EXPECT_NE(read("err.txt").find("cannot write the recording '/dev/full': No space left on device"),
-              std::string::npos)
+    EXPECT_NE(
+        read("err.txt").find("cannot write the recording '/dev/full': No space left on device"),
+        std::string::npos)
         << read("err.txt");
 }
 
@@ -232,9 +248,12 @@ TEST_F(DesktopEndToEnd, ClearFailuresComeBeforeAnyWindow) {
         std::vector<std::string> says;
     };
     const Case cases[] = {
-        {"--assets '" + dir + "/nope'", 2, {"the art folder '" + dir + "/nope' does not exist", "--assets"}},
+        {"--assets '" + dir + "/nope'",
+         2,
+         {"the art folder '" + dir + "/nope' does not exist", "--assets"}},
         {"--assets '" + dir + "/empty'", 2, {"'" + dir + "/empty' holds no art pack"}},
-        {"--assets '" + testing_support::art_pack_dir() + "' --seconds 1", 1,
+        {"--assets '" + testing_support::art_pack_dir() + "' --seconds 1",
+         1,
          {"cannot open a window: no display", "--headless"}},
     };
     for (const Case& c : cases) {
@@ -246,7 +265,8 @@ TEST_F(DesktopEndToEnd, ClearFailuresComeBeforeAnyWindow) {
     // Nothing of a window was remembered.
     EXPECT_FALSE(std::filesystem::exists(dir + "/data/desktop-window.txt"));
     // An art folder named by the environment is checked the same way.
-    EXPECT_EQ(run_plain(no_display + " LUMETTA_ASSETS='" + dir + "/empty'", "--headless --seconds 1"), 2);
+    EXPECT_EQ(
+        run_plain(no_display + " LUMETTA_ASSETS='" + dir + "/empty'", "--headless --seconds 1"), 2);
     EXPECT_NE(read("err.txt").find("holds no art pack"), std::string::npos) << read("err.txt");
 }
 
@@ -256,7 +276,8 @@ TEST_F(DesktopEndToEnd, VersionAndHelpNameTheEnvironmentAndTheExitCodes) {
     EXPECT_EQ(count_of(read("out.txt"), "\n"), 1);
     ASSERT_EQ(run_plain("", "--help"), 0);
     const std::string help = read("out.txt");
-    for (const char* part : {"LUMETTA_LOG", "LUMETTA_DATA_DIR", "LUMETTA_ASSETS", "--version", "Exit codes", "F11"}) {
+    for (const char* part :
+         {"LUMETTA_LOG", "LUMETTA_DATA_DIR", "LUMETTA_ASSETS", "--version", "Exit codes", "F11"}) {
         EXPECT_NE(help.find(part), std::string::npos) << part;
     }
 }
@@ -264,12 +285,13 @@ TEST_F(DesktopEndToEnd, VersionAndHelpNameTheEnvironmentAndTheExitCodes) {
 TEST_F(DesktopEndToEnd, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGamePlaysOn) {
     write("blocker", "a file where the data folder's parent should be");
     write("play.txt",
-          "wait 11\n"          // the loading screen hands over to the menu; the first-run flush failed
+          "wait 11\n"  // the loading screen hands over to the menu; the first-run flush failed
           "tap 384 512\n"
           "wait 1\n"
           "quit\n");
-    const std::string args = "--headless --assets '" + testing_support::art_pack_dir() + "' --data-dir '" + dir +
-                             "/blocker/data' --script '" + dir + "/play.txt' --screenshot '" + dir + "/last.png'";
+    const std::string args = "--headless --assets '" + testing_support::art_pack_dir() +
+                             "' --data-dir '" + dir + "/blocker/data' --script '" + dir +
+                             "/play.txt' --screenshot '" + dir + "/last.png'";
     ASSERT_EQ(run_plain("", args), 0) << read("err.txt");
     const std::string err = read("err.txt");
     EXPECT_EQ(count_of(err, "cannot create the data folder"), 1) << err;

@@ -26,9 +26,8 @@ protected:
     void SetUp() override {
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        engine::log::set_sink([this](engine::LogLevel, std::string_view line) {
-            lines.emplace_back(line);
-        });
+        engine::log::set_sink(
+            [this](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
         lumetta::install_desktop_host(false);
     }
     void TearDown() override {

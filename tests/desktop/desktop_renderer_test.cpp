@@ -1,9 +1,8 @@
 // The window's renderer: which one the player takes, and how it filters on
 // a GL renderer (where the machine has one).
 
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
@@ -23,8 +22,8 @@ TEST(DesktopRenderer, SoftwareRasterisersAreToldApartFromGpus) {
     for (const Case c : {Case{"llvmpipe (LLVM 15.0.6, 256 bits)", true}, Case{"softpipe", true},
                          Case{"Mesa DRI swrast", true}, Case{"Software Rasterizer", true},
                          Case{"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
-                         Case{"NVIDIA GeForce GTX 1060/PCIe/SSE2", false}, Case{"AMD Radeon RX 580 (radeonsi)", false},
-                         Case{"", false}}) {
+                         Case{"NVIDIA GeForce GTX 1060/PCIe/SSE2", false},
+                         Case{"AMD Radeon RX 580 (radeonsi)", false}, Case{"", false}}) {
         EXPECT_EQ(desktop::is_software_rasterizer(c.gl_renderer), c.software) << c.gl_renderer;
     }
 }
@@ -51,8 +50,10 @@ protected:
         if (window != nullptr) SDL_DestroyWindow(window);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         desktop::set_requested_renderer("");
-        if (had_env) setenv("SDL_RENDER_DRIVER", saved_env.c_str(), 1);
-        else unsetenv("SDL_RENDER_DRIVER");
+        if (had_env)
+            setenv("SDL_RENDER_DRIVER", saved_env.c_str(), 1);
+        else
+            unsetenv("SDL_RENDER_DRIVER");
         SDL_ResetHint(SDL_HINT_RENDER_DRIVER);
         SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     }
@@ -103,12 +104,14 @@ TEST_F(WindowRenderer, ByItselfThePlayerNeverDrawsOnASoftwareRasterisersGl) {
 // linear filtering once it is scaled or turned.
 TEST(GlRendererFilter, NearestAtOneTexelAPixelLinearOtherwise) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no video: " << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("gl test", 0, 0, 96, 128, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    SDL_Window* window =
+        SDL_CreateWindow("gl test", 0, 0, 96, 128, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
     SDL_Renderer* sdl = nullptr;
     if (window != nullptr) {
         for (int i = 0; i < SDL_GetNumRenderDrivers() && sdl == nullptr; ++i) {
             SDL_RendererInfo info{};
-            if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string(info.name).rfind("opengl", 0) == 0) {
+            if (SDL_GetRenderDriverInfo(i, &info) == 0 &&
+                std::string(info.name).rfind("opengl", 0) == 0) {
                 sdl = SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
             }
         }
@@ -127,8 +130,8 @@ TEST(GlRendererFilter, NearestAtOneTexelAPixelLinearOtherwise) {
         engine::Texture tex("filter", img);
         auto mode_after = [&](engine::Size size, const engine::Affine& to_world) {
             r.begin_frame();
-            r.draw_textured_quad(tex, {0, 0, 8, 8}, size, to_world, {255, 255, 255, 255}, engine::BlendMode::Blend,
-                                 false, false);
+            r.draw_textured_quad(tex, {0, 0, 8, 8}, size, to_world, {255, 255, 255, 255},
+                                 engine::BlendMode::Blend, false, false);
             r.flush();
             SDL_ScaleMode mode = SDL_ScaleModeBest;
             SDL_GetTextureScaleMode(static_cast<SDL_Texture*>(r.sdl_texture_for(tex)), &mode);

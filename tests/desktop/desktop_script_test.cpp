@@ -128,7 +128,9 @@ public:
     void enter_background() override { log.push_back("background@" + std::to_string(frames)); }
     void enter_foreground() override { log.push_back("foreground@" + std::to_string(frames)); }
     void back_key() override { log.push_back("back@" + std::to_string(frames)); }
-    void screenshot(const std::string& f, int line) override { log.push_back("shot " + f + " line " + std::to_string(line) + "@" + std::to_string(frames)); }
+    void screenshot(const std::string& f, int line) override {
+        log.push_back("shot " + f + " line " + std::to_string(line) + "@" + std::to_string(frames));
+    }
     void quit() override { log.push_back("quit@" + std::to_string(frames)); }
 
 private:
@@ -157,26 +159,46 @@ TEST(DesktopScript, RunsCommandsFrameByFrame) {
     EXPECT_EQ(frames, 2);
     // Press, N evenly spaced moves one frame apart, release.
     EXPECT_EQ(play("drag 0 0 30 60 3\n"),
-              (std::vector<std::string>{"down 0 0@0", "move 10 20@0", "move 20 40@1", "move 30 60@2", "up 30 60@3"}));
+              (std::vector<std::string>{"down 0 0@0", "move 10 20@0", "move 20 40@1",
+                                        "move 30 60@2", "up 30 60@3"}));
     // wait runs the frames of its seconds (0.25 s a frame here); shot takes none.
     EXPECT_EQ(play("wait 1\nshot a.png\nup 5 5\n"),
               (std::vector<std::string>{"shot a.png line 2@4", "up 5 5@4"}));
     // A second finger's phases and a cancel each take a frame; going to the
     // background and back takes none.
-    EXPECT_EQ(play("down 1 1\ndown2 2 2\nmove2 3 3\nup2 3 3\ncancel2 4 4\nbackground\nwait 0.5\nforeground\ncancel 1 1\n"),
-              (std::vector<std::string>{"down 1 1@0", "down2 2 2@1", "move2 3 3@2", "up2 3 3@3", "cancel2 4 4@4",
-                                        "background@5", "foreground@7", "cancel 1 1@7"}));
+    EXPECT_EQ(play("down 1 1\ndown2 2 2\nmove2 3 3\nup2 3 3\ncancel2 4 4\nbackground\nwait "
+                   "0.5\nforeground\ncancel 1 1\n"),
+              (std::vector<std::string>{"down 1 1@0", "down2 2 2@1", "move2 3 3@2", "up2 3 3@3",
+                                        "cancel2 4 4@4", "background@5", "foreground@7",
+                                        "cancel 1 1@7"}));
     // Nothing after quit runs.
-    EXPECT_EQ(play("down 1 1\nquit\ntap 2 2\n"), (std::vector<std::string>{"down 1 1@0", "quit@1"}));
+    EXPECT_EQ(play("down 1 1\nquit\ntap 2 2\n"),
+              (std::vector<std::string>{"down 1 1@0", "quit@1"}));
 }
 
 TEST(DesktopOptions, ParsesTheCommandLine) {
     desktop::Options o;
     std::string error;
-    ASSERT_TRUE(desktop::parse_options({"--headless", "--seconds", "2.5", "--screenshot", "out.png", "--script=s.txt",
-                                        "--trace", "t.jsonl", "--dump-scene", "d.json", "--data-dir", "/tmp/d",
-                                        "--assets", "/tmp/a", "--lang", "DE", "--frame-stats", "f.jsonl",
-                                        "--draw-every-frame", "--renderer=software"},
+    ASSERT_TRUE(desktop::parse_options({"--headless",
+                                        "--seconds",
+                                        "2.5",
+                                        "--screenshot",
+                                        "out.png",
+                                        "--script=s.txt",
+                                        "--trace",
+                                        "t.jsonl",
+                                        "--dump-scene",
+                                        "d.json",
+                                        "--data-dir",
+                                        "/tmp/d",
+                                        "--assets",
+                                        "/tmp/a",
+                                        "--lang",
+                                        "DE",
+                                        "--frame-stats",
+                                        "f.jsonl",
+                                        "--draw-every-frame",
+                                        "--renderer=software"},
                                        o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -196,9 +218,16 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     ASSERT_TRUE(desktop::parse_options({"--help"}, o, error));
     EXPECT_TRUE(o.help);
 
-    for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-             {"--seconds"}, {"--seconds", "abc"}, {"--seconds", "-1"}, {"--lang", "english"}, {"--bogus"},
-             {"--trace="}, {"stray"}, {"--frame-stats"}, {"--renderer="}}) {
+    for (const std::vector<std::string>& bad :
+         std::vector<std::vector<std::string>>{{"--seconds"},
+                                               {"--seconds", "abc"},
+                                               {"--seconds", "-1"},
+                                               {"--lang", "english"},
+                                               {"--bogus"},
+                                               {"--trace="},
+                                               {"stray"},
+                                               {"--frame-stats"},
+                                               {"--renderer="}}) {
         SCOPED_TRACE(bad[0]);
         EXPECT_FALSE(desktop::parse_options(bad, o, error));
         EXPECT_FALSE(error.empty());
@@ -209,10 +238,12 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
 class NamedLayer : public engine::Layer {};
 
 TEST(DesktopSceneDump, WritesTheTreeInDrawingOrder) {
-    testing_support::EngineHarness harness({.render = false, .strict_assets = false, .use_art_pack = false});
+    testing_support::EngineHarness harness(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
     auto scene = engine::Scene::create();
     auto layer = std::make_unique<NamedLayer>();
-    auto tex = engine::TextureCache::instance().add_texture("tex \"q\"", engine::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
+    auto tex = engine::TextureCache::instance().add_texture(
+        "tex \"q\"", engine::Image{2, 2, std::vector<std::uint8_t>(16, 255)});
     auto top = engine::Sprite::create_with_texture(tex);
     top->set_tag(7);
     top->set_position(1.5f, 2);
@@ -239,12 +270,13 @@ TEST(DesktopSceneDump, WritesTheTreeInDrawingOrder) {
 // headless view of the default window size.
 class DesktopInputTest : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = false, .strict_assets = false, .use_art_pack = false}};
     std::unique_ptr<engine::View> view = engine::HeadlessView::create("window", 576, 768);
     std::vector<std::string> got;
     int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0;
-    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; },
-                                 [this] { ++fullscreen_toggles; }}};
+    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; },
+                                 [this] { ++quits; }, [this] { ++fullscreen_toggles; }}};
 
     void SetUp() override {
         ASSERT_NE(view, nullptr);
@@ -252,19 +284,25 @@ protected:
         auto scene = engine::Scene::create();
         auto layer = engine::Layer::create();
         auto listener = std::make_unique<engine::TouchListener>();
-        listener->on_began = [this](engine::Touch& t) { record("began", t); return true; };
+        listener->on_began = [this](engine::Touch& t) {
+            record("began", t);
+            return true;
+        };
         listener->on_moved = [this](engine::Touch& t) { record("moved", t); };
         listener->on_ended = [this](engine::Touch& t) { record("ended", t); };
         layer->add_touch_listener(std::move(listener));
         auto keys = std::make_unique<engine::KeyListener>();
-        keys->on_released = [this](engine::KeyEvent& e) { got.push_back("key " + std::to_string(int(e.code))); };
+        keys->on_released = [this](engine::KeyEvent& e) {
+            got.push_back("key " + std::to_string(int(e.code)));
+        };
         layer->add_key_listener(std::move(keys));
         scene->add(std::move(layer));
         harness.run(std::move(scene));
     }
     void record(const char* what, const engine::Touch& t) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %g %g", what, double(t.location.x), double(t.location.y));
+        std::snprintf(buf, sizeof buf, "%s %g %g", what, double(t.location.x),
+                      double(t.location.y));
         got.emplace_back(buf);
     }
     void mouse(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
@@ -299,10 +337,10 @@ protected:
 };
 
 TEST_F(DesktopInputTest, TheLeftButtonIsTheSingleTouchInDesignPoints) {
-    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);          // window top-left
-    mouse(SDL_MOUSEMOTION, 288, 384);          // window centre
-    mouse(SDL_MOUSEBUTTONUP, 576, 768);        // bottom-right
-    mouse(SDL_MOUSEMOTION, 10, 10);            // no button: nothing
+    mouse(SDL_MOUSEBUTTONDOWN, 0, 0);    // window top-left
+    mouse(SDL_MOUSEMOTION, 288, 384);    // window centre
+    mouse(SDL_MOUSEBUTTONUP, 576, 768);  // bottom-right
+    mouse(SDL_MOUSEMOTION, 10, 10);      // no button: nothing
     mouse(SDL_MOUSEBUTTONDOWN, 5, 5, 0, SDL_BUTTON_RIGHT);
     mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID);  // a touch's mouse copy
     EXPECT_EQ(got, (std::vector<std::string>{"began 0 1024", "moved 384 512", "ended 768 0"}));

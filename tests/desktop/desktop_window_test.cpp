@@ -28,14 +28,14 @@ TEST(DesktopLetterbox, KeepsThreeByFourCentredInAnyFrame) {
         float x, y, w, h;
     };
     const Case cases[] = {
-        {576, 768, 0, 0, 576, 768},        // the window's own shape: no bars
+        {576, 768, 0, 0, 576, 768},  // the window's own shape: no bars
         {768, 1024, 0, 0, 768, 1024},
-        {1000, 768, 212, 0, 576, 768},     // wide: bars left and right
-        {1920, 1080, 555, 0, 810, 1080},   // a fullscreen desktop
-        {576, 1000, 0, 116, 576, 768},     // tall: bars above and below
-        {577, 768, 0, 0, 576, 768},        // an odd pixel goes to the right bar
+        {1000, 768, 212, 0, 576, 768},    // wide: bars left and right
+        {1920, 1080, 555, 0, 810, 1080},  // a fullscreen desktop
+        {576, 1000, 0, 116, 576, 768},    // tall: bars above and below
+        {577, 768, 0, 0, 576, 768},       // an odd pixel goes to the right bar
         {3, 4, 0, 0, 3, 4},
-        {1, 1000, 0, 499, 1, 1},           // never empty
+        {1, 1000, 0, 499, 1, 1},  // never empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fw << "x" << c.fh);
@@ -54,7 +54,9 @@ public:
         set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     }
     engine::Size frame_size() const override { return frame_; }
-    engine::Rect viewport() const override { return desktop::WindowView::letterbox(frame_, design_size()); }
+    engine::Rect viewport() const override {
+        return desktop::WindowView::letterbox(frame_, design_size());
+    }
     engine::Renderer* renderer() override { return nullptr; }
     void begin_frame() override {}
     void end_frame() override {}
@@ -66,7 +68,8 @@ private:
 
 class DesktopLetterboxInput : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = false, .strict_assets = false, .use_art_pack = false}};
     LetterboxedFrame view{{1000, 768}};  // game at x 212..788
     std::vector<std::string> got;
     desktop::DesktopInput input{{}};
@@ -75,7 +78,10 @@ protected:
         auto scene = engine::Scene::create();
         auto layer = engine::Layer::create();
         auto listener = std::make_unique<engine::TouchListener>();
-        listener->on_began = [this](engine::Touch& t) { record("began", t); return true; };
+        listener->on_began = [this](engine::Touch& t) {
+            record("began", t);
+            return true;
+        };
         listener->on_moved = [this](engine::Touch& t) { record("moved", t); };
         listener->on_ended = [this](engine::Touch& t) { record("ended", t); };
         layer->add_touch_listener(std::move(listener));
@@ -84,7 +90,8 @@ protected:
     }
     void record(const char* what, const engine::Touch& t) {
         char buf[64];
-        std::snprintf(buf, sizeof buf, "%s %g %g", what, double(t.location.x), double(t.location.y));
+        std::snprintf(buf, sizeof buf, "%s %g %g", what, double(t.location.x),
+                      double(t.location.y));
         got.emplace_back(buf);
     }
     void mouse(Uint32 type, int x, int y) {
@@ -114,12 +121,12 @@ TEST_F(DesktopLetterboxInput, TheGameAreaMapsTheWholeDesignSpaceAndTheBarsTakeNo
     mouse(SDL_MOUSEBUTTONDOWN, 100, 300);  // left bar: nothing starts
     mouse(SDL_MOUSEMOTION, 500, 300);
     mouse(SDL_MOUSEBUTTONUP, 500, 300);
-    mouse(SDL_MOUSEBUTTONDOWN, 950, 10);   // right bar
+    mouse(SDL_MOUSEBUTTONDOWN, 950, 10);  // right bar
     mouse(SDL_MOUSEBUTTONUP, 950, 10);
     EXPECT_TRUE(got.empty());
-    mouse(SDL_MOUSEBUTTONDOWN, 212, 0);    // the game's top-left corner
-    mouse(SDL_MOUSEMOTION, 500, 384);      // its centre
-    mouse(SDL_MOUSEBUTTONUP, 788, 768);    // bottom-right
+    mouse(SDL_MOUSEBUTTONDOWN, 212, 0);  // the game's top-left corner
+    mouse(SDL_MOUSEMOTION, 500, 384);    // its centre
+    mouse(SDL_MOUSEBUTTONUP, 788, 768);  // bottom-right
     EXPECT_EQ(got, (std::vector<std::string>{"began 0 1024", "moved 384 512", "ended 768 0"}));
     got.clear();
     // Fingers are normalised to the whole window, bars included.
@@ -132,10 +139,11 @@ TEST_F(DesktopLetterboxInput, TheGameAreaMapsTheWholeDesignSpaceAndTheBarsTakeNo
 
 TEST_F(DesktopLetterboxInput, ATouchSlidingIntoABarStaysOnTheGamesEdge) {
     mouse(SDL_MOUSEBUTTONDOWN, 500, 384);
-    mouse(SDL_MOUSEMOTION, 100, 384);      // into the left bar
-    mouse(SDL_MOUSEMOTION, 999, -20);      // past the top-right, outside the window
-    mouse(SDL_MOUSEBUTTONUP, 990, 900);    // let go below the right bar
-    EXPECT_EQ(got, (std::vector<std::string>{"began 384 512", "moved 0 512", "moved 768 1024", "ended 768 0"}));
+    mouse(SDL_MOUSEMOTION, 100, 384);    // into the left bar
+    mouse(SDL_MOUSEMOTION, 999, -20);    // past the top-right, outside the window
+    mouse(SDL_MOUSEBUTTONUP, 990, 900);  // let go below the right bar
+    EXPECT_EQ(got, (std::vector<std::string>{"began 384 512", "moved 0 512", "moved 768 1024",
+                                             "ended 768 0"}));
     EXPECT_FALSE(input.touching());
 }
 
@@ -169,9 +177,9 @@ TEST(DesktopWindowState, ReadsWhatItWritesAndShrugsOffDamage) {
         {"\x01\xff garbage\n=\n==\n", defaults},
         {"width=10\nheight=99999999\n", with(192, 16384, {}, {}, false)},
         {"width=abc\nheight=12.5\nfullscreen=2\n", defaults},
-        {"x=5\n", defaults},                          // half a place is no place
+        {"x=5\n", defaults},  // half a place is no place
         {" width = 600 \r\n y=7\nx=8\nfullscreen=1\n", with(600, 768, 8, 7, true)},
-        {"width=99999999999999999999\n", defaults},   // out of range
+        {"width=99999999999999999999\n", defaults},  // out of range
         {"# a comment\nheight=800\nunknown=1\n", with(576, 800, {}, {}, false)},
     };
     for (const Case& c : cases) {
@@ -189,12 +197,12 @@ TEST(DesktopWindowState, APlaceOffEveryDisplayIsDroppedAndASizeTooLargeShrinks) 
     };
     const Case cases[] = {
         {100, 100, 576, 768, true, 576, 768},
-        {2000, 500, 576, 768, true, 576, 768},    // on the second display
-        {-500, 100, 576, 768, true, 576, 768},    // mostly off the left edge, its right part on
-        {-560, 100, 576, 768, false, 576, 768},   // only a sliver left
-        {5000, 100, 576, 768, false, 576, 768},   // a display that is gone
-        {100, 1070, 576, 768, false, 576, 768},   // its top below every display
-        {100, 100, 4000, 3000, true, 1920, 1080}, // larger than the largest display
+        {2000, 500, 576, 768, true, 576, 768},     // on the second display
+        {-500, 100, 576, 768, true, 576, 768},     // mostly off the left edge, its right part on
+        {-560, 100, 576, 768, false, 576, 768},    // only a sliver left
+        {5000, 100, 576, 768, false, 576, 768},    // a display that is gone
+        {100, 1070, 576, 768, false, 576, 768},    // its top below every display
+        {100, 100, 4000, 3000, true, 1920, 1080},  // larger than the largest display
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " " << c.w << "x" << c.h);
@@ -235,7 +243,8 @@ TEST(DesktopArtFolder, NamesAFolderThatIsMissingOrHoldsNoPack) {
     fs::create_directories(dir + "/empty");
     fs::create_directories(dir + "/music-only");
     std::ofstream(dir + "/music-only/egypt.mp3") << "x";
-    fs::create_directories(dir + "/egypt.mp3-folder/egypt.mp3");  // a folder of that name is no file
+    fs::create_directories(dir +
+                           "/egypt.mp3-folder/egypt.mp3");  // a folder of that name is no file
     struct Case {
         std::string dir;
         const char* says;  // empty: a pack
@@ -262,8 +271,10 @@ TEST(DesktopArtFolder, NamesAFolderThatIsMissingOrHoldsNoPack) {
     // (bin -> share/lumetta-glowup/pack) before the build tree's.
     fs::create_directories(dir + "/prefix/bin");
     fs::create_directories(dir + "/prefix/share/lumetta-glowup/pack");
-    EXPECT_EQ(desktop::default_art_dir(dir + "/prefix/bin"), dir + "/prefix/share/lumetta-glowup/pack");
-    EXPECT_EQ(desktop::default_art_dir(dir + "/prefix/bin/"), dir + "/prefix/share/lumetta-glowup/pack");
+    EXPECT_EQ(desktop::default_art_dir(dir + "/prefix/bin"),
+              dir + "/prefix/share/lumetta-glowup/pack");
+    EXPECT_EQ(desktop::default_art_dir(dir + "/prefix/bin/"),
+              dir + "/prefix/share/lumetta-glowup/pack");
     fs::remove_all(dir);
 }
 

@@ -24,7 +24,8 @@ namespace e2e {
 class TempDir {
 public:
     TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-e2e-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "lumetta-e2e-XXXXXX").string();
         if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
     }
     ~TempDir() {
@@ -49,11 +50,12 @@ inline std::string read_text(const std::string& path) {
 /// Runs lumetta-glowup on the build's art pack with `args` (SDL's dummy
 /// drivers, settings and pictures in DIR/`data`); its output lands in
 /// DIR/out.txt and DIR/err.txt. Returns the exit code.
-inline int run_player(const TempDir& dir, const std::string& args, const std::string& data = "data") {
-    const std::string cmd = "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" +
-                            std::string(LUMETTA_GLOWUP_EXE) + "' --assets '" + testing_support::art_pack_dir() +
-                            "' --data-dir '" + (dir / data) + "' " + args + " > '" + (dir / "out.txt") +
-                            "' 2> '" + (dir / "err.txt") + "'";
+inline int run_player(const TempDir& dir, const std::string& args,
+                      const std::string& data = "data") {
+    const std::string cmd =
+        "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) +
+        "' --assets '" + testing_support::art_pack_dir() + "' --data-dir '" + (dir / data) + "' " +
+        args + " > '" + (dir / "out.txt") + "' 2> '" + (dir / "err.txt") + "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

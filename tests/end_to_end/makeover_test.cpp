@@ -30,25 +30,35 @@ namespace {
 const std::vector<std::string> kMakeoverFlow = {
     "scene Loading_Screen",
     "host extiDialog",  // the back key on the loading screen
-    "host showChartboost_FULLAD", "scene HelloWorld",
-    "host showChartboost_FULLAD", "scene HelloWorld",  // rebuilt by the language choice
-    "host showFullAd", "scene level_screen",
+    "host showChartboost_FULLAD",
+    "scene HelloWorld",
+    "host showChartboost_FULLAD",
+    "scene HelloWorld",  // rebuilt by the language choice
+    "host showFullAd",
+    "scene level_screen",
     "scene spa_screen_playarea",
-    "host showFullAd", "scene level_screen",
+    "host showFullAd",
+    "scene level_screen",
     "scene Hair_Spa_Screen_Playarea",
     "host AppLovin_FullAd",  // after the towel stage
-    "host showFullAd", "scene level_screen",
+    "host showFullAd",
+    "scene level_screen",
     "scene Nail_Spa_Playarea",
     "host AppLovin_FullAd",  // after the towel stage
-    "host showFullAd", "scene level_screen",
+    "host showFullAd",
+    "scene level_screen",
     "scene Makeup_screen_playarea",
-    "host showFullAd", "scene level_screen",
+    "host showFullAd",
+    "scene level_screen",
     "scene Dressup_playarea",
-    "host showFullAd", "scene level_screen",
+    "host showFullAd",
+    "scene level_screen",
     "scene photo_view_playarea",
     "host AppLovin_FullAd",  // the camera
-    "host shareFb", "host shareTwitter",
-    "host showFullAd", "scene level_screen",
+    "host shareFb",
+    "host shareTwitter",
+    "host showFullAd",
+    "scene level_screen",
 };
 
 struct Picture {
@@ -65,8 +75,10 @@ int colour_distance(const std::uint8_t* a, const std::uint8_t* b) {
 /// How well `item` (an art file drawn at `scale`, centred on the design
 /// point `centre`) shows in the picture: the share of its fully opaque
 /// pixels whose colour the picture has within a pixel of where it lands.
-double match(const Picture& pic, const std::string& item, float centre_x, float centre_y, int scale_down) {
-    const engine::Image art = engine::Image::load_file(testing_support::art_pack_dir() + "/" + item);
+double match(const Picture& pic, const std::string& item, float centre_x, float centre_y,
+             int scale_down) {
+    const engine::Image art =
+        engine::Image::load_file(testing_support::art_pack_dir() + "/" + item);
     if (art.empty()) return -1;
     // The item as drawn: each output pixel the mean of a block (scale 1/k).
     const int k = scale_down;
@@ -80,17 +92,21 @@ double match(const Picture& pic, const std::string& item, float centre_x, float 
             for (int dy = 0; dy < k; ++dy)
                 for (int dx = 0; dx < k; ++dx)
                     for (int c = 0; c < 4; ++c)
-                        sum[c] += art.pixels[(std::size_t(y * k + dy) * std::size_t(art.width) + std::size_t(x * k + dx)) * 4 +
+                        sum[c] += art.pixels[(std::size_t(y * k + dy) * std::size_t(art.width) +
+                                              std::size_t(x * k + dx)) *
+                                                 4 +
                                              std::size_t(c)];
             if (sum[3] < 255 * k * k) continue;  // edges mix with what lies below
-            const std::uint8_t colour[3] = {std::uint8_t(sum[0] / (k * k)), std::uint8_t(sum[1] / (k * k)),
+            const std::uint8_t colour[3] = {std::uint8_t(sum[0] / (k * k)),
+                                            std::uint8_t(sum[1] / (k * k)),
                                             std::uint8_t(sum[2] / (k * k))};
             ++opaque;
             bool found = false;
             for (int oy = -1; oy <= 1 && !found; ++oy) {
                 for (int ox = -1; ox <= 1 && !found; ++ox) {
                     const int px = left + x + ox, py = top + y + oy;
-                    if (px < 0 || py < 0 || px >= pic.image.width || py >= pic.image.height) continue;
+                    if (px < 0 || py < 0 || px >= pic.image.width || py >= pic.image.height)
+                        continue;
                     found = colour_distance(pic.at(px, py), colour) <= 24;
                 }
             }
@@ -101,7 +117,8 @@ double match(const Picture& pic, const std::string& item, float centre_x, float 
 }
 
 /// The item of `pattern` (1 to 10) that the picture shows best.
-int best_item(const Picture& pic, const char* pattern, float x, float y, int scale_down, double* best_score) {
+int best_item(const Picture& pic, const char* pattern, float x, float y, int scale_down,
+              double* best_score) {
     int best = 0;
     double score = -1;
     for (int n = 1; n <= 10; ++n) {
@@ -134,9 +151,10 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
     script.replace(at, marker.size(), "shot photo.png\n");
     std::ofstream(dir / "makeover.script") << script;
 
-    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --shots '" + dir.path() +
-                                       "' --trace '" + (dir / "trace.jsonl") + "'"),
-              0)
+    ASSERT_EQ(
+        e2e::run_player(dir, "--headless --script '" + (dir / "makeover.script") + "' --shots '" +
+                                 dir.path() + "' --trace '" + (dir / "trace.jsonl") + "'"),
+        0)
         << e2e::read_text(dir / "err.txt");
     const auto trace = e2e::parse_trace(e2e::read_text(dir / "trace.jsonl"));
     EXPECT_EQ(e2e::flow(trace), kMakeoverFlow);
@@ -203,10 +221,12 @@ TEST(MakeoverScript, TenRunsAtOnceWriteOneTrace) {
     std::string cmd;
     for (int i = 0; i < kRuns; ++i) {
         const std::string n = std::to_string(i);
-        cmd += "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) + "' --assets '" +
-               testing_support::art_pack_dir() + "' --data-dir '" + (dir / ("data" + n)) + "' --headless --script '" +
-               LUMETTA_MAKEOVER_SCRIPT + "' --trace '" + (dir / ("trace" + n + ".jsonl")) + "' 2> '" +
-               (dir / ("err" + n + ".txt")) + "' || echo " + n + " >> '" + (dir / "failed.txt") + "' &\n";
+        cmd += "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) +
+               "' --assets '" + testing_support::art_pack_dir() + "' --data-dir '" +
+               (dir / ("data" + n)) + "' --headless --script '" + LUMETTA_MAKEOVER_SCRIPT +
+               "' --trace '" + (dir / ("trace" + n + ".jsonl")) + "' 2> '" +
+               (dir / ("err" + n + ".txt")) + "' || echo " + n + " >> '" + (dir / "failed.txt") +
+               "' &\n";
     }
     cmd += "wait\n";
     std::ofstream(dir / "runs.sh") << cmd;
@@ -222,7 +242,8 @@ TEST(MakeoverScript, TenRunsAtOnceWriteOneTrace) {
         std::size_t k = 0;
         while (k < a.size() && k < b.size() && a[k].line == b[k].line) ++k;
         ADD_FAILURE() << "run " << i << " differs from run 0 at line " << k + 1 << ":\n  "
-                      << (k < a.size() ? a[k].line : "(end)") << "\n  " << (k < b.size() ? b[k].line : "(end)");
+                      << (k < a.size() ? a[k].line : "(end)") << "\n  "
+                      << (k < b.size() ? b[k].line : "(end)");
     }
 }
 
@@ -253,8 +274,9 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
         if (s == nullptr || s->children().empty()) return;
         engine::Node* screen = s->children().front().get();
         if (auto* c = dynamic_cast<lumetta::CareScene*>(screen)) {
-            care[c->class_name()] = {c->tool_needto_use, c->stage_count(),
-                                     c->settings_overlay != nullptr && c->settings_overlay->panel_open};
+            care[c->class_name()] = {
+                c->tool_needto_use, c->stage_count(),
+                c->settings_overlay != nullptr && c->settings_overlay->panel_open};
         }
         if (auto* p = dynamic_cast<photo_view_playarea*>(screen)) {
             photo_dress = p->dress->texture_file();
@@ -267,7 +289,8 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
     ASSERT_EQ(care.size(), 3u);
     for (const auto& [name, end] : care) {
         SCOPED_TRACE(name);
-        EXPECT_EQ(end.stage, end.stages + 1) << "left at stage " << end.stage << " of " << end.stages;
+        EXPECT_EQ(end.stage, end.stages + 1)
+            << "left at stage " << end.stage << " of " << end.stages;
     }
     // The hair and nail spas open the overlay's menu at their end; the script
     // leaves them by its menu button.

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "start/AppDelegate.h"
 #include "engine/Menu.h"
 #include "engine/View.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
@@ -32,6 +31,7 @@
 #include "scenes/photo/photo_view_playarea.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
+#include "start/AppDelegate.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -49,7 +49,8 @@ Rect world_box(const Node* n) {
     const Node* p = n->parent();
     if (p == nullptr) return b;
     const Vec2 a = p->convert_to_world_space(b.origin);
-    const Vec2 c = p->convert_to_world_space({b.origin.x + b.size.width, b.origin.y + b.size.height});
+    const Vec2 c =
+        p->convert_to_world_space({b.origin.x + b.size.width, b.origin.y + b.size.height});
     return {std::min(a.x, c.x), std::min(a.y, c.y), std::abs(c.x - a.x), std::abs(c.y - a.y)};
 }
 
@@ -59,8 +60,8 @@ Vec2 centre(const Node* n) {
 }
 
 bool near(const Rect& r, Vec2 p, float margin) {
-    return p.x >= r.origin.x - margin && p.x <= r.origin.x + r.size.width + margin && p.y >= r.origin.y - margin &&
-           p.y <= r.origin.y + r.size.height + margin;
+    return p.x >= r.origin.x - margin && p.x <= r.origin.x + r.size.width + margin &&
+           p.y >= r.origin.y - margin && p.y <= r.origin.y + r.size.height + margin;
 }
 
 /// The one sprite of the running scene showing `file`.
@@ -127,9 +128,9 @@ struct Activity {
 
 TEST(Navigation, EachHubTileOpensItsActivityOneSecondLaterAndHomeAndBackLeadToTheMenu) {
     const Activity activities[] = {
-        {"Level-2.png", "spa_screen_playarea"},      {"Level-1.png", "Hair_Spa_Screen_Playarea"},
-        {"Level-6.png", "Nail_Spa_Playarea"},        {"Level-3.png", "Makeup_screen_playarea"},
-        {"Level-4.png", "Dressup_playarea"},         {"Level-5.png", "photo_view_playarea"},
+        {"Level-2.png", "spa_screen_playarea"}, {"Level-1.png", "Hair_Spa_Screen_Playarea"},
+        {"Level-6.png", "Nail_Spa_Playarea"},   {"Level-3.png", "Makeup_screen_playarea"},
+        {"Level-4.png", "Dressup_playarea"},    {"Level-5.png", "photo_view_playarea"},
     };
     GameHarness h;
     for (const Activity& a : activities) {
@@ -232,7 +233,10 @@ std::ostream& operator<<(std::ostream& os, const Screen& s) { return os << s.nam
 
 std::vector<Screen> screens() {
     std::vector<Screen> out;
-    out.push_back({"Loading_Screen", [](GameHarness& h) { h.run(Loading_Screen::createScene()); }, {}, 0.0,
+    out.push_back({"Loading_Screen",
+                   [](GameHarness& h) { h.run(Loading_Screen::createScene()); },
+                   {},
+                   0.0,
                    48});  // a frame a tap: all of them within its 10 s
     out.push_back({"HelloWorld",
                    [](GameHarness& h) {
@@ -240,23 +244,26 @@ std::vector<Screen> screens() {
                        h.advance(1.0);
                    },
                    {"Play-Button.png", "Multi_Button.png"}});
-    out.push_back({"LanguageSelection",
-                   [](GameHarness& h) {
-                       h.run(HelloWorld::createScene());
-                       h.advance(1.0);
-                       const Vec2 p = centre(the(h, "Multi_Button.png"));
-                       h.tap(p.x, p.y);
-                       h.advance(2.5);
-                   },
-                   {"Play-Button.png", "Multi_Button.png", "Language_1.png", "Language_2.png", "Language_3.png",
-                    "Language_4.png", "Language_5.png", "Language_6.png", "Language_7.png", "Language_8.png",
-                    "Language_9.png", "Language_10.png", "Language_11.png"}});
-    out.push_back({"level_screen", [](GameHarness& h) { h.run(level_screen::createScene()); },
-                   {"Level-1.png", "Level-2.png", "Level-3.png", "Level-4.png", "Level-5.png", "Level-6.png",
-                    "Home-Button.png"}});
+    out.push_back(
+        {"LanguageSelection",
+         [](GameHarness& h) {
+             h.run(HelloWorld::createScene());
+             h.advance(1.0);
+             const Vec2 p = centre(the(h, "Multi_Button.png"));
+             h.tap(p.x, p.y);
+             h.advance(2.5);
+         },
+         {"Play-Button.png", "Multi_Button.png", "Language_1.png", "Language_2.png",
+          "Language_3.png", "Language_4.png", "Language_5.png", "Language_6.png", "Language_7.png",
+          "Language_8.png", "Language_9.png", "Language_10.png", "Language_11.png"}});
+    out.push_back({"level_screen",
+                   [](GameHarness& h) { h.run(level_screen::createScene()); },
+                   {"Level-1.png", "Level-2.png", "Level-3.png", "Level-4.png", "Level-5.png",
+                    "Level-6.png", "Home-Button.png"}});
     for (const ActivityCase& a : activity_cases()) {
         const auto make = a.make;
-        out.push_back({a.name, [make](GameHarness& h) { h.run(make()); },
+        out.push_back({a.name,
+                       [make](GameHarness& h) { h.run(make()); },
                        {"Menu-Button.png", "Camera-Button.png"}});
     }
     out.push_back({"photo_view_playarea popup",
@@ -286,13 +293,15 @@ TEST_P(NothingElseLeads, ATapAnywhereButAWayOutKeepsTheScene) {
             // The ways out as they are now (rows slide, popups open).
             bool exit = false;
             for (const char* file : s.exits)
-                for (engine::Sprite* e : h.sprites_with_image(file)) exit = exit || near(world_box(e), p, 4.0f);
+                for (engine::Sprite* e : h.sprites_with_image(file))
+                    exit = exit || near(world_box(e), p, 4.0f);
             if (exit) continue;
             h.tap(p.x, p.y);
             h.advance(s.wait_after_tap);
             ++taps;
             if (running() != scene) {
-                ADD_FAILURE() << "a tap at (" << x << ", " << y << ") on " << s.name << " led to " << h.screen_name();
+                ADD_FAILURE() << "a tap at (" << x << ", " << y << ") on " << s.name << " led to "
+                              << h.screen_name();
                 s.open(h);
                 scene = running();
             }

@@ -115,16 +115,19 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
         testing_support::GameHarness h;
         Session s(dir / "session.script");
         ASSERT_TRUE(s.opened);
-        h.run_at_once(Loading_Screen::createScene());  // the recording times the game from its start
-        s.idle(11.2);  // the loading screen, then the menu's first second
+        h.run_at_once(
+            Loading_Screen::createScene());  // the recording times the game from its start
+        s.idle(11.2);                        // the loading screen, then the menu's first second
         ASSERT_EQ(h.screen_name(), "HelloWorld");
 
         // The play button by mouse: press and release within one frame.
-        s.frame({Session::mouse(SDL_MOUSEBUTTONDOWN, {651, 495}), Session::mouse(SDL_MOUSEBUTTONUP, {651, 495})});
+        s.frame({Session::mouse(SDL_MOUSEBUTTONDOWN, {651, 495}),
+                 Session::mouse(SDL_MOUSEBUTTONUP, {651, 495})});
         s.idle(0.3);
         EXPECT_EQ(h.screen_name(), "level_screen");
         // The face spa tile by finger.
-        s.frame({Session::finger(SDL_FINGERDOWN, {383, 807}), Session::finger(SDL_FINGERUP, {383, 807})});
+        s.frame({Session::finger(SDL_FINGERDOWN, {383, 807}),
+                 Session::finger(SDL_FINGERUP, {383, 807})});
         s.idle(1.3);  // the spa opens after 1 s and takes touches 0.25 s later
         auto* spa = h.layer<spa_screen_playarea>();
         ASSERT_NE(spa, nullptr);
@@ -135,10 +138,14 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
         s.frame({Session::mouse(SDL_MOUSEBUTTONDOWN, {158, 180})});
         for (int k = 0; k < 110; ++k) {
             const float x = 395.0f + float(k % 3) * 2.0f, y = 599.0f - float(k % 2);
-            s.frame({Session::mouse(SDL_MOUSEMOTION, {x - 40, y}), Session::mouse(SDL_MOUSEMOTION, {x - 20, y}),
+            s.frame({Session::mouse(SDL_MOUSEMOTION, {x - 40, y}),
+                     Session::mouse(SDL_MOUSEMOTION, {x - 20, y}),
                      Session::mouse(SDL_MOUSEMOTION, {x, y})});
-            if (k == 20) s.frame({Session::mouse(SDL_MOUSEBUTTONDOWN, {100, 100}, SDL_BUTTON_RIGHT)});
-            if (k == 30) s.frame({Session::mouse(SDL_MOUSEMOTION, {10, 10}, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)});
+            if (k == 20)
+                s.frame({Session::mouse(SDL_MOUSEBUTTONDOWN, {100, 100}, SDL_BUTTON_RIGHT)});
+            if (k == 30)
+                s.frame({Session::mouse(SDL_MOUSEMOTION, {10, 10}, SDL_BUTTON_LEFT,
+                                        SDL_TOUCH_MOUSEID)});
             if (k == 40) s.frame({Session::finger(SDL_FINGERMOTION, {20, 20}, 9)});
         }
         s.frame({Session::mouse(SDL_MOUSEBUTTONUP, {395, 599})});
@@ -173,22 +180,29 @@ TEST_F(RecordedSession, ReplaysToTheSameTrace) {
 TEST_F(RecordedSession, ThePlayerRecordsItsWindowAndTheScriptPlaysTheSameRun) {
     // A short windowed run under the dummy video driver, then its recording
     // played headless: the same trace, the same length.
-    ASSERT_EQ(e2e::run_player(dir, "--seconds 0.5 --record '" + (dir / "rec.script") + "' --trace '" +
-                                       (dir / "live.jsonl") + "'", "live"),
+    ASSERT_EQ(e2e::run_player(dir,
+                              "--seconds 0.5 --record '" + (dir / "rec.script") + "' --trace '" +
+                                  (dir / "live.jsonl") + "'",
+                              "live"),
               0)
         << e2e::read_text(dir / "err.txt");
     const std::string script = e2e::read_text(dir / "rec.script");
     EXPECT_NE(script.find("\nwait "), std::string::npos) << script;
-    ASSERT_EQ(e2e::run_player(dir, "--headless --script '" + (dir / "rec.script") + "' --trace '" +
-                                       (dir / "replay.jsonl") + "'", "replay"),
+    ASSERT_EQ(e2e::run_player(dir,
+                              "--headless --script '" + (dir / "rec.script") + "' --trace '" +
+                                  (dir / "replay.jsonl") + "'",
+                              "replay"),
               0)
         << e2e::read_text(dir / "err.txt");
     const std::string live = e2e::read_text(dir / "live.jsonl");
     EXPECT_FALSE(live.empty());
     EXPECT_EQ(e2e::read_text(dir / "replay.jsonl"), live);
 
-    EXPECT_EQ(e2e::run_player(dir, "--headless --seconds 0.1 --record '" + (dir / "no/such/folder.script") + "'"), 2);
-    EXPECT_NE(e2e::read_text(dir / "err.txt").find("cannot write the recording"), std::string::npos);
+    EXPECT_EQ(e2e::run_player(dir, "--headless --seconds 0.1 --record '" +
+                                       (dir / "no/such/folder.script") + "'"),
+              2);
+    EXPECT_NE(e2e::read_text(dir / "err.txt").find("cannot write the recording"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -5,19 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "engine/Action.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
-#include "engine/FileUtils.h"
-#include <filesystem>
-#include <cstdlib>
 #include "tests/support/EngineHarness.h"
 
 using namespace engine;
@@ -52,30 +52,59 @@ struct EndCase {
 TEST_F(Actions, EveryActionEndsOnExactlyItsTargetEasedOrNot) {
     const float d = 0.73f;  // not a whole number of frames
     std::vector<EndCase> cases = {
-        {"move_to", [=] { return act::move_to(d, {100.1f, 200.7f}); },
-         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{100.1f, 200.7f})); }},
-        {"move_by", [=] { return act::move_by(d, {0.1f, -3.3f}); },
-         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{10.3f + 0.1f, -7.1f - 3.3f})); }},
+        {"move_to",
+         [=] {
+             return act::move_to(d, {100.1f, 200.7f});
+         },
+         [](Node& n) {
+             EXPECT_EQ(n.position(), (Vec2{100.1f, 200.7f}));
+         }},
+        {"move_by",
+         [=] {
+             return act::move_by(d, {0.1f, -3.3f});
+         },
+         [](Node& n) {
+             EXPECT_EQ(n.position(), (Vec2{10.3f + 0.1f, -7.1f - 3.3f}));
+         }},
         {"scale_to", [=] { return act::scale_to(d, 1.0f); },
-         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f})); }},
+         [](Node& n) {
+             EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f}));
+         }},
         {"scale_to_axes", [=] { return act::scale_to(d, 0.0f, 1.3f); },
-         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{0.0f, 1.3f})); }},
-        {"rotate_to", [=] { return act::rotate_to(d, -45.0f); }, [](Node& n) { EXPECT_EQ(n.rotation(), -45.0f); }},
+         [](Node& n) {
+             EXPECT_EQ(n.scale(), (Vec2{0.0f, 1.3f}));
+         }},
+        {"rotate_to", [=] { return act::rotate_to(d, -45.0f); },
+         [](Node& n) { EXPECT_EQ(n.rotation(), -45.0f); }},
         {"rotate_to_wrapping", [=] { return act::rotate_to(d, 350.0f); },
          [](Node& n) { EXPECT_EQ(n.rotation(), 350.0f); }},
         {"rotate_by", [=] { return act::rotate_by(d, 90.0f); },
          [](Node& n) { EXPECT_EQ(n.rotation(), 13.0f + 90.0f); }},
-        {"fade_to", [=] { return act::fade_to(d, 255); }, [](Node& n) { EXPECT_EQ(n.opacity(), 255); }},
+        {"fade_to", [=] { return act::fade_to(d, 255); },
+         [](Node& n) { EXPECT_EQ(n.opacity(), 255); }},
         {"back_out_scale", [=] { return act::eased(ease::back_out, act::scale_to(d, 1.0f)); },
-         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f})); }},
-        {"back_in_out_move", [=] { return act::eased(ease::back_in_out, act::move_to(d, {5.5f, 6.6f})); },
-         [](Node& n) { EXPECT_EQ(n.position(), (Vec2{5.5f, 6.6f})); }},
-        {"back_out_rotate_by", [=] { return act::eased(ease::back_out, act::rotate_by(d, -30.0f)); },
+         [](Node& n) {
+             EXPECT_EQ(n.scale(), (Vec2{1.0f, 1.0f}));
+         }},
+        {"back_in_out_move",
+         [=] {
+             return act::eased(ease::back_in_out, act::move_to(d, {5.5f, 6.6f}));
+         },
+         [](Node& n) {
+             EXPECT_EQ(n.position(), (Vec2{5.5f, 6.6f}));
+         }},
+        {"back_out_rotate_by",
+         [=] { return act::eased(ease::back_out, act::rotate_by(d, -30.0f)); },
          [](Node& n) { EXPECT_EQ(n.rotation(), 13.0f - 30.0f); }},
         {"hide", [] { return act::hide(); }, [](Node& n) { EXPECT_FALSE(n.is_visible()); }},
         {"sequence_of_scales",
-         [=] { return act::sequence(act::scale_to(d, 1.2f), act::delay(0.01f), act::scale_to(d, 0.0f)); },
-         [](Node& n) { EXPECT_EQ(n.scale(), (Vec2{0.0f, 0.0f})); }},
+         [=] {
+             return act::sequence(act::scale_to(d, 1.2f), act::delay(0.01f),
+                                  act::scale_to(d, 0.0f));
+         },
+         [](Node& n) {
+             EXPECT_EQ(n.scale(), (Vec2{0.0f, 0.0f}));
+         }},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,9 +149,9 @@ TEST(Easing, CurvesMatchTheirKnownValues) {
         float t, want;
     };
     const Point points[] = {
-        {ease::back_out, 0.25f, 0.8174097f},     {ease::back_out, 0.5f, 1.0876975f},
-        {ease::back_out, 0.75f, 1.0641366f},     {ease::back_in_out, 0.25f, -0.0996818f},
-        {ease::back_in_out, 0.75f, 1.0996818f},  {ease::back_out, -0.5f, 0.0f},
+        {ease::back_out, 0.25f, 0.8174097f},    {ease::back_out, 0.5f, 1.0876975f},
+        {ease::back_out, 0.75f, 1.0641366f},    {ease::back_in_out, 0.25f, -0.0996818f},
+        {ease::back_in_out, 0.75f, 1.0996818f}, {ease::back_out, -0.5f, 0.0f},
         {ease::back_in_out, 1.5f, 1.0f},
     };
     for (const Point& p : points) EXPECT_NEAR(p.curve(p.t), p.want, 1e-6f) << "t = " << p.t;
@@ -132,9 +161,13 @@ TEST(PropertyBlend, AnglesTurnTheShortWayAndLevelsStayInRange) {
     struct Turn {
         float from, to, t, want;
     };
-    for (const Turn& c : std::initializer_list<Turn>{
-             {0, 90, 0.5f, 45}, {10, 350, 0.5f, 0}, {350, 10, 0.5f, 360}, {-170, 170, 0.5f, -180}, {0, 720, 0.5f, 0}})
-        EXPECT_NEAR(property::short_turn(c.from, c.to, c.t), c.want, 1e-4f) << c.from << " -> " << c.to;
+    for (const Turn& c : std::initializer_list<Turn>{{0, 90, 0.5f, 45},
+                                                     {10, 350, 0.5f, 0},
+                                                     {350, 10, 0.5f, 360},
+                                                     {-170, 170, 0.5f, -180},
+                                                     {0, 720, 0.5f, 0}})
+        EXPECT_NEAR(property::short_turn(c.from, c.to, c.t), c.want, 1e-4f)
+            << c.from << " -> " << c.to;
     // Opacity rounds to the nearest level and an overshooting ease cannot wrap it.
     EXPECT_EQ(property::blend<std::uint8_t>(0, 255, 0.5f), 128);
     EXPECT_EQ(property::blend<std::uint8_t>(100, 255, 1.2f), 255);
@@ -145,9 +178,12 @@ TEST(PropertyBlend, AnglesTurnTheShortWayAndLevelsStayInRange) {
 // Any getter/setter pair of a node is one line away from being animated.
 using ScaleX = NodeProperty<float, &Node::scale_x, &Node::set_scale_x>;
 template <class P>
-concept TweensBy = requires(typename P::value_type v) { act::by<P>(1.0f, v); };
+concept TweensBy = requires(typename P::value_type v) {
+    act::by<P>(1.0f, v);
+};
 static_assert(TweensBy<ScaleX> && TweensBy<property::Position> && TweensBy<property::Scale>);
-static_assert(!TweensBy<property::Opacity> && !TweensBy<property::Visible>, "no by-tween on levels or switches");
+static_assert(!TweensBy<property::Opacity> && !TweensBy<property::Visible>,
+              "no by-tween on levels or switches");
 
 TEST_F(Actions, PropertyTweensEndExactlyAndByTweensCountFromWhereTheyStart) {
     Node* n = node();
@@ -239,7 +275,8 @@ TEST_F(Actions, RepeatForeverOfASequenceDoesNotDrift) {
     // An odd period still averages out: 0.07 s over 7 s is 100 periods.
     Node* m = node();
     int ticks2 = 0;
-    m->run_action(act::repeat_forever(act::sequence(act::delay(0.07f), act::call([&] { ++ticks2; }))));
+    m->run_action(
+        act::repeat_forever(act::sequence(act::delay(0.07f), act::call([&] { ++ticks2; }))));
     h.advance(7.0);
     EXPECT_NEAR(ticks2, 100, 1);
     // A zero-length body runs once a frame rather than hanging.
@@ -307,7 +344,8 @@ TEST_F(Actions, ActionsDieWithTheirNodeEvenMidSequence) {
 
     // stop_all_actions from inside one of the node's own actions.
     Node* m = node();
-    m->run_action(act::sequence(act::call([m] { m->stop_all_actions(); }), act::call([&] { ++after; })));
+    m->run_action(
+        act::sequence(act::call([m] { m->stop_all_actions(); }), act::call([&] { ++after; })));
     m->run_action(act::move_to(1.0f, {50, 50}));
     h.advance(1.0);
     EXPECT_EQ(after, 0);
@@ -344,7 +382,8 @@ TEST_F(Actions, AnimateShowsEachFrameForItsDelay) {
         h.frame();
         if (seen.empty() || seen.back() != s->texture_file()) seen.push_back(s->texture_file());
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"f1.png", "f2.png", "f3.png", "f1.png", "f2.png", "f3.png"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"f1.png", "f2.png", "f3.png", "f1.png", "f2.png",
+                                              "f3.png"}));
     EXPECT_EQ(s->content_size().width, 30.0f);  // the rectangle follows each frame's image
     std::filesystem::remove_all(dir);
 }

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,7 +52,8 @@ protected:
         ASSERT_TRUE(solid(40, 20, {255, 0, 0, 255}).save_png(dir + "/red.png"));
         ASSERT_TRUE(solid(10, 30, {0, 0, 255, 128}).save_png(dir + "/blue.png"));
         std::ofstream(dir + "/junk.png") << "not an image";
-        log::set_sink([this](LogLevel l, std::string_view m) { logged.emplace_back(l, std::string(m)); });
+        log::set_sink(
+            [this](LogLevel l, std::string_view m) { logged.emplace_back(l, std::string(m)); });
     }
     void TearDown() override {
         log::set_sink(nullptr);
@@ -84,24 +84,27 @@ TEST_F(Assets, ImagesRoundTripThroughPng) {
 // as alpha 0, the other colour opaque.
 TEST_F(Assets, ATransparentColourDecodesAsTransparent) {
     static const std::uint8_t kRgbKeyed[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b, 0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00,
-        0x06, 0x74, 0x52, 0x4e, 0x53, 0x00, 0xff, 0x00, 0x00, 0x00, 0x00, 0xa4, 0xc2, 0xc0, 0x1d, 0x00, 0x00, 0x00,
-        0x0f, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0xf0, 0x9f, 0x01, 0x00, 0x07, 0xff,
-        0x01, 0xff, 0x01, 0x7f, 0x89, 0xa7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00, 0x00, 0x7b,
+        0x40, 0xe8, 0xdd, 0x00, 0x00, 0x00, 0x06, 0x74, 0x52, 0x4e, 0x53, 0x00, 0xff, 0x00, 0x00,
+        0x00, 0x00, 0xa4, 0xc2, 0xc0, 0x1d, 0x00, 0x00, 0x00, 0x0f, 0x49, 0x44, 0x41, 0x54, 0x78,
+        0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xc0, 0xf0, 0x9f, 0x01, 0x00, 0x07, 0xff, 0x01, 0xff, 0x01,
+        0x7f, 0x89, 0xa7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     static const std::uint8_t kPaletteKeyed[] = {
-        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00,
-        0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x03, 0x00, 0x00, 0x00, 0xc3, 0xfc, 0x8f, 0xb8, 0x00, 0x00, 0x00,
-        0x06, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0x00, 0x00, 0xff, 0x00, 0xd2, 0x87, 0xef, 0x71, 0x00, 0x00, 0x00,
-        0x02, 0x74, 0x52, 0x4e, 0x53, 0x00, 0xff, 0x5b, 0x91, 0x22, 0xb5, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41,
-        0x54, 0x78, 0x9c, 0x63, 0x60, 0x60, 0x04, 0x00, 0x00, 0x04, 0x00, 0x02, 0xbf, 0x7a, 0x3f, 0x4a, 0x00, 0x00,
+        0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+        0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x01, 0x08, 0x03, 0x00, 0x00, 0x00, 0xc3,
+        0xfc, 0x8f, 0xb8, 0x00, 0x00, 0x00, 0x06, 0x50, 0x4c, 0x54, 0x45, 0xff, 0x00, 0x00, 0x00,
+        0xff, 0x00, 0xd2, 0x87, 0xef, 0x71, 0x00, 0x00, 0x00, 0x02, 0x74, 0x52, 0x4e, 0x53, 0x00,
+        0xff, 0x5b, 0x91, 0x22, 0xb5, 0x00, 0x00, 0x00, 0x0b, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c,
+        0x63, 0x60, 0x60, 0x04, 0x00, 0x00, 0x04, 0x00, 0x02, 0xbf, 0x7a, 0x3f, 0x4a, 0x00, 0x00,
         0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
     struct Case {
         const char* what;
         const std::uint8_t* data;
         std::size_t size;
     };
-    for (const Case c : {Case{"rgb", kRgbKeyed, sizeof kRgbKeyed}, Case{"palette", kPaletteKeyed, sizeof kPaletteKeyed}}) {
+    for (const Case c : {Case{"rgb", kRgbKeyed, sizeof kRgbKeyed},
+                         Case{"palette", kPaletteKeyed, sizeof kPaletteKeyed}}) {
         const Image img = Image::decode(c.data, c.size);
         ASSERT_EQ(img.width, 2) << c.what;
         EXPECT_EQ(img.pixel(0, 0).a, 0) << c.what;
@@ -128,8 +131,8 @@ TEST_F(Assets, CacheDecodesOnceAndReportsFailuresOnceWithTheFolders) {
         EXPECT_EQ(cache.add_image(bad), nullptr) << bad;
     }
     EXPECT_EQ(cache.requested_files(),
-              (std::vector<std::string>{"red.png", "nothing.png", "junk.png", "/etc/passwd", "../red.png",
-                                        "a/../../red.png", ""}));
+              (std::vector<std::string>{"red.png", "nothing.png", "junk.png", "/etc/passwd",
+                                        "../red.png", "a/../../red.png", ""}));
     EXPECT_TRUE(cache.missing_files().empty());  // not strict
 
     std::shared_ptr<Texture> p = cache.add_image_or_placeholder("nothing.png");
@@ -191,9 +194,10 @@ TEST_F(Assets, AssetNamesAreRefusedWhenTheyCouldLeaveTheFolders) {
         const char* name;
         bool safe;
     };
-    for (const Case c : {Case{"Dress 1_Use.png", true}, Case{"particles/glow.plist", true}, Case{"a..b.png", true},
-                         Case{"", false}, Case{"/abs.png", false}, Case{"..", false}, Case{"../x.png", false},
-                         Case{"x/../y.png", false}, Case{"x/..", false}, Case{"back\\slash.png", false}}) {
+    for (const Case c :
+         {Case{"Dress 1_Use.png", true}, Case{"particles/glow.plist", true}, Case{"a..b.png", true},
+          Case{"", false}, Case{"/abs.png", false}, Case{"..", false}, Case{"../x.png", false},
+          Case{"x/../y.png", false}, Case{"x/..", false}, Case{"back\\slash.png", false}}) {
         EXPECT_EQ(FileUtils::is_safe_asset_name(c.name), c.safe) << c.name;
     }
     EXPECT_FALSE(FileUtils::is_safe_asset_name(std::string("a\0b", 3)));
@@ -221,7 +225,8 @@ TEST_F(Assets, WritablePathOverridesAndAtomicWrites) {
     ASSERT_TRUE(FileUtils::read_file(path, back));
     EXPECT_EQ(back, std::string("sec\0ond", 7));
     int others = 0;
-    for (const auto& e : fs::directory_iterator(sub)) others += e.path().filename() != "settings.xml";
+    for (const auto& e : fs::directory_iterator(sub))
+        others += e.path().filename() != "settings.xml";
     EXPECT_EQ(others, 0);  // no temporary left behind
 
     // A folder that does not exist: false, nothing created.
@@ -236,7 +241,8 @@ TEST_F(Assets, WritablePathOverridesAndAtomicWrites) {
 TEST_F(Assets, ReadsRefuseWhatIsNotAFileOfItsKind) {
     ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
     const std::size_t settings_limit = FileUtils::max_bytes(FileKind::Settings);
-    for (const auto& [name, size] : {std::pair{"/limit.txt", settings_limit}, {"/over.txt", settings_limit + 1}}) {
+    for (const auto& [name, size] :
+         {std::pair{"/limit.txt", settings_limit}, {"/over.txt", settings_limit + 1}}) {
         std::ofstream(dir + name).close();
         fs::resize_file(dir + name, size);
     }
@@ -251,7 +257,8 @@ TEST_F(Assets, ReadsRefuseWhatIsNotAFileOfItsKind) {
         {dir + "/over.txt", FileKind::Settings, "too large for a settings file"},
         {dir + "/over.txt", FileKind::Script, nullptr},  // each kind has its own limit
         {"/dev/zero", FileKind::Script, "not a regular file"},
-        {dir + "/pipe", FileKind::Script, "not a regular file"},  // returns at once, no writer needed
+        {dir + "/pipe", FileKind::Script,
+         "not a regular file"},  // returns at once, no writer needed
         {dir, FileKind::Settings, "is a folder"},
         {dir + "/none.txt", FileKind::Any, "No such file"},
     };
@@ -310,16 +317,17 @@ TEST_F(Assets, ArtLinksLeadingOutOfThePackAreRefused) {
 TEST_F(Assets, StaleTemporaryFilesAreRemovedAndNothingElse) {
     const std::string data = dir + "/data";
     fs::create_directories(data + "/shots.tmp.AbC123");  // a folder: kept
-    const std::vector<std::string> stale = {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9",
-                                            "settings.txt.tmp.Q1w2E3"};
-    const std::vector<std::string> kept = {"Image_Save.png",  "settings.txt",       "notes.tmp.txt",
-                                           "x.tmp.",          "a.tmp.1234567",      "a.tmp.12.",
-                                           ".tmp.AbC123",     "settings.txt.damaged"};
+    const std::vector<std::string> stale = {"Image_Save.png.tmp.4242.7",
+                                            "Image_Save.png.tmp.aB3xY9", "settings.txt.tmp.Q1w2E3"};
+    const std::vector<std::string> kept = {"Image_Save.png", "settings.txt",        "notes.tmp.txt",
+                                           "x.tmp.",         "a.tmp.1234567",       "a.tmp.12.",
+                                           ".tmp.AbC123",    "settings.txt.damaged"};
     for (const auto& n : stale) std::ofstream(data + "/" + n) << "partial";
     for (const auto& n : kept) std::ofstream(data + "/" + n) << "keep";
     auto names = [&] {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(data)) out.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(data))
+            out.push_back(e.path().filename().string());
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -334,7 +342,8 @@ TEST_F(Assets, StaleTemporaryFilesAreRemovedAndNothingElse) {
     // A clean-up while a write of this process is half done leaves it be.
     int removed_meanwhile = -1;
     FileUtils::set_write_fault_hook([&](WriteStep step, const std::string&) {
-        if (step == WriteStep::WriteRest) removed_meanwhile = FileUtils::remove_stale_temp_files(data);
+        if (step == WriteStep::WriteRest)
+            removed_meanwhile = FileUtils::remove_stale_temp_files(data);
         return false;
     });
     const bool written = FileUtils::write_file_atomic(data + "/settings.txt", "new");
@@ -375,10 +384,12 @@ TEST_F(Assets, TraceLinesAreJsonWithEscapedStrings) {
     Trace& t = Trace::instance();
     t.clear_captured();
     h.advance(0.5);
-    t.event("host", {{"method", std::string("say \"hi\"\n\\\x01")}, {"ok", true}, {"n", 3}, {"v", 0.25}});
+    t.event("host",
+            {{"method", std::string("say \"hi\"\n\\\x01")}, {"ok", true}, {"n", 3}, {"v", 0.25}});
     ASSERT_EQ(t.captured().size(), 1u);
     EXPECT_EQ(t.captured()[0],
-              "{\"t\":0.5,\"type\":\"host\",\"method\":\"say \\\"hi\\\"\\n\\\\\\u0001\",\"ok\":true,\"n\":3,\"v\":0.25}");
+              "{\"t\":0.5,\"type\":\"host\",\"method\":\"say "
+              "\\\"hi\\\"\\n\\\\\\u0001\",\"ok\":true,\"n\":3,\"v\":0.25}");
 
     const std::string file = dir + "/trace.jsonl";
     ASSERT_TRUE(t.open(file));
@@ -408,17 +419,21 @@ TEST_F(Assets, AudioFacadeForwardsRecordsAndTraces) {
     EXPECT_EQ(rec.looping_now(), (std::vector<std::string>{"water.mp3"}));
     a.stop_all_effects();
     EXPECT_TRUE(rec.looping_now().empty());
-    EXPECT_EQ(rec.effects_played(), (std::vector<std::string>{"click.mp3", "steam.mp3", "water.mp3"}));
+    EXPECT_EQ(rec.effects_played(),
+              (std::vector<std::string>{"click.mp3", "steam.mp3", "water.mp3"}));
     EXPECT_EQ(rec.count_effect("click.mp3"), 1);
     a.resume_background_music();
     std::vector<std::string> ops;
     for (const auto& c : rec.calls()) ops.push_back(c.op);
-    EXPECT_EQ(ops, (std::vector<std::string>{"play_music", "music_volume", "effects_volume", "effect", "effect",
-                                             "effect", "stop_effect", "stop_all", "resume_music"}));
+    EXPECT_EQ(ops, (std::vector<std::string>{"play_music", "music_volume", "effects_volume",
+                                             "effect", "effect", "effect", "stop_effect",
+                                             "stop_all", "resume_music"}));
     const auto& lines = Trace::instance().captured();
     ASSERT_EQ(lines.size(), ops.size());
-    EXPECT_NE(lines[0].find("\"type\":\"music\",\"file\":\"egypt.mp3\",\"loop\":true"), std::string::npos);
-    EXPECT_NE(lines[3].find("\"type\":\"sound\",\"file\":\"click.mp3\",\"loop\":false"), std::string::npos);
+    EXPECT_NE(lines[0].find("\"type\":\"music\",\"file\":\"egypt.mp3\",\"loop\":true"),
+              std::string::npos);
+    EXPECT_NE(lines[3].find("\"type\":\"sound\",\"file\":\"click.mp3\",\"loop\":false"),
+              std::string::npos);
     EXPECT_NE(lines[7].find("\"type\":\"stop_sounds\""), std::string::npos);
     a.reset();
     EXPECT_TRUE(h.audio().calls().empty());

@@ -1,6 +1,7 @@
 // Scene switching from inside callbacks, and a whole round trip through the
 // harness: build a scene, tap it, advance time, read the result back.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,6 @@
 #include "engine/Texture.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
-#include <gtest/gtest-spi.h>
 #include "tests/support/EngineHarness.h"
 
 using namespace engine;
@@ -63,8 +63,9 @@ protected:
 TEST_F(Switching, FromATouchHandlerTakesEffectAfterTheHandlerAndTheLastCallWins) {
     probe_screen* first = screen();
     std::vector<std::string> switched;
-    Director::instance().set_scene_switch_observer(
-        [&](Scene& s) { switched.push_back(static_cast<probe_screen*>(s.children().front().get())->name()); });
+    Director::instance().set_scene_switch_observer([&](Scene& s) {
+        switched.push_back(static_cast<probe_screen*>(s.children().front().get())->name());
+    });
     auto l = std::make_unique<TouchListener>();
     l->on_began = [first](Touch&) {
         Director::instance().replace_scene(probe_screen::scene("second"));
@@ -100,9 +101,10 @@ TEST_F(Switching, FromATimerAndFromAnActionCallback) {
     EXPECT_EQ(screen()->name(), "from_timer");
     EXPECT_EQ(g_alive, 1);
 
-    screen()->run_action(act::sequence(act::delay(0.2f), act::call([] {
-        Director::instance().replace_scene(probe_screen::scene("from_action"));
-    }), act::call([] { g_log.push_back("after"); })));
+    screen()->run_action(act::sequence(
+        act::delay(0.2f),
+        act::call([] { Director::instance().replace_scene(probe_screen::scene("from_action")); }),
+        act::call([] { g_log.push_back("after"); })));
     h.advance(0.5);
     EXPECT_EQ(screen()->name(), "from_action");
     EXPECT_EQ(g_alive, 1);
@@ -112,7 +114,8 @@ TEST_F(Switching, FromAMenuCallbackAndFromTheBackKey) {
     struct back_screen : probe_screen {
         back_screen() : probe_screen("keys") { set_keypad_enabled(true); }
         void on_key_released(KeyCode k) override {
-            if (k == KeyCode::Back) Director::instance().replace_scene(probe_screen::scene("after_back"));
+            if (k == KeyCode::Back)
+                Director::instance().replace_scene(probe_screen::scene("after_back"));
         }
     };
     auto s = Scene::create();
@@ -140,8 +143,9 @@ TEST_F(Switching, ASwitchTracesTheScreenAndResetClearsEverything) {
     Trace::instance().clear_captured();
     h.run(probe_screen::scene("traced"));
     ASSERT_FALSE(Trace::instance().captured().empty());
-    EXPECT_NE(Trace::instance().captured().back().find("\"type\":\"scene\",\"class\":\"probe_screen\""),
-              std::string::npos);
+    EXPECT_NE(
+        Trace::instance().captured().back().find("\"type\":\"scene\",\"class\":\"probe_screen\""),
+        std::string::npos);
     screen()->schedule_once("x", 0.1f, [](float) { ADD_FAILURE() << "timer survived reset"; });
     Director::instance().event_dispatcher().set_enabled(false);
     Director::instance().reset();
@@ -166,7 +170,9 @@ public:
         l->on_began = [this](Touch& t) {
             if (star->bounding_box().contains_point(t.location)) {
                 ++hits;
-                schedule_once("fly_away", 0.5f, [this](float) { star->run_action(act::move_to(0.25f, {1500, 512})); });
+                schedule_once("fly_away", 0.5f, [this](float) {
+                    star->run_action(act::move_to(0.25f, {1500, 512}));
+                });
             }
             return true;
         };
@@ -206,7 +212,8 @@ TEST(Harness, StrictModeFailsTheTestOnMissingArt) {
         h.run(std::move(s));
     }
     ASSERT_EQ(failures.size(), 1);
-    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("Missing_Thing.png"), std::string::npos);
+    EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find("Missing_Thing.png"),
+              std::string::npos);
 }
 
 TEST(Harness, RendersThroughTheHeadlessView) {

@@ -28,15 +28,16 @@ std::unique_ptr<engine::Scene> scene_with(std::unique_ptr<engine::Layer> screen)
     return scene;
 }
 
-const FrameStats::Screen* find(const std::vector<FrameStats::Screen>& screens, const std::string& scene,
-                               const std::string& overlay) {
+const FrameStats::Screen* find(const std::vector<FrameStats::Screen>& screens,
+                               const std::string& scene, const std::string& overlay) {
     for (const auto& s : screens)
         if (s.scene == scene && s.overlay == overlay) return &s;
     return nullptr;
 }
 
 TEST(FrameStatsTest, SpreadsBuildsAndOverlaysPerScreen) {
-    testing_support::EngineHarness h({.render = false, .strict_assets = false, .use_art_pack = false});
+    testing_support::EngineHarness h(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
     auto menu = scene_with(std::make_unique<frame_stats_test::Menu>());
     auto again = scene_with(std::make_unique<frame_stats_test::Menu>());
     std::string overlay;
@@ -82,7 +83,8 @@ TEST(FrameStatsTest, SpreadsBuildsAndOverlaysPerScreen) {
 }
 
 TEST(FrameStatsTest, WritesOneJsonLinePerScreenWithEscapedNames) {
-    testing_support::EngineHarness h({.render = false, .strict_assets = false, .use_art_pack = false});
+    testing_support::EngineHarness h(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
     auto menu = scene_with(std::make_unique<frame_stats_test::Menu>());
     FrameStats stats;
     stats.set_overlay_namer([](const engine::Scene&) { return std::string("a \"quoted\"\tname"); });
@@ -94,14 +96,15 @@ TEST(FrameStatsTest, WritesOneJsonLinePerScreenWithEscapedNames) {
     for (const char* part :
          {"{\"scene\":\"Menu\",\"overlay\":\"a \\\"quoted\\\"\\tname\",\"frames\":1,\"drawn\":1,",
           "\"update_ms\":{\"p50\":1.25,\"p99\":1.25,\"max\":1.25}", "\"render_ms\":{\"p50\":0.5,",
-          "\"frame_ms\":{\"p50\":1.75,", "\"builds\":1,\"build_ms\":1.75,", "\"peak_rss_mib\":",
-          "\"first_present_clock_ms\":"}) {
+          "\"frame_ms\":{\"p50\":1.75,", "\"builds\":1,\"build_ms\":1.75,",
+          "\"peak_rss_mib\":", "\"first_present_clock_ms\":"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
     }
 }
 
 TEST(FrameStatsTest, TheDirectorTimesFramesItStepsAndDrawsOnlyThose) {
-    testing_support::EngineHarness h({.render = false, .strict_assets = false, .use_art_pack = false});
+    testing_support::EngineHarness h(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
     engine::Director& d = engine::Director::instance();
     d.set_view(engine::HeadlessView::create("stats", 96, 128));
     FrameStats stats;

@@ -52,17 +52,76 @@ TEST_P(BoundingBox, MatchesAnchorScaleAndRotation) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BoundingBox,
     ::testing::Values(
-        BoxCase{"centre anchor", {100, 200}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {80, 190, 40, 20}},
+        BoxCase{
+            "centre anchor", {100, 200}, {0.5f, 0.5f}, {40, 20}, 1, 1, 0, false, {80, 190, 40, 20}},
         BoxCase{"corner anchor", {100, 200}, {0, 0}, {40, 20}, 1, 1, 0, false, {100, 200, 40, 20}},
-        BoxCase{"top-right anchor", {100, 200}, {1, 1}, {40, 20}, 1, 1, 0, false, {60, 180, 40, 20}},
-        BoxCase{"scaled about anchor", {100, 200}, {0.5f, 0.5f}, {40, 20}, 2, 0.5f, 0, false, {60, 195, 80, 10}},
-        BoxCase{"negative scale flips", {100, 200}, {0, 0}, {40, 20}, -1, 1, 0, false, {60, 200, 40, 20}},
-        BoxCase{"rotated 90 cw", {100, 200}, {0.5f, 0.5f}, {40, 20}, 1, 1, 90, false, {90, 180, 20, 40}},
-        BoxCase{"rotated 45", {0, 0}, {0.5f, 0.5f}, {10, 10}, 1, 1, 45, false, {-7.0711f, -7.0711f, 14.1421f, 14.1421f}},
-        BoxCase{"rotated 90 about corner", {0, 0}, {0, 0}, {40, 20}, 1, 1, 90, false, {0, -40, 20, 40}},
-        BoxCase{"scale 0 is a point at the position", {300, 400}, {0.5f, 0.5f}, {40, 20}, 0, 0, 30, false, {300, 400, 0, 0}},
-        BoxCase{"layer ignores anchor", {10, 20}, {0.5f, 0.5f}, {768, 1024}, 1, 1, 0, true, {10, 20, 768, 1024}},
-        BoxCase{"layer scales about centre", {0, 0}, {0.5f, 0.5f}, {100, 100}, 0.5f, 0.5f, 0, true, {25, 25, 50, 50}}),
+        BoxCase{
+            "top-right anchor", {100, 200}, {1, 1}, {40, 20}, 1, 1, 0, false, {60, 180, 40, 20}},
+        BoxCase{"scaled about anchor",
+                {100, 200},
+                {0.5f, 0.5f},
+                {40, 20},
+                2,
+                0.5f,
+                0,
+                false,
+                {60, 195, 80, 10}},
+        BoxCase{"negative scale flips",
+                {100, 200},
+                {0, 0},
+                {40, 20},
+                -1,
+                1,
+                0,
+                false,
+                {60, 200, 40, 20}},
+        BoxCase{"rotated 90 cw",
+                {100, 200},
+                {0.5f, 0.5f},
+                {40, 20},
+                1,
+                1,
+                90,
+                false,
+                {90, 180, 20, 40}},
+        BoxCase{"rotated 45",
+                {0, 0},
+                {0.5f, 0.5f},
+                {10, 10},
+                1,
+                1,
+                45,
+                false,
+                {-7.0711f, -7.0711f, 14.1421f, 14.1421f}},
+        BoxCase{
+            "rotated 90 about corner", {0, 0}, {0, 0}, {40, 20}, 1, 1, 90, false, {0, -40, 20, 40}},
+        BoxCase{"scale 0 is a point at the position",
+                {300, 400},
+                {0.5f, 0.5f},
+                {40, 20},
+                0,
+                0,
+                30,
+                false,
+                {300, 400, 0, 0}},
+        BoxCase{"layer ignores anchor",
+                {10, 20},
+                {0.5f, 0.5f},
+                {768, 1024},
+                1,
+                1,
+                0,
+                true,
+                {10, 20, 768, 1024}},
+        BoxCase{"layer scales about centre",
+                {0, 0},
+                {0.5f, 0.5f},
+                {100, 100},
+                0.5f,
+                0.5f,
+                0,
+                true,
+                {25, 25, 50, 50}}),
     [](const ::testing::TestParamInfo<BoxCase>& i) {
         std::string s = i.param.name;
         for (char& ch : s)
@@ -109,16 +168,19 @@ TEST(SpaceConversion, RoundTripsThroughNestedTransforms) {
 class OrderRenderer : public engine::Renderer {
 public:
     std::vector<int> order;
-    void draw_textured_quad(const engine::Texture&, const Rect&, Size, const engine::Affine&, engine::Color4B,
-                            engine::BlendMode, bool, bool) override {}
-    void fill_quad(Size, const engine::Affine&, engine::Color4B c) override { order.push_back(c.r); }
+    void draw_textured_quad(const engine::Texture&, const Rect&, Size, const engine::Affine&,
+                            engine::Color4B, engine::BlendMode, bool, bool) override {}
+    void fill_quad(Size, const engine::Affine&, engine::Color4B c) override {
+        order.push_back(c.r);
+    }
     void draw_triangles(const engine::Texture*, const engine::Vertex*, int, const int*, int,
                         engine::BlendMode) override {}
     int draw_calls() const override { return static_cast<int>(order.size()); }
 };
 
 std::unique_ptr<engine::LayerColor> tagged(int id) {
-    return engine::LayerColor::create(engine::Color4B{static_cast<std::uint8_t>(id), 0, 0, 255}, 10, 10);
+    return engine::LayerColor::create(engine::Color4B{static_cast<std::uint8_t>(id), 0, 0, 255}, 10,
+                                      10);
 }
 
 TEST(DrawOrder, ZFirstThenArrivalNegativeZBelowParentHiddenSkipped) {

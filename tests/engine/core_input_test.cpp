@@ -43,7 +43,8 @@ protected:
     }
 
     MenuItem* button(Menu* menu, const std::string& name, Vec2 at) {
-        auto item = MenuItem::create("none.png", "", [this, name](Node*) { log.push_back(name + ":tap"); });
+        auto item =
+            MenuItem::create("none.png", "", [this, name](Node*) { log.push_back(name + ":tap"); });
         item->set_position(at);  // the placeholder image is 64 x 64
         return menu->add_item(std::move(item));
     }
@@ -63,8 +64,8 @@ TEST_F(Input, TopmostNodeFirstWhateverItsVisibility) {
     listen(high, "high", false);
     listen(inner, "inner", false);
     h.tap(1, 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"inner:began", "high:began", "mid:began", "low:began", "scene:began",
-                                             "under:began"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"inner:began", "high:began", "mid:began", "low:began",
+                                             "scene:began", "under:began"}));
 }
 
 TEST_F(Input, OnlyClaimantsGetMovedAndEndedAndSwallowingStopsTheTouch) {
@@ -75,8 +76,8 @@ TEST_F(Input, OnlyClaimantsGetMovedAndEndedAndSwallowingStopsTheTouch) {
     listen(b, "b", true);
     listen(c, "c", true);
     h.drag(0, 0, 10, 10, 2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a:began", "b:began", "c:began", "b:moved", "c:moved", "b:moved",
-                                             "c:moved", "b:ended", "c:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:began", "b:began", "c:began", "b:moved", "c:moved",
+                                             "b:moved", "c:moved", "b:ended", "c:ended"}));
     log.clear();
     b->touch_listeners().front()->swallow = true;
     h.tap(0, 0);
@@ -137,7 +138,9 @@ TEST_F(Input, AKeyMarkedHandledStopsAtTheListenerThatHandledIt) {
     Node* high = scene->add_child(Node::create(), 5);
     const auto keys = [this](Node* n, const std::string& name, bool handle) {
         auto l = std::make_unique<KeyListener>();
-        l->on_pressed = [this, name](KeyEvent& e) { log.push_back(name + ":down " + std::to_string(int(e.code))); };
+        l->on_pressed = [this, name](KeyEvent& e) {
+            log.push_back(name + ":down " + std::to_string(int(e.code)));
+        };
         l->on_released = [this, name, handle](KeyEvent& e) {
             log.push_back(name + ":up " + std::to_string(int(e.code)));
             e.handled = handle && e.code == KeyCode::Back;
@@ -149,8 +152,8 @@ TEST_F(Input, AKeyMarkedHandledStopsAtTheListenerThatHandledIt) {
     Director::instance().dispatch_key(KeyCode::Back, true);
     Director::instance().dispatch_key(KeyCode::Back, false);
     Director::instance().dispatch_key(KeyCode::Menu, false);
-    EXPECT_EQ(log, (std::vector<std::string>{"high:down 6", "low:down 6", "high:up 6", "high:up " +
-                                                 std::to_string(int(KeyCode::Menu)),
+    EXPECT_EQ(log, (std::vector<std::string>{"high:down 6", "low:down 6", "high:up 6",
+                                             "high:up " + std::to_string(int(KeyCode::Menu)),
                                              "low:up " + std::to_string(int(KeyCode::Menu))}));
 }
 
@@ -180,8 +183,9 @@ TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     l->on_began = [&, layer](Touch&) {
         log.push_back("touch");
         Director::instance().event_dispatcher().set_enabled(false);
-        layer->schedule_once("set_touch_enable", 0.7f,
-                             [](float) { Director::instance().event_dispatcher().set_enabled(true); });
+        layer->schedule_once("set_touch_enable", 0.7f, [](float) {
+            Director::instance().event_dispatcher().set_enabled(true);
+        });
         return true;
     };
     layer->add_touch_listener(std::move(l));
@@ -209,8 +213,9 @@ TEST_F(Input, MenuSwallowsItsItemsButLetsOtherTouchesThrough) {
     h.tap(200, 200);  // beside it: reaches the scene
     h.tap(300, 300);  // a hidden item takes nothing
     h.tap(500, 500);  // nor a disabled one
-    EXPECT_EQ(log, (std::vector<std::string>{"a:tap", "a:tap", "scene:began", "scene:ended", "scene:began",
-                                             "scene:ended", "scene:began", "scene:ended"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"a:tap", "a:tap", "scene:began", "scene:ended",
+                                             "scene:began", "scene:ended", "scene:began",
+                                             "scene:ended"}));
     log.clear();
 
     menu->set_enabled(false);  // a disabled container lets the touch through
@@ -287,8 +292,8 @@ TEST_F(Input, AClaimantDestroyedMidTouchMissesTheRestAndOthersStillGetIt) {
     Node* late = scene->add_child(Node::create(), 2);
     listen(late, "late", true);  // did not claim this touch: gets none of it
     h.release(20, 20);
-    EXPECT_EQ(log, (std::vector<std::string>{"gone:began", "stays:began", "stays:moved",
-                                             "stays:ended"}));
+    EXPECT_EQ(
+        log, (std::vector<std::string>{"gone:began", "stays:began", "stays:moved", "stays:ended"}));
 }
 
 // A claim never outlives its node or its listener, whatever the order in
@@ -337,7 +342,8 @@ TEST_F(Input, ClaimsDoNotOutliveTheirNodeInAnyOrder) {
         for (int k = 0; k < 4; ++k) listen(scene->add_child(Node::create(), 2), "new", false);
         h.move(20, 20);
         h.release(20, 20);
-        const std::vector<std::string> want{"gone:began", "stays:began", "stays:moved", "stays:ended"};
+        const std::vector<std::string> want{"gone:began", "stays:began", "stays:moved",
+                                            "stays:ended"};
         std::vector<std::string> got;
         for (const auto& e : log)
             if (e != "stays:moved" || got.empty() || got.back() != "stays:moved") got.push_back(e);

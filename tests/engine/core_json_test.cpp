@@ -38,9 +38,11 @@ TEST(Json, StringsOfAnyBytesParseAndKeepWhatWasValid) {
     const Case cases[] = {
         {"plain", "Dress 3_Use.png", "Dress 3_Use.png"},
         {"quotes and backslash", "a\"b\\c", "a\"b\\c"},
-        {"controls", std::string("\n\r\t\b\f\x01\x1f\x7f", 8), std::string("\n\r\t\b\f\x01\x1f\x7f", 8)},
+        {"controls", std::string("\n\r\t\b\f\x01\x1f\x7f", 8),
+         std::string("\n\r\t\b\f\x01\x1f\x7f", 8)},
         {"nul", std::string("a\0b", 3), std::string("a\0b", 3)},
-        {"two, three and four byte UTF-8", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"two, three and four byte UTF-8", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
         {"line separators stay", "\xE2\x80\xA8\xE2\x80\xA9", "\xE2\x80\xA8\xE2\x80\xA9"},
         {"stray continuation", "a\x80z", "a" + r + "z"},
         {"overlong slash", "\xC0\xAF", r + r},
@@ -111,7 +113,9 @@ TEST(Json, TheWriterPlacesCommasAndLayoutInNestedContainers) {
     w.newline(2).value("x").newline(2).begin_object().field("b", true).key("c").null().end_object();
     w.newline(2).begin_array().end_array().newline(0).end_array();
     w.key("empty").begin_object().end_object().field("f", 1.5f).end_object();
-    EXPECT_EQ(w.str(), "{\"a\":1,\"list\":[\n  \"x\",\n  {\"b\":true,\"c\":null},\n  []\n],\"empty\":{},\"f\":1.5}");
+    EXPECT_EQ(w.str(),
+              "{\"a\":1,\"list\":[\n  \"x\",\n  {\"b\":true,\"c\":null},\n  "
+              "[]\n],\"empty\":{},\"f\":1.5}");
     const nlohmann::json parsed = parse(w.take());
     EXPECT_EQ(parsed["list"].size(), 3u);
     EXPECT_TRUE(w.str().empty());
@@ -121,7 +125,9 @@ TEST(Json, TraceLinesStayValidWhateverTheyCarry) {
     engine::Trace& trace = engine::Trace::instance();
     trace.clear_captured();
     trace.set_capture(true);
-    trace.event("scene", {{"class", std::string("Bad\xFF\"name\n")}, {"n", 3}, {"x", std::nan("")}, {"ok", false}});
+    trace.event(
+        "scene",
+        {{"class", std::string("Bad\xFF\"name\n")}, {"n", 3}, {"x", std::nan("")}, {"ok", false}});
     trace.set_capture(false);
     ASSERT_EQ(trace.captured().size(), 1u);
     const nlohmann::json line = parse(trace.captured()[0]);

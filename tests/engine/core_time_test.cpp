@@ -51,8 +51,8 @@ TEST_F(Clock, TimerFiresOnTheFirstFrameThatReachesItsDelay) {
         float delay;
         std::uint64_t frame;
     };
-    for (const Case c : {Case{0.0f, 1}, Case{1.0f / 60.0f, 1}, Case{0.5f, 30}, Case{0.51f, 31}, Case{6.0f, 360},
-                         Case{10.0f, 600}}) {
+    for (const Case c : {Case{0.0f, 1}, Case{1.0f / 60.0f, 1}, Case{0.5f, 30}, Case{0.51f, 31},
+                         Case{6.0f, 360}, Case{10.0f, 600}}) {
         Director::instance().reset();
         auto scene = engine::Scene::create();
         Node* n = scene.get();
@@ -173,8 +173,8 @@ TEST_F(Clock, ThousandsOfTimersWithCancellationsFireOnceEachOnTime) {
     auto frames_of = [](int i) { return i % 97; };
     auto due_frame = [&](int i) { return std::uint64_t(std::max(1, frames_of(i))); };
     for (int i = 0; i < kNodes * kPerNode; ++i) {
-        nodes[std::size_t(i % kNodes)]->schedule_once("t" + std::to_string(i), float(frames_of(i)) / 60.0f,
-                                                      [&, i](float) {
+        nodes[std::size_t(i % kNodes)]->schedule_once("t" + std::to_string(i),
+                                                      float(frames_of(i)) / 60.0f, [&, i](float) {
                                                           ++fired[std::size_t(i)];
                                                           at[std::size_t(i)] = frame();
                                                       });

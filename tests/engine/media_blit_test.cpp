@@ -3,9 +3,8 @@
 // opaque images unblended. Same picture within rounding (a texel edge may
 // move by a pixel), and no temporary surface larger than the screen.
 
-#include <gtest/gtest.h>
-
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -61,7 +60,8 @@ int mismatches(const engine::Image& got, const engine::Image& want) {
             bool ok = false;
             for (int dy = -1; dy <= 1 && !ok; ++dy)
                 for (int dx = -1; dx <= 1 && !ok; ++dx) {
-                    const int wx = std::clamp(x + dx, 0, want.width - 1), wy = std::clamp(y + dy, 0, want.height - 1);
+                    const int wx = std::clamp(x + dx, 0, want.width - 1),
+                              wy = std::clamp(y + dy, 0, want.height - 1);
                     ok = close(got, x, y, want, wx, wy);
                 }
             if (!ok) ++bad;
@@ -85,7 +85,8 @@ struct SdlReference {
     explicit SdlReference(const engine::Image& img) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width, img.height);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    img.width, img.height);
         SDL_UpdateTexture(texture, nullptr, img.pixels.data(), img.width * 4);
     }
     ~SdlReference() {
@@ -106,7 +107,8 @@ struct SdlReference {
 
 class Blits : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = true, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = true, .strict_assets = false, .use_art_pack = false}};
     engine::Layer* layer = nullptr;
 
     void SetUp() override {
@@ -118,7 +120,8 @@ protected:
         layer->add(engine::LayerColor::create(Color4B{0, 0, 0, 255}), -10);
     }
     engine::Sprite* sprite(const std::string& key, const engine::Image& img) {
-        auto s = engine::Sprite::create_with_texture(engine::TextureCache::instance().add_texture(key, img));
+        auto s = engine::Sprite::create_with_texture(
+            engine::TextureCache::instance().add_texture(key, img));
         return layer->add(std::move(s));
     }
     engine::Image frame() {
@@ -136,12 +139,60 @@ TEST_F(Blits, CopiesCutToTheScreenShowWhatSdlShowsUncut) {
         std::uint8_t alpha;  // of the image
     };
     const Case cases[] = {
-        {"dim backdrop forty times its size", 40.0f, 40.0f, 384.0f, 512.0f, false, false, {255, 255, 255, 150}, 255},
-        {"off the left and top, 2.5 times", 2.5f, 2.5f, 20.0f, 1000.0f, false, false, {255, 255, 255, 255}, 255},
-        {"off the right and bottom, mirrored", 3.7f, 5.3f, 760.0f, 30.0f, true, true, {255, 255, 255, 255}, 180},
-        {"one texel a pixel off the bottom-left, tinted", 1.0f, 1.0f, 10.0f, 10.0f, false, false, {255, 128, 128, 255}, 255},
-        {"shrunk across the left edge", 0.6f, 0.45f, 5.0f, 500.0f, true, false, {255, 255, 255, 255}, 255},
-        {"stretched inside the screen, translucent", 1.5f, 2.25f, 384.0f, 512.0f, false, false, {255, 255, 255, 200}, 230},
+        {"dim backdrop forty times its size",
+         40.0f,
+         40.0f,
+         384.0f,
+         512.0f,
+         false,
+         false,
+         {255, 255, 255, 150},
+         255},
+        {"off the left and top, 2.5 times",
+         2.5f,
+         2.5f,
+         20.0f,
+         1000.0f,
+         false,
+         false,
+         {255, 255, 255, 255},
+         255},
+        {"off the right and bottom, mirrored",
+         3.7f,
+         5.3f,
+         760.0f,
+         30.0f,
+         true,
+         true,
+         {255, 255, 255, 255},
+         180},
+        {"one texel a pixel off the bottom-left, tinted",
+         1.0f,
+         1.0f,
+         10.0f,
+         10.0f,
+         false,
+         false,
+         {255, 128, 128, 255},
+         255},
+        {"shrunk across the left edge",
+         0.6f,
+         0.45f,
+         5.0f,
+         500.0f,
+         true,
+         false,
+         {255, 255, 255, 255},
+         255},
+        {"stretched inside the screen, translucent",
+         1.5f,
+         2.25f,
+         384.0f,
+         512.0f,
+         false,
+         false,
+         {255, 255, 255, 200},
+         230},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -166,7 +217,8 @@ TEST_F(Blits, CopiesCutToTheScreenShowWhatSdlShowsUncut) {
         SDL_SetTextureColorMod(ref.texture, c.tint.r, c.tint.g, c.tint.b);
         SDL_SetTextureAlphaMod(ref.texture, c.tint.a);
         const int flip = (c.flip_x ? SDL_FLIP_HORIZONTAL : 0) | (c.flip_y ? SDL_FLIP_VERTICAL : 0);
-        SDL_RenderCopyExF(ref.renderer, ref.texture, nullptr, &dst, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+        SDL_RenderCopyExF(ref.renderer, ref.texture, nullptr, &dst, 0.0, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
         const engine::Image want = ref.frame();
 
         EXPECT_GT(drawn_pixels(want), 50);
@@ -199,7 +251,9 @@ struct AllocationWatch {
         SDL_SetMemoryFunctions(on_malloc, on_calloc, on_realloc, real_free);
         largest = 0;
     }
-    ~AllocationWatch() { SDL_SetMemoryFunctions(real_malloc, real_calloc, real_realloc, real_free); }
+    ~AllocationWatch() {
+        SDL_SetMemoryFunctions(real_malloc, real_calloc, real_realloc, real_free);
+    }
 };
 
 TEST_F(Blits, ABackdropTenTimesTheScreenNeedsNoSurfaceLargerThanTheScreen) {
@@ -224,7 +278,8 @@ TEST_F(Blits, ABackdropTenTimesTheScreenNeedsNoSurfaceLargerThanTheScreen) {
     const engine::Image f = engine::Director::instance().view()->read_frame();
     int uncovered = 0;
     for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x) uncovered += std::abs(f.pixel(x, y).b - 200 * 150 / 255) > 2 ? 1 : 0;
+        for (int x = 0; x < kW; ++x)
+            uncovered += std::abs(f.pixel(x, y).b - 200 * 150 / 255) > 2 ? 1 : 0;
     EXPECT_EQ(uncovered, 0);
 }
 
@@ -258,14 +313,14 @@ TEST_F(Blits, TurnedRectanglesShowWhatTrianglesShow) {
         // The same quad as two triangles straight to SDL.
         const engine::Affine to_world = s->node_to_world_transform();
         SdlReference ref(img);
-        const engine::Vec2 corners[4] = {to_world.apply({0, 0}), to_world.apply({64, 0}), to_world.apply({64, 48}),
-                                         to_world.apply({0, 48})};
+        const engine::Vec2 corners[4] = {to_world.apply({0, 0}), to_world.apply({64, 0}),
+                                         to_world.apply({64, 48}), to_world.apply({0, 48})};
         const float u0 = c.flip_x ? 1.0f : 0.0f, u1 = c.flip_x ? 0.0f : 1.0f;
         const SDL_FPoint uv[4] = {{u0, 1}, {u1, 1}, {u1, 0}, {u0, 0}};
         SDL_Vertex v[4];
         for (int i = 0; i < 4; ++i) {
-            v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, float(kH) - corners[i].y}, SDL_Color{255, 255, 255, c.opacity},
-                              uv[i]};
+            v[i] = SDL_Vertex{SDL_FPoint{corners[i].x, float(kH) - corners[i].y},
+                              SDL_Color{255, 255, 255, c.opacity}, uv[i]};
         }
         const int idx[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetTextureBlendMode(ref.texture, SDL_BLENDMODE_BLEND);
@@ -304,7 +359,8 @@ TEST_F(Blits, OpaqueImagesAtFullOpacityAreCopiedWithoutBlending) {
         EXPECT_EQ(s->texture()->opaque(), c.image_alpha == 255);
         auto* r = static_cast<engine::SdlRenderer*>(engine::Director::instance().renderer());
         SDL_BlendMode mode = SDL_BLENDMODE_INVALID;
-        SDL_GetTextureBlendMode(static_cast<SDL_Texture*>(r->sdl_texture_for(*s->texture())), &mode);
+        SDL_GetTextureBlendMode(static_cast<SDL_Texture*>(r->sdl_texture_for(*s->texture())),
+                                &mode);
         EXPECT_EQ(mode == SDL_BLENDMODE_NONE, c.unblended);
         // Either way the picture is the image over black.
         const Color4B p = media_test::at_design(f, 100, 100);
@@ -312,7 +368,8 @@ TEST_F(Blits, OpaqueImagesAtFullOpacityAreCopiedWithoutBlending) {
         s->remove_from_parent();
     }
     // New pixels are looked at again.
-    std::shared_ptr<engine::Texture> t = engine::TextureCache::instance().add_texture("changing", media_test::solid(4, 4, {1, 2, 3, 255}));
+    std::shared_ptr<engine::Texture> t = engine::TextureCache::instance().add_texture(
+        "changing", media_test::solid(4, 4, {1, 2, 3, 255}));
     EXPECT_TRUE(t->opaque());
     t->set_image(media_test::solid(4, 4, {1, 2, 3, 100}));
     EXPECT_FALSE(t->opaque());

@@ -3,15 +3,14 @@
 // never the sound card's, so that a replay plays the same effects with the
 // same ids however fast it runs; and what is asked before the device opens.
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/SdlMixerBackend.h"
 #include "tests/support/EngineHarness.h"
@@ -25,7 +24,9 @@ protected:
     testing_support::EngineHarness harness;
     std::unique_ptr<SdlMixerBackend> mixer = SdlMixerBackend::open();
     void SetUp() override { ASSERT_NE(mixer, nullptr); }
-    unsigned play(bool loop = false) { return mixer->play_effect("click.mp3", loop, 1.0f, 0.0f, 1.0f); }
+    unsigned play(bool loop = false) {
+        return mixer->play_effect("click.mp3", loop, 1.0f, 0.0f, 1.0f);
+    }
     // Fills every channel with effects played once; their ids.
     std::vector<unsigned> fill(bool loop = false) {
         std::vector<unsigned> ids;
@@ -78,7 +79,7 @@ TEST_F(MediaMixer, LoopsHoldTheirChannelUntilStopped) {
 // with it; the first effect opens it at once, so ids stay those of a run
 // whose device was open from the start.
 TEST(MediaMixerOpening, WhatWasAskedBeforeTheDeviceOpenedStartsWithIt) {
-    testing_support::EngineHarness harness;  // the art pack, for the sounds
+    testing_support::EngineHarness harness;      // the art pack, for the sounds
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");  // silent, whatever the machine has
     {
         auto mixer = SdlMixerBackend::create_unopened();

@@ -30,7 +30,8 @@ std::string base64(const std::vector<std::uint8_t>& data) {
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < data.size(); i += 3) {
-        const std::uint32_t v = (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
+        const std::uint32_t v =
+            (std::uint32_t(data[i]) << 16) | (std::uint32_t(data[i + 1]) << 8) | data[i + 2];
         for (int k = 3; k >= 0; --k) out += abc[(v >> (6 * k)) & 63];
         if (out.size() % 77 == 76) out += '\n';  // files wrap their base64
     }
@@ -65,7 +66,9 @@ std::vector<std::uint8_t> compress(const std::vector<std::uint8_t>& in, int wind
 }
 
 std::vector<std::uint8_t> png_bytes(int w, int h, engine::Color4B c) {
-    const std::string tmp = (fs::temp_directory_path() / ("lumetta-particle-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string tmp =
+        (fs::temp_directory_path() / ("lumetta-particle-" + std::to_string(::getpid()) + ".png"))
+            .string();
     EXPECT_TRUE(media_test::solid(w, h, c).save_png(tmp));
     std::string bytes;
     EXPECT_TRUE(engine::FileUtils::read_file(tmp, bytes));
@@ -101,15 +104,19 @@ Keys base_keys() {
 }
 
 std::string plist(const Keys& keys) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-                      "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n";
+    std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST "
+        "1.0//EN\" "
+        "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n<plist version=\"1.0\">\n<dict>\n";
     for (const auto& [k, v] : keys) xml += "  <key>" + k + "</key>\n  " + v + "\n";
     return xml + "</dict>\n</plist>\n";
 }
 
 Keys with(Keys k, const std::string& key, const std::string& value) {
-    if (value.empty()) k.erase(key);
-    else k[key] = value;
+    if (value.empty())
+        k.erase(key);
+    else
+        k[key] = value;
     return k;
 }
 
@@ -124,15 +131,31 @@ TEST(MediaParticles, ParsesRealShapedFiles) {
     };
     const std::vector<Case> cases = {
         {"gravity emitter with a texture file", base_keys(), 50, 0, false},
-        {"radius emitter", with(with(with(base_keys(), "emitterType", "<integer>1</integer>"), "maxRadius", "<real>120</real>"),
-                                "rotatePerSecond", "<real>90</real>"), 50, 1, false},
-        {"gzip embedded PNG", with(base_keys(), "textureImageData", "<string>" + base64(compress(png, 31)) + "</string>"), 50, 0, true},
-        {"zlib embedded PNG", with(base_keys(), "textureImageData", "<string>" + base64(compress(png, 15)) + "</string>"), 50, 0, true},
-        {"uncompressed embedded PNG", with(base_keys(), "textureImageData", "<string>" + base64(png) + "</string>"), 50, 0, true},
+        {"radius emitter",
+         with(with(with(base_keys(), "emitterType", "<integer>1</integer>"), "maxRadius",
+                   "<real>120</real>"),
+              "rotatePerSecond", "<real>90</real>"),
+         50, 1, false},
+        {"gzip embedded PNG",
+         with(base_keys(), "textureImageData",
+              "<string>" + base64(compress(png, 31)) + "</string>"),
+         50, 0, true},
+        {"zlib embedded PNG",
+         with(base_keys(), "textureImageData",
+              "<string>" + base64(compress(png, 15)) + "</string>"),
+         50, 0, true},
+        {"uncompressed embedded PNG",
+         with(base_keys(), "textureImageData", "<string>" + base64(png) + "</string>"), 50, 0,
+         true},
         {"empty numbers read as 0", with(base_keys(), "gravityx", "<real></real>"), 50, 0, false},
-        {"integer counts", with(base_keys(), "maxParticles", "<integer>200</integer>"), 200, 0, false},
-        {"the other spelling of the lifespan", with(with(base_keys(), "particleLifespan", ""), "particleLifeSpan", "<real>2</real>"), 50, 0, false},
-        {"booleans and extra keys", with(with(base_keys(), "yCoordFlipped", "<true/>"), "configName", "<string>x</string>"), 50, 0, false},
+        {"integer counts", with(base_keys(), "maxParticles", "<integer>200</integer>"), 200, 0,
+         false},
+        {"the other spelling of the lifespan",
+         with(with(base_keys(), "particleLifespan", ""), "particleLifeSpan", "<real>2</real>"), 50,
+         0, false},
+        {"booleans and extra keys",
+         with(with(base_keys(), "yCoordFlipped", "<true/>"), "configName", "<string>x</string>"),
+         50, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,21 +194,40 @@ TEST(MediaParticles, RefusesDamagedAndHostileFiles) {
         {"no dict", "<plist version=\"1.0\"><array/></plist>", "dict"},
         {"missing maxParticles", plist(with(base_keys(), "maxParticles", "")), "maxParticles"},
         {"missing lifespan", plist(with(base_keys(), "particleLifespan", "")), "particleLifespan"},
-        {"absurd count", plist(with(base_keys(), "maxParticles", "<real>1000000000</real>")), "maxParticles"},
-        {"negative count", plist(with(base_keys(), "maxParticles", "<integer>-5</integer>")), "maxParticles"},
+        {"absurd count", plist(with(base_keys(), "maxParticles", "<real>1000000000</real>")),
+         "maxParticles"},
+        {"negative count", plist(with(base_keys(), "maxParticles", "<integer>-5</integer>")),
+         "maxParticles"},
         {"NaN", plist(with(base_keys(), "speed", "<real>nan</real>")), "speed"},
         {"infinity", plist(with(base_keys(), "gravityy", "<real>-inf</real>")), "gravityy"},
-        {"absurd size", plist(with(base_keys(), "startParticleSize", "<real>1e30</real>")), "startParticleSize"},
+        {"absurd size", plist(with(base_keys(), "startParticleSize", "<real>1e30</real>")),
+         "startParticleSize"},
         {"malformed number", plist(with(base_keys(), "angle", "<real>12abc</real>")), "angle"},
-        {"negative lifespan", plist(with(base_keys(), "particleLifespan", "<real>-1</real>")), "negative"},
-        {"unknown emitter", plist(with(base_keys(), "emitterType", "<integer>7</integer>")), "emitterType"},
+        {"negative lifespan", plist(with(base_keys(), "particleLifespan", "<real>-1</real>")),
+         "negative"},
+        {"unknown emitter", plist(with(base_keys(), "emitterType", "<integer>7</integer>")),
+         "emitterType"},
         {"key without value", "<plist><dict><key>maxParticles</key></dict></plist>", "no value"},
-        {"decompression bomb", plist(with(base_keys(), "textureImageData", "<string>" + bomb + "</string>")), "inflates beyond"},
-        {"not base64", plist(with(base_keys(), "textureImageData", "<string>@@@@</string>")), "base64"},
-        {"not compressed data", plist(with(base_keys(), "textureImageData", "<string>" + base64({1, 2, 3, 4, 5, 6}) + "</string>")), "gzip"},
-        {"truncated gzip", plist(with(base_keys(), "textureImageData", "<string>" + base64(gz) + "</string>")), "truncated"},
-        {"not an image", plist(with(base_keys(), "textureImageData", "<string>" + base64(compress({'h', 'i'}, 31)) + "</string>")), "neither"},
-        {"image of absurd size", plist(with(base_keys(), "textureImageData", "<string>" + base64(compress(huge_png, 31)) + "</string>")), "absurd size"},
+        {"decompression bomb",
+         plist(with(base_keys(), "textureImageData", "<string>" + bomb + "</string>")),
+         "inflates beyond"},
+        {"not base64", plist(with(base_keys(), "textureImageData", "<string>@@@@</string>")),
+         "base64"},
+        {"not compressed data",
+         plist(with(base_keys(), "textureImageData",
+                    "<string>" + base64({1, 2, 3, 4, 5, 6}) + "</string>")),
+         "gzip"},
+        {"truncated gzip",
+         plist(with(base_keys(), "textureImageData", "<string>" + base64(gz) + "</string>")),
+         "truncated"},
+        {"not an image",
+         plist(with(base_keys(), "textureImageData",
+                    "<string>" + base64(compress({'h', 'i'}, 31)) + "</string>")),
+         "neither"},
+        {"image of absurd size",
+         plist(with(base_keys(), "textureImageData",
+                    "<string>" + base64(compress(huge_png, 31)) + "</string>")),
+         "absurd size"},
         {"over-large file", std::string(ParticleConfig::kMaxFileBytes + 1, ' '), "larger"},
     };
     for (const Case& c : cases) {
@@ -199,7 +241,8 @@ TEST(MediaParticles, RefusesDamagedAndHostileFiles) {
 
 class MediaParticleSystem : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = false, .strict_assets = false, .use_art_pack = false}};
     std::string dir;
     std::vector<std::string> errors;
     engine::Layer* layer = nullptr;
@@ -251,7 +294,8 @@ protected:
         EXPECT_EQ(r.batches.size(), 1u);  // one batched call per system
         const auto& v = r.batches[0].vertices;
         for (std::size_t i = 0; i + 3 < v.size(); i += 4) {
-            out.push_back({(v[i].position.x + v[i + 2].position.x) / 2, (v[i].position.y + v[i + 2].position.y) / 2});
+            out.push_back({(v[i].position.x + v[i + 2].position.x) / 2,
+                           (v[i].position.y + v[i + 2].position.y) / 2});
         }
         return out;
     }
@@ -272,7 +316,8 @@ TEST_F(MediaParticleSystem, LoadsFromTheArtFolderWithItsTexture) {
 TEST_F(MediaParticleSystem, MissingRefusedOrDamagedFilesGiveNoEffect) {
     put("broken.plist", "<plist><dict><key>maxParticles</key>");
     put("bomb.plist", plist(with(base_keys(), "maxParticles", "<real>1e8</real>")));
-    for (const char* name : {"nothing.plist", "broken.plist", "bomb.plist", "../art/bomb.plist", "/etc/passwd", ""}) {
+    for (const char* name :
+         {"nothing.plist", "broken.plist", "bomb.plist", "../art/bomb.plist", "/etc/passwd", ""}) {
         SCOPED_TRACE(name);
         errors.clear();
         EXPECT_EQ(ParticleSystem::create_or_null(name), nullptr);
@@ -287,14 +332,16 @@ TEST_F(MediaParticleSystem, MissingRefusedOrDamagedFilesGiveNoEffect) {
 }
 
 TEST_F(MediaParticleSystem, TextureNamesOutsideTheArtFolderAreRefused) {
-    put("escape.plist", plist(with(base_keys(), "textureFileName", "<string>../../etc/secret.png</string>")));
+    put("escape.plist",
+        plist(with(base_keys(), "textureFileName", "<string>../../etc/secret.png</string>")));
     auto ps = ParticleSystem::create_or_null("escape.plist");
     ASSERT_NE(ps, nullptr);  // the effect itself is fine
     EXPECT_EQ(ps->texture(), nullptr);
 }
 
 TEST_F(MediaParticleSystem, EmitsAtMaxOverLifeUpToThePool) {
-    auto* ps = layer->add(ParticleSystem::create_with_config(simple(100, 2.0f, -1.0f)));  // 50 a second
+    auto* ps =
+        layer->add(ParticleSystem::create_with_config(simple(100, 2.0f, -1.0f)));  // 50 a second
     harness.advance(1.0);
     EXPECT_NEAR(ps->particle_count(), 50, 2);
     harness.advance(3.0);

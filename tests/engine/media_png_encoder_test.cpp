@@ -21,7 +21,8 @@ engine::Image pattern(int width, int height) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             noise = noise * 1664525u + 1013904223u;
-            std::uint8_t* p = &img.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+            std::uint8_t* p =
+                &img.pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
             p[0] = std::uint8_t(x * 255 / (width > 1 ? width - 1 : 1));
             p[1] = std::uint8_t((x / 7 + y / 5) % 2 != 0 ? 250 : 3);
             p[2] = std::uint8_t(y < height / 2 ? noise >> 24 : y);
@@ -35,7 +36,8 @@ TEST(MediaPngEncoder, AnySlicingGivesTheSameFileAndItDecodesExactly) {
     struct Case {
         int width, height, rows_per_step;
     };
-    const Case cases[] = {{1, 1, 1}, {3, 2, 1}, {17, 9, 4}, {256, 64, 64}, {768, 1024, 8}, {768, 1024, 5000}};
+    const Case cases[] = {{1, 1, 1},     {3, 2, 1},      {17, 9, 4},
+                          {256, 64, 64}, {768, 1024, 8}, {768, 1024, 5000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " by " << c.rows_per_step);
         const engine::Image img = pattern(c.width, c.height);
@@ -47,7 +49,8 @@ TEST(MediaPngEncoder, AnySlicingGivesTheSameFileAndItDecodesExactly) {
         engine::PngEncoder whole(img);
         ASSERT_TRUE(whole.finish());
         EXPECT_EQ(sliced.bytes(), whole.bytes());
-        const engine::Image back = engine::Image::decode(sliced.bytes().data(), sliced.bytes().size());
+        const engine::Image back =
+            engine::Image::decode(sliced.bytes().data(), sliced.bytes().size());
         ASSERT_EQ(back.width, c.width);
         ASSERT_EQ(back.height, c.height);
         EXPECT_TRUE(back.pixels == img.pixels);

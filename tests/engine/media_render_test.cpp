@@ -32,7 +32,8 @@ constexpr Color4B kBlack{0, 0, 0, 255};
 
 class MediaRender : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = true, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = true, .strict_assets = false, .use_art_pack = false}};
     engine::Scene* scene = nullptr;
     engine::Layer* layer = nullptr;
 
@@ -78,7 +79,7 @@ TEST_F(MediaRender, HeadlessViewIsTheDesignSizeAndOpaque) {
 TEST_F(MediaRender, ZOrderThenInsertionOrderDecideWhatIsOnTop) {
     auto red = texture("red", 100, 100, kRed);
     auto blue = texture("blue", 100, 100, kBlue);
-    sprite(red, 200, 200, 1);   // added first but higher z: on top
+    sprite(red, 200, 200, 1);  // added first but higher z: on top
     sprite(blue, 200, 200, 0);
     sprite(blue, 500, 500, 0);  // equal z: the later one is on top
     sprite(red, 500, 500, 0);
@@ -126,7 +127,8 @@ TEST_F(MediaRender, RotationIsClockwiseAndScaleStretches) {
             p[2] = 255;
         }
     }
-    engine::Sprite* bar = sprite(engine::TextureCache::instance().add_texture("bar", img), 384, 512);
+    engine::Sprite* bar =
+        sprite(engine::TextureCache::instance().add_texture("bar", img), 384, 512);
     bar->set_rotation(90.0f);
     engine::Image f = frame();
     expect_color(at_design(f, 384, 512 - 60), kBlue);
@@ -174,7 +176,8 @@ TEST_F(MediaRender, SpritesSharingATextureTakeOneDrawCall) {
 }
 
 TEST(MediaView, ExactFitStretchesEachAxisAndConvertsTouchesBack) {
-    testing_support::EngineHarness harness({.render = false, .strict_assets = false, .use_art_pack = false});
+    testing_support::EngineHarness harness(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
     auto view = engine::HeadlessView::create("narrow", 384, 768);  // x half, y three quarters
     ASSERT_NE(view, nullptr);
     engine::HeadlessView* raw = view.get();

@@ -31,7 +31,8 @@ namespace {
 
 class MediaRenderTexture : public ::testing::Test {
 protected:
-    testing_support::EngineHarness harness{{.render = true, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness harness{
+        {.render = true, .strict_assets = false, .use_art_pack = false}};
     engine::Layer* layer = nullptr;
     std::vector<std::string> errors;
 
@@ -47,10 +48,12 @@ protected:
         // Transparent everywhere but a red square (top-left) and a half
         // transparent blue one (bottom-right).
         auto& cache = engine::TextureCache::instance();
-        auto red = engine::Sprite::create_with_texture(cache.add_texture("red", media_test::solid(100, 100, {255, 0, 0, 255})));
+        auto red = engine::Sprite::create_with_texture(
+            cache.add_texture("red", media_test::solid(100, 100, {255, 0, 0, 255})));
         red->set_position(100, 900);
         layer->add(std::move(red));
-        auto blue = engine::Sprite::create_with_texture(cache.add_texture("blue", media_test::solid(100, 100, {0, 0, 255, 128})));
+        auto blue = engine::Sprite::create_with_texture(
+            cache.add_texture("blue", media_test::solid(100, 100, {0, 0, 255, 128})));
         blue->set_position(600, 200);
         layer->add(std::move(blue));
     }
@@ -86,8 +89,10 @@ TEST_F(MediaRenderTexture, ReadsBackUprightAndMatchesTheFrame) {
 }
 
 TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
-    std::vector<std::string> announced;  // on the main thread, once written (the harness drops the hook)
-    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
+    std::vector<std::string>
+        announced;  // on the main thread, once written (the harness drops the hook)
+    engine::FileUtils::instance().set_saved_hook(
+        [&](const std::string& p) { announced.push_back(p); });
     auto rt = engine::RenderTexture::create(768, 1024);
     ASSERT_NE(rt, nullptr);
     rt->render(*harness.scene());
@@ -114,12 +119,14 @@ TEST_F(MediaRenderTexture, SavesAPngWithAlphaOffTheMainThread) {
     EXPECT_EQ(back.pixel(384, 512).a, 0);
     // No temporary file is left beside it.
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(data_dir()))
+        names.push_back(e.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
     EXPECT_EQ(announced, std::vector<std::string>{data_dir() + "Image_Save.png"});
     bool traced = false;
     for (const auto& line : engine::Trace::instance().captured()) {
-        if (line.find("\"type\":\"picture\"") != std::string::npos && line.find("Image_Save.png") != std::string::npos &&
+        if (line.find("\"type\":\"picture\"") != std::string::npos &&
+            line.find("Image_Save.png") != std::string::npos &&
             line.find("\"ok\":true") != std::string::npos) {
             traced = true;
         }
@@ -137,7 +144,8 @@ protected:
         MediaRenderTexture::SetUp();
         engine::RenderTexture::set_threaded_saves(false);
         engine::RenderTexture::set_slice_seconds(0.0);  // the least a frame: a few rows
-        engine::FileUtils::instance().set_saved_hook([this](const std::string& p) { announced.push_back(p); });
+        engine::FileUtils::instance().set_saved_hook(
+            [this](const std::string& p) { announced.push_back(p); });
     }
     void TearDown() override {
         engine::RenderTexture::wait_for_saves();
@@ -148,7 +156,8 @@ protected:
     }
     std::vector<std::string> names() const {
         std::vector<std::string> v;
-        for (const auto& e : fs::directory_iterator(data_dir())) v.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(data_dir()))
+            v.push_back(e.path().filename().string());
         return v;
     }
 };
@@ -209,7 +218,11 @@ TEST_F(MediaSlicedSaves, AFailedWriteIsReportedAndLeavesNothing) {
     auto rt = engine::RenderTexture::create(64, 64);
     ASSERT_NE(rt, nullptr);
     const std::string blocker = data_dir() + "not-a-folder";
-    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(blocker.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     engine::FileUtils::instance().set_writable_path(blocker + "/");
     std::vector<bool> results;
     rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
@@ -226,7 +239,11 @@ TEST_F(MediaRenderTexture, AFailedSaveIsLoggedAndReported) {
     rt->render(*harness.scene());
     // The writable folder is a file: nothing can be written under it.
     const std::string blocker = data_dir() + "not-a-folder";
-    { std::FILE* f = std::fopen(blocker.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(blocker.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     engine::FileUtils::instance().set_writable_path(blocker + "/");
     std::vector<bool> results;
     rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
@@ -300,7 +317,8 @@ TEST_F(MediaRenderTexture, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
         // Up to the rename the old picture stands; from then on the new one.
         EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(data_dir())) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(data_dir()))
+            names.push_back(e.path().filename().string());
         EXPECT_EQ(names, std::vector<std::string>{"Image_Save.png"});
     }
     engine::RenderTexture::set_threaded_saves(true);
@@ -320,11 +338,14 @@ TEST_F(MediaRenderTexture, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk)
         bool slow_disk;
     };
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
-        SCOPED_TRACE(std::string(c.replay ? "replay" : "window") + (c.slow_disk ? ", slow disk" : ", fast disk"));
-        engine::FileUtils::set_write_fault_hook([slow = c.slow_disk](engine::WriteStep s, const std::string&) {
-            if (slow && s == engine::WriteStep::WriteFirstHalf) std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            return false;
-        });
+        SCOPED_TRACE(std::string(c.replay ? "replay" : "window") +
+                     (c.slow_disk ? ", slow disk" : ", fast disk"));
+        engine::FileUtils::set_write_fault_hook(
+            [slow = c.slow_disk](engine::WriteStep s, const std::string&) {
+                if (slow && s == engine::WriteStep::WriteFirstHalf)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+                return false;
+            });
         fs::remove(data_dir() + "Image_Save.png");
         engine::RenderTexture::set_saves_reported_after(c.replay ? delay : -1.0);
         std::vector<bool> results;
@@ -332,7 +353,8 @@ TEST_F(MediaRenderTexture, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk)
         rt->save_to_file("Image_Save.png", [&](bool ok) { results.push_back(ok); });
         if (!c.slow_disk) {
             // Written already: a replay still keeps it for its time.
-            while (!fs::exists(data_dir() + "Image_Save.png")) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!fs::exists(data_dir() + "Image_Save.png"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         for (long frame = 1; frame < due_frames; ++frame) {
             harness.frame();
@@ -344,7 +366,8 @@ TEST_F(MediaRenderTexture, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk)
         if (c.replay) {
             EXPECT_EQ(results, std::vector<bool>{true});
             ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
-            EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""), std::string::npos);
+            EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""),
+                      std::string::npos);
         } else {
             EXPECT_TRUE(results.empty());  // still on the slow disk
         }
@@ -421,8 +444,10 @@ TEST_F(MediaRenderTexture, ACallbackDiesWithTheSceneThatAsked) {
 }
 
 TEST(MediaAssets, NamesOutsideTheArtFolderAreRefused) {
-    testing_support::EngineHarness harness({.render = false, .strict_assets = false, .use_art_pack = false});
-    const std::string dir = (fs::temp_directory_path() / ("lumetta-assets-" + std::to_string(::getpid()))).string();
+    testing_support::EngineHarness harness(
+        {.render = false, .strict_assets = false, .use_art_pack = false});
+    const std::string dir =
+        (fs::temp_directory_path() / ("lumetta-assets-" + std::to_string(::getpid()))).string();
     fs::create_directories(dir + "/art");
     ASSERT_TRUE(media_test::solid(4, 4, {1, 2, 3, 255}).save_png(dir + "/secret.png"));
     ASSERT_TRUE(media_test::solid(4, 4, {1, 2, 3, 255}).save_png(dir + "/art/ok.png"));
@@ -432,8 +457,9 @@ TEST(MediaAssets, NamesOutsideTheArtFolderAreRefused) {
         if (level == engine::LogLevel::Error) errors.emplace_back(line);
     });
     EXPECT_NE(engine::Sprite::create_or_null("ok.png"), nullptr);
-    for (const std::string& name : {std::string("../secret.png"), dir + "/secret.png", std::string("sub/../../secret.png"),
-                                     std::string(""), std::string("ok.png\0x", 8)}) {
+    for (const std::string& name :
+         {std::string("../secret.png"), dir + "/secret.png", std::string("sub/../../secret.png"),
+          std::string(""), std::string("ok.png\0x", 8)}) {
         SCOPED_TRACE(name);
         errors.clear();
         EXPECT_EQ(engine::Sprite::create_or_null(name), nullptr);

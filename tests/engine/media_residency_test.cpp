@@ -42,7 +42,8 @@ constexpr Color4B kRed{255, 0, 0, 255};
 
 class Residency : public ::testing::Test {
 protected:
-    testing_support::EngineHarness h{{.render = true, .strict_assets = false, .use_art_pack = false}};
+    testing_support::EngineHarness h{
+        {.render = true, .strict_assets = false, .use_art_pack = false}};
     TextureCache& cache = TextureCache::instance();
     std::string dir;
     std::vector<std::string> errors;
@@ -300,8 +301,9 @@ TEST_F(Residency, AnImageOverTheBudgetIsRefusedNamingTheFileAndThePlaceholderSho
     // header alone, before any pixel is allocated.
     {
         std::ofstream huge(dir + "/huge.png", std::ios::binary);
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                      0, 0, 0x20, 0, 0, 0, 0x20, 0, 8, 6, 0, 0, 0};
+        const unsigned char head[] = {0x89, 'P', 'N',  'G', '\r', '\n', 0x1A, '\n', 0,    0,
+                                      0,    13,  'I',  'H', 'D',  'R',  0,    0,    0x20, 0,
+                                      0,    0,   0x20, 0,   8,    6,    0,    0,    0};
         huge.write(reinterpret_cast<const char*>(head), sizeof head);
     }
     struct Case {
@@ -322,7 +324,8 @@ TEST_F(Residency, AnImageOverTheBudgetIsRefusedNamingTheFileAndThePlaceholderSho
         engine::Sprite* s = h.sprite_with_image(c.file);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->texture()->is_placeholder(), c.refused) << c.file << " " << c.budget;
-        EXPECT_EQ(errors_mentioning(std::string("\"") + c.file + "\" refused"), c.refused ? 1 : 0) << c.file;
+        EXPECT_EQ(errors_mentioning(std::string("\"") + c.file + "\" refused"), c.refused ? 1 : 0)
+            << c.file;
         EXPECT_EQ(errors_mentioning("limit"), c.refused ? 1 : 0) << c.file;
     }
     cache.set_decode_budget(32u << 20);

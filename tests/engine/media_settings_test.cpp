@@ -46,7 +46,8 @@ protected:
     }
     std::vector<std::string> files() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -130,7 +131,8 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
     // Only a flush that reached the disk is announced (the browser build
     // copies the folder into the page's storage then).
     std::vector<std::string> announced;
-    engine::FileUtils::instance().set_saved_hook([&](const std::string& p) { announced.push_back(p); });
+    engine::FileUtils::instance().set_saved_hook(
+        [&](const std::string& p) { announced.push_back(p); });
     {
         SettingsStore store(path);
         store.set_integer("temp", 1);
@@ -156,16 +158,16 @@ std::string oversized() {
 
 TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
     const std::vector<std::string> damaged = {
-        "",                                                 // empty
-        "garbage\x01\x02",                                  // not ours at all
-        "lumetta-settings 1\ntemp=1\n",                     // cut before its end marker
-        "lumetta-settings 1\ntemp=1\nend",                  // last line unterminated
-        "lumetta-settings 1\ntemp=one\nend\n",              // not a number
-        "lumetta-settings 1\ntemp=99999999999\nend\n",      // out of range
+        "",                                             // empty
+        "garbage\x01\x02",                              // not ours at all
+        "lumetta-settings 1\ntemp=1\n",                 // cut before its end marker
+        "lumetta-settings 1\ntemp=1\nend",              // last line unterminated
+        "lumetta-settings 1\ntemp=one\nend\n",          // not a number
+        "lumetta-settings 1\ntemp=99999999999\nend\n",  // out of range
         "lumetta-settings 1\nno equals sign\nend\n",
-        "temp=1\nend\n",                                    // no header
-        "lumetta-settings 1\ntemp=1\nend\nmore=2\n",        // data after the end
-        oversized(),                                        // well formed, but larger than settings may be
+        "temp=1\nend\n",                              // no header
+        "lumetta-settings 1\ntemp=1\nend\nmore=2\n",  // data after the end
+        oversized(),  // well formed, but larger than settings may be
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text.substr(0, 60));

@@ -43,14 +43,16 @@ public:
     std::vector<Batch> batches;
     int quads = 0;
 
-    void draw_textured_quad(const engine::Texture&, const engine::Rect&, engine::Size, const engine::Affine&,
-                            engine::Color4B, engine::BlendMode, bool, bool) override {
+    void draw_textured_quad(const engine::Texture&, const engine::Rect&, engine::Size,
+                            const engine::Affine&, engine::Color4B, engine::BlendMode, bool,
+                            bool) override {
         ++quads;
     }
     void fill_quad(engine::Size, const engine::Affine&, engine::Color4B) override { ++quads; }
-    void draw_triangles(const engine::Texture* texture, const engine::Vertex* v, int vn, const int* idx,
-                        int in, engine::BlendMode blend) override {
-        batches.push_back({texture, std::vector<engine::Vertex>(v, v + vn), std::vector<int>(idx, idx + in), blend});
+    void draw_triangles(const engine::Texture* texture, const engine::Vertex* v, int vn,
+                        const int* idx, int in, engine::BlendMode blend) override {
+        batches.push_back({texture, std::vector<engine::Vertex>(v, v + vn),
+                           std::vector<int>(idx, idx + in), blend});
     }
     int draw_calls() const override { return int(batches.size()) + quads; }
 };

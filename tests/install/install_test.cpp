@@ -34,8 +34,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         prefix = dir + "/prefix";
-        ASSERT_EQ(run(shell_quoted(LUMETTA_CMAKE) + " --install " + shell_quoted(LUMETTA_BINARY_DIR) + " --prefix " +
-                      shell_quoted(prefix) + " > " + shell_quoted(dir + "/install.txt") + " 2>&1"),
+        ASSERT_EQ(run(shell_quoted(LUMETTA_CMAKE) + " --install " +
+                      shell_quoted(LUMETTA_BINARY_DIR) + " --prefix " + shell_quoted(prefix) +
+                      " > " + shell_quoted(dir + "/install.txt") + " 2>&1"),
                   0)
             << read("install.txt");
         fs::create_directories(dir + "/elsewhere");
@@ -51,9 +52,11 @@ protected:
     }
     // Runs `exe` headless from dir/elsewhere with no art folder named.
     int play(const std::string& exe, const std::string& shot) {
-        return run("cd " + shell_quoted(dir + "/elsewhere") + " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " +
-                   shell_quoted(exe) + " --headless --seconds 1 --data-dir " + shell_quoted(dir + "/data-" + shot) +
-                   " --screenshot " + shell_quoted(dir + "/" + shot) + " > /dev/null 2> " + shell_quoted(dir + "/err.txt"));
+        return run("cd " + shell_quoted(dir + "/elsewhere") +
+                   " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " + shell_quoted(exe) +
+                   " --headless --seconds 1 --data-dir " + shell_quoted(dir + "/data-" + shot) +
+                   " --screenshot " + shell_quoted(dir + "/" + shot) + " > /dev/null 2> " +
+                   shell_quoted(dir + "/err.txt"));
     }
 };
 
@@ -63,13 +66,14 @@ TEST_F(Installed, TheGamePlaysFromItsPrefixWithItsOwnPack) {
     ASSERT_TRUE(fs::is_regular_file(exe));
     EXPECT_TRUE(fs::is_regular_file(pack + "/egypt.mp3"));
     EXPECT_TRUE(fs::is_regular_file(pack + "/Loading_Background.png"));
-    EXPECT_FALSE(fs::exists(pack + "/.lumetta-art-state")) << "the generator's bookkeeping stays in the build";
+    EXPECT_FALSE(fs::exists(pack + "/.lumetta-art-state"))
+        << "the generator's bookkeeping stays in the build";
     EXPECT_FALSE(fs::exists(pack + "/.lumetta-art-stamp"));
     for (int size : {16, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
         const std::string s = std::to_string(size);
-        const engine::Image icon = engine::Image::load_file(prefix + "/share/icons/hicolor/" + s + "x" + s +
-                                                            "/apps/" LUMETTA_APP_ID ".png");
+        const engine::Image icon = engine::Image::load_file(
+            prefix + "/share/icons/hicolor/" + s + "x" + s + "/apps/" LUMETTA_APP_ID ".png");
         EXPECT_EQ(icon.width, size);
         EXPECT_EQ(icon.height, size);
     }
@@ -81,7 +85,8 @@ TEST_F(Installed, TheGamePlaysFromItsPrefixWithItsOwnPack) {
     const engine::Image built = engine::Image::load_file(dir + "/built.png");
     ASSERT_EQ(installed.width, 768);
     ASSERT_EQ(installed.height, 1024);
-    EXPECT_TRUE(installed.pixels == built.pixels) << "the installed game's frame differs from the build's";
+    EXPECT_TRUE(installed.pixels == built.pixels)
+        << "the installed game's frame differs from the build's";
 
     // And the pack it plays with is the installed one, not the build tree's.
     fs::rename(pack, pack + "-moved");
@@ -96,17 +101,21 @@ TEST_F(Installed, TheMenuEntryAndTheMetainfoPassDebiansValidators) {
     ASSERT_TRUE(fs::is_regular_file(metainfo));
     std::string entry;
     engine::FileUtils::read_file(desktop, entry);
-    EXPECT_NE(entry.find("\nExec=lumetta-glowup\n"), std::string::npos) << "the installed binary's name";
-    EXPECT_NE(entry.find("\nIcon=" LUMETTA_APP_ID "\n"), std::string::npos) << "the installed icons' name";
+    EXPECT_NE(entry.find("\nExec=lumetta-glowup\n"), std::string::npos)
+        << "the installed binary's name";
+    EXPECT_NE(entry.find("\nIcon=" LUMETTA_APP_ID "\n"), std::string::npos)
+        << "the installed icons' name";
     std::string meta;
     engine::FileUtils::read_file(metainfo, meta);
-    EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" LUMETTA_APP_ID ".desktop</launchable>"), std::string::npos);
+    EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" LUMETTA_APP_ID ".desktop</launchable>"),
+              std::string::npos);
 
     if (std::string(LUMETTA_DESKTOP_FILE_VALIDATE).empty()) {
-        ADD_FAILURE() << "desktop-file-validate is missing (scripts/deps.sh installs desktop-file-utils)";
+        ADD_FAILURE()
+            << "desktop-file-validate is missing (scripts/deps.sh installs desktop-file-utils)";
     } else {
-        EXPECT_EQ(run(shell_quoted(LUMETTA_DESKTOP_FILE_VALIDATE) + " " + shell_quoted(desktop) + " > " +
-                      shell_quoted(dir + "/dfv.txt") + " 2>&1"),
+        EXPECT_EQ(run(shell_quoted(LUMETTA_DESKTOP_FILE_VALIDATE) + " " + shell_quoted(desktop) +
+                      " > " + shell_quoted(dir + "/dfv.txt") + " 2>&1"),
                   0)
             << read("dfv.txt");
         EXPECT_EQ(read("dfv.txt"), "") << "warnings or hints from desktop-file-validate";
@@ -114,11 +123,12 @@ TEST_F(Installed, TheMenuEntryAndTheMetainfoPassDebiansValidators) {
     if (std::string(LUMETTA_APPSTREAMCLI).empty()) {
         ADD_FAILURE() << "appstreamcli is missing (scripts/deps.sh installs appstream)";
     } else {
-        EXPECT_EQ(run(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --no-net " + shell_quoted(metainfo) + " > " +
-                      shell_quoted(dir + "/asv.txt") + " 2>&1"),
+        EXPECT_EQ(run(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --no-net " +
+                      shell_quoted(metainfo) + " > " + shell_quoted(dir + "/asv.txt") + " 2>&1"),
                   0)
             << read("asv.txt");
-        EXPECT_NE(read("asv.txt").find("Validation was successful"), std::string::npos) << read("asv.txt");
+        EXPECT_NE(read("asv.txt").find("Validation was successful"), std::string::npos)
+            << read("asv.txt");
     }
 }
 

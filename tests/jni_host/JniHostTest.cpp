@@ -55,8 +55,8 @@ struct Jvm {
 };
 
 jclass load_host(JNIEnv* env, jclass loader, const char* dir, const char* name) {
-    const jmethodID load =
-        env->GetStaticMethodID(loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
+    const jmethodID load = env->GetStaticMethodID(
+        loader, "load", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/Class;");
     if (env->ExceptionCheck()) return nullptr;
     jstring jdir = env->NewStringUTF(dir);
     jstring jname = env->NewStringUTF(name);
@@ -107,7 +107,8 @@ Jvm start_jvm() {
     auto* bound = dynamic_cast<lumetta::JniHost*>(&lumetta::host_backend());
     j.bound_on_load = j.app != nullptr && bound != nullptr && bound->host_class() != nullptr &&
                       env->IsSameObject(bound->host_class(), j.app) == JNI_TRUE;
-    j.partial = load_host(env, loader, (classes + "/partial").c_str(), "com.lumetta.glowup.test.PartialActivity");
+    j.partial = load_host(env, loader, (classes + "/partial").c_str(),
+                          "com.lumetta.glowup.test.PartialActivity");
     env->DeleteLocalRef(loader);
     // A native thread's FindClass sees only the system class loader.
     jclass seen = env->FindClass("com/lumetta/glowup/AppActivity");
@@ -152,7 +153,8 @@ void reset_host_log(jclass cls) {
 
 bool last_thread_alive(jclass cls) {
     JNIEnv* env = main_env();
-    const jboolean alive = env->CallStaticBooleanMethod(cls, env->GetStaticMethodID(cls, "lastThreadAlive", "()Z"));
+    const jboolean alive =
+        env->CallStaticBooleanMethod(cls, env->GetStaticMethodID(cls, "lastThreadAlive", "()Z"));
     EXPECT_EQ(env->ExceptionCheck(), JNI_FALSE);
     return alive == JNI_TRUE;
 }
@@ -197,7 +199,8 @@ protected:
         std::lock_guard<std::mutex> lock(warnings_mutex);
         int n = 0;
         for (const std::string& w : warnings) {
-            if (w.find(" " + method + " ") != std::string::npos || w.find(" " + method + "(") != std::string::npos)
+            if (w.find(" " + method + " ") != std::string::npos ||
+                w.find(" " + method + "(") != std::string::npos)
                 ++n;
         }
         return n;
@@ -216,11 +219,13 @@ protected:
 
 TEST_F(JniHostTest, LoadingTheLibraryBindsTheHostThroughTheAppsOwnLoader) {
     EXPECT_TRUE(jvm().bound_on_load) << "JNI_OnLoad did not bind the app's AppActivity";
-    EXPECT_FALSE(jvm().main_thread_sees_app) << "the test's loaders leak into the system class path";
+    EXPECT_FALSE(jvm().main_thread_sees_app)
+        << "the test's loaders leak into the system class path";
     EXPECT_EQ(lumetta::loaded_java_vm(), jvm().vm);
     AdmobHelper::exitDialog();
     on_a_thread(&AdmobHelper::exitDialog);
-    EXPECT_EQ(host_log(jvm().app), (std::vector<std::string>{"extiDialog@main", "extiDialog" + kAttached}));
+    EXPECT_EQ(host_log(jvm().app),
+              (std::vector<std::string>{"extiDialog@main", "extiDialog" + kAttached}));
 }
 
 TEST_F(JniHostTest, EachOfTheTenCallsReachesTheHostFromTheMainThreadAndFromAnyOther) {
@@ -230,9 +235,11 @@ TEST_F(JniHostTest, EachOfTheTenCallsReachesTheHostFromTheMainThreadAndFromAnyOt
         op.call();
         EXPECT_FALSE(exception_pending());
         on_a_thread(op.call);
-        EXPECT_EQ(host_log(jvm().app), (std::vector<std::string>{std::string(op.method) + "@main",
-                                                                 std::string(op.method) + kAttached}));
-        EXPECT_FALSE(last_thread_alive(jvm().app)) << "the thread the bridge attached was not detached at its end";
+        EXPECT_EQ(host_log(jvm().app),
+                  (std::vector<std::string>{std::string(op.method) + "@main",
+                                            std::string(op.method) + kAttached}));
+        EXPECT_FALSE(last_thread_alive(jvm().app))
+            << "the thread the bridge attached was not detached at its end";
     }
     // A thread attached by its owner keeps its own attachment.
     std::thread own([] {
@@ -258,7 +265,8 @@ TEST_F(JniHostTest, AHostMethodThatThrowsIsContainedAndLoggedByName) {
     EXPECT_EQ(host_log(jvm().partial),
               (std::vector<std::string>{"shareFb@main", "shareFb" + kAttached, "extiDialog@main"}));
     EXPECT_EQ(warnings_naming("shareFb"), 2) << all_warnings();
-    EXPECT_NE(all_warnings().find("java.lang.IllegalStateException: no share sheet"), std::string::npos)
+    EXPECT_NE(all_warnings().find("java.lang.IllegalStateException: no share sheet"),
+              std::string::npos)
         << all_warnings();
 }
 
@@ -275,12 +283,13 @@ TEST_F(JniHostTest, AHostLackingMethodsSkipsThemWithAWarningNamingEach) {
         on_a_thread(op.call);
     }
     // Only its own static "()V" methods ran: an instance rateUs is none.
-    EXPECT_EQ(host_log(jvm().partial),
-              (std::vector<std::string>{"extiDialog@main", "extiDialog" + kAttached, "shareApp@main",
-                                        "shareApp" + kAttached, "shareFb@main", "shareFb" + kAttached}));
+    EXPECT_EQ(
+        host_log(jvm().partial),
+        (std::vector<std::string>{"extiDialog@main", "extiDialog" + kAttached, "shareApp@main",
+                                  "shareApp" + kAttached, "shareFb@main", "shareFb" + kAttached}));
     EXPECT_TRUE(host_log(jvm().app).empty());
-    for (const char* missing :
-         {"showFullAd", "showChartboost_FULLAD", "AppLovin_FullAd", "displayVideoAds", "rateUs", "moreGames", "shareTwitter"}) {
+    for (const char* missing : {"showFullAd", "showChartboost_FULLAD", "AppLovin_FullAd",
+                                "displayVideoAds", "rateUs", "moreGames", "shareTwitter"}) {
         EXPECT_EQ(warnings_naming(missing), 2) << missing << "\n" << all_warnings();
     }
     EXPECT_EQ(warnings_naming("extiDialog"), 0);

@@ -19,17 +19,17 @@
 #include <sstream>
 
 #include "app/AdmobHelper.h"
-#include "start/AppDelegate.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Trace.h"
 #include "engine/Layer.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
+#include "engine/Trace.h"
 #include "engine/View.h"
 #include "scenes/care/CareScene.h"
+#include "start/AppDelegate.h"
 #include "tests/support/Child.h"
 #include "tests/support/GameHarness.h"
 
@@ -113,7 +113,6 @@ public:
     void screenshot(const std::string&, int) override {}
     void quit() override { quit_requested = true; }
     bool quit_requested = false;
-
 };
 
 // Regular files under the art folders: no texture can come from elsewhere.
@@ -122,7 +121,8 @@ std::size_t art_files() {
     std::size_t n = 0;
     for (const std::string& dir : engine::FileUtils::instance().asset_dirs()) {
         std::error_code ec;
-        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end;
+             it.increment(ec)) {
             std::error_code type_ec;
             if (it->is_regular_file(type_ec)) ++n;
         }
@@ -181,13 +181,19 @@ public:
         }
         // Stay a while, then move on: the longer on one screen, the likelier back.
         // Care screens are played longer: their stages take many rubs.
-        if (care != nullptr) w[5] = events_here_ > 300 ? 60 : 0.3;
-        else if (events_here_ > 150) w[5] = 60;
+        if (care != nullptr)
+            w[5] = events_here_ > 300 ? 60 : 0.3;
+        else if (events_here_ > 150)
+            w[5] = 60;
         if (targets_.empty()) w[0] = 0;
         std::discrete_distribution<int> pick(std::begin(w), std::end(w));
         switch (pick(rng_)) {
-            case 0: out.push_back(point_command(ScriptCommand::Tap, random_in(pick_target()))); break;
-            case 1: out.push_back(point_command(ScriptCommand::Tap, random_point())); break;
+            case 0:
+                out.push_back(point_command(ScriptCommand::Tap, random_in(pick_target())));
+                break;
+            case 1:
+                out.push_back(point_command(ScriptCommand::Tap, random_point()));
+                break;
             case 2: {
                 ScriptCommand c;
                 c.kind = ScriptCommand::Drag;
@@ -197,7 +203,9 @@ public:
                 out.push_back(c);
                 break;
             }
-            case 3: guided_drag(*care, out); break;
+            case 3:
+                guided_drag(*care, out);
+                break;
             case 4:
                 out.push_back(point_command(ScriptCommand::Down, any_point()));
                 out.push_back(wait_frames(uniform(20, 150)));
@@ -211,15 +219,17 @@ public:
             }
             case 6: {
                 const int r = uniform(0, 9);
-                out.push_back(wait_frames(r < 6 ? uniform(1, 60) : r < 9 ? uniform(60, 180) : uniform(300, 720)));
+                out.push_back(wait_frames(r < 6   ? uniform(1, 60)
+                                          : r < 9 ? uniform(60, 180)
+                                                  : uniform(300, 720)));
                 break;
             }
             case 7: {
                 const int r = uniform(0, 3);
-                const auto kind = r == 0 ? ScriptCommand::Down
-                                : r == 1 ? ScriptCommand::Move
-                                : r == 2 ? ScriptCommand::Up
-                                         : ScriptCommand::Cancel;
+                const auto kind = r == 0   ? ScriptCommand::Down
+                                  : r == 1 ? ScriptCommand::Move
+                                  : r == 2 ? ScriptCommand::Up
+                                           : ScriptCommand::Cancel;
                 out.push_back(point_command(kind, any_point()));
                 out.back().finger = uniform(0, 4) == 0 ? 1 : 0;
                 break;
@@ -235,7 +245,9 @@ public:
                 out.push_back(point_command(ScriptCommand::Cancel, at));
                 break;
             }
-            case 9: two_fingers(out); break;
+            case 9:
+                two_fingers(out);
+                break;
             default: {  // the player leaves the game a while and comes back
                 ScriptCommand c;
                 c.kind = ScriptCommand::Background;
@@ -263,17 +275,21 @@ private:
     }
 
     int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
-    double uniform_real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng_); }
+    double uniform_real(double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(rng_);
+    }
 
     engine::Vec2 random_point() {
-        return {static_cast<float>(uniform_real(0, kWidth)), static_cast<float>(uniform_real(0, kHeight))};
+        return {static_cast<float>(uniform_real(0, kWidth)),
+                static_cast<float>(uniform_real(0, kHeight))};
     }
     engine::Vec2 random_in(const engine::Rect& r) {
         return {static_cast<float>(uniform_real(r.min_x(), r.max_x())),
                 static_cast<float>(uniform_real(r.min_y(), r.max_y()))};
     }
     const engine::Rect& pick_target() {
-        return targets_[static_cast<std::size_t>(uniform(0, static_cast<int>(targets_.size()) - 1))];
+        return targets_[static_cast<std::size_t>(
+            uniform(0, static_cast<int>(targets_.size()) - 1))];
     }
     // A point on a target three times in four, else anywhere.
     engine::Vec2 any_point() {
@@ -319,7 +335,8 @@ private:
             if (rub_stage_ != stage || rub_scene_ != scene_id_) {
                 rub_stage_ = stage;
                 rub_scene_ = scene_id_;
-                rub_next_ = static_cast<std::size_t>(uniform(0, static_cast<int>(targets_.size()) - 1));
+                rub_next_ =
+                    static_cast<std::size_t>(uniform(0, static_cast<int>(targets_.size()) - 1));
             }
             // Several targets in one stroke: some stages want every foam or
             // drop touched before they end.
@@ -355,7 +372,8 @@ private:
     // in either order.
     void two_fingers(Commands& out) {
         engine::Vec2 first = any_point();
-        if (auto* care = screen_layer<lumetta::CareScene>(engine::Director::instance().running_scene())) {
+        if (auto* care =
+                screen_layer<lumetta::CareScene>(engine::Director::instance().running_scene())) {
             const int stage = care->tool_needto_use;
             if (stage >= 1 && stage <= care->stage_count()) {
                 if (const engine::Node* box = care->tool(stage).pickup_box()) {
@@ -374,8 +392,10 @@ private:
         for (int i = uniform(1, 12); i > 0; --i) {
             first = any_point() * 0.1f + first * 0.9f;
             second = any_point() * 0.1f + second * 0.9f;
-            if (uniform(0, 1) == 0) out.push_back(point_command(ScriptCommand::Move, first));
-            else second_finger(ScriptCommand::Move, second);
+            if (uniform(0, 1) == 0)
+                out.push_back(point_command(ScriptCommand::Move, first));
+            else
+                second_finger(ScriptCommand::Move, second);
         }
         const auto end_second = uniform(0, 3) == 0 ? ScriptCommand::Cancel : ScriptCommand::Up;
         const auto end_first = uniform(0, 5) == 0 ? ScriptCommand::Cancel : ScriptCommand::Up;
@@ -434,10 +454,12 @@ private:
             char text[200];
             if (scene == nullptr || !reenable_pending(scene)) {
                 std::snprintf(text, sizeof text,
-                              "input off for %.2f s in %s with no re-enable pending", off, screen_.c_str());
+                              "input off for %.2f s in %s with no re-enable pending", off,
+                              screen_.c_str());
                 fail("input", text);
             } else if (off > options_.max_lock_with_pending_seconds) {
-                std::snprintf(text, sizeof text, "input off for %.2f s in %s", off, screen_.c_str());
+                std::snprintf(text, sizeof text, "input off for %.2f s in %s", off,
+                              screen_.c_str());
                 fail("input", text);
             }
         }
@@ -461,8 +483,9 @@ private:
         const std::size_t textures = engine::TextureCache::instance().size();
         stats_.max_textures = std::max(stats_.max_textures, textures);
         if (textures > texture_bound_) {
-            fail("textures", std::to_string(textures) + " textures alive in " + screen_ + " (bound " +
-                                 std::to_string(texture_bound_) + ": the art's files and a few render targets)");
+            fail("textures", std::to_string(textures) + " textures alive in " + screen_ +
+                                 " (bound " + std::to_string(texture_bound_) +
+                                 ": the art's files and a few render targets)");
             return;
         }
         // Reading the resident size costs a system call: every few events.
@@ -470,8 +493,9 @@ private:
             const std::size_t rss = resident_bytes();
             stats_.max_rss_mb = std::max(stats_.max_rss_mb, rss >> 20);
             if (rss > rss_bound_) {
-                fail("memory", "resident memory reached " + std::to_string(rss >> 20) + " MB in " + screen_ +
-                                   " (bound " + std::to_string(rss_bound_ >> 20) + " MB)");
+                fail("memory", "resident memory reached " + std::to_string(rss >> 20) + " MB in " +
+                                   screen_ + " (bound " + std::to_string(rss_bound_ >> 20) +
+                                   " MB)");
                 return;
             }
         }
@@ -502,7 +526,9 @@ private:
 };
 
 std::string describe_status(int status) {
-    if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" + strsignal(WTERMSIG(status)) + ")";
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
     if (WIFEXITED(status)) return "exited with code " + std::to_string(WEXITSTATUS(status));
     return "ended with status " + std::to_string(status);
 }
@@ -510,7 +536,8 @@ std::string describe_status(int status) {
 std::string join_stages(const std::map<std::string, std::pair<int, int>>& m) {
     std::string out;
     for (const auto& [screen, st] : m)
-        out += (out.empty() ? "" : ",") + screen + ":" + std::to_string(st.first) + "/" + std::to_string(st.second);
+        out += (out.empty() ? "" : ",") + screen + ":" + std::to_string(st.first) + "/" +
+               std::to_string(st.second);
     return out.empty() ? "-" : out;
 }
 
@@ -521,7 +548,9 @@ std::map<std::string, std::pair<int, int>> split_stages(const std::string& s) {
     for (std::string x; std::getline(in, x, ',');) {
         int done = 0, total = 0;
         const auto colon = x.find(':');
-        if (colon == std::string::npos || std::sscanf(x.c_str() + colon + 1, "%d/%d", &done, &total) != 2) continue;
+        if (colon == std::string::npos ||
+            std::sscanf(x.c_str() + colon + 1, "%d/%d", &done, &total) != 2)
+            continue;
         out[x.substr(0, colon)] = {done, total};
     }
     return out;
@@ -578,15 +607,22 @@ void install_null_view(bool on) {
         engine::View::set_factory(nullptr);
         return;
     }
-    engine::View::set_factory(
-        [](const std::string& name) -> std::unique_ptr<engine::View> { return std::make_unique<NullView>(name); });
+    engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
+        return std::make_unique<NullView>(name);
+    });
 }
 
 const std::vector<std::string>& all_screens() {
     static const std::vector<std::string> screens = {
-        "Loading_Screen",          "HelloWorld",        "level_screen",
-        "spa_screen_playarea",     "Hair_Spa_Screen_Playarea", "Nail_Spa_Playarea",
-        "Makeup_screen_playarea",  "Dressup_playarea",  "photo_view_playarea",
+        "Loading_Screen",
+        "HelloWorld",
+        "level_screen",
+        "spa_screen_playarea",
+        "Hair_Spa_Screen_Playarea",
+        "Nail_Spa_Playarea",
+        "Makeup_screen_playarea",
+        "Dressup_playarea",
+        "photo_view_playarea",
     };
     return screens;
 }
@@ -595,25 +631,44 @@ std::string format_command(const ScriptCommand& c) {
     char text[160];
     const char* second = c.finger == 1 ? "2" : "";
     auto point = [&](const char* name) {
-        std::snprintf(text, sizeof text, "%s%s %.2f %.2f", name, second, double(c.from.x), double(c.from.y));
+        std::snprintf(text, sizeof text, "%s%s %.2f %.2f", name, second, double(c.from.x),
+                      double(c.from.y));
     };
     switch (c.kind) {
-        case ScriptCommand::Tap: point("tap"); break;
-        case ScriptCommand::Down: point("down"); break;
-        case ScriptCommand::Move: point("move"); break;
-        case ScriptCommand::Up: point("up"); break;
-        case ScriptCommand::Cancel: point("cancel"); break;
-        case ScriptCommand::Drag:
-            std::snprintf(text, sizeof text, "drag %.2f %.2f %.2f %.2f %d", double(c.from.x), double(c.from.y),
-                          double(c.to.x), double(c.to.y), c.steps);
+        case ScriptCommand::Tap:
+            point("tap");
             break;
-        case ScriptCommand::Back: return "back";
-        case ScriptCommand::Background: return "background";
-        case ScriptCommand::Foreground: return "foreground";
-        case ScriptCommand::Wait: std::snprintf(text, sizeof text, "wait %.6f", c.seconds); break;
-        case ScriptCommand::Shot: return "shot " + c.file;
-        case ScriptCommand::Seed: return "seed " + std::to_string(c.seed);
-        case ScriptCommand::Quit: return "quit";
+        case ScriptCommand::Down:
+            point("down");
+            break;
+        case ScriptCommand::Move:
+            point("move");
+            break;
+        case ScriptCommand::Up:
+            point("up");
+            break;
+        case ScriptCommand::Cancel:
+            point("cancel");
+            break;
+        case ScriptCommand::Drag:
+            std::snprintf(text, sizeof text, "drag %.2f %.2f %.2f %.2f %d", double(c.from.x),
+                          double(c.from.y), double(c.to.x), double(c.to.y), c.steps);
+            break;
+        case ScriptCommand::Back:
+            return "back";
+        case ScriptCommand::Background:
+            return "background";
+        case ScriptCommand::Foreground:
+            return "foreground";
+        case ScriptCommand::Wait:
+            std::snprintf(text, sizeof text, "wait %.6f", c.seconds);
+            break;
+        case ScriptCommand::Shot:
+            return "shot " + c.file;
+        case ScriptCommand::Seed:
+            return "seed " + std::to_string(c.seed);
+        case ScriptCommand::Quit:
+            return "quit";
     }
     return text;
 }
@@ -626,7 +681,8 @@ std::string format_script(const Commands& commands, const std::string& header) {
     return out;
 }
 
-MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay, MonkeyStats& stats,
+MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay,
+                             MonkeyStats& stats,
                              const std::function<void(const ScriptCommand&)>& on_command) {
     const auto started = Clock::now();
     MonkeyFailure failure;
@@ -636,7 +692,8 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
         // What the harness records for tests is capped: a long run must
         // show the game's memory, not the harness's.
         engine::Trace::instance().set_capture_limit(options.recording_cap);
-        if (auto* audio = engine::Audio::instance().recorder()) audio->set_call_limit(options.recording_cap);
+        if (auto* audio = engine::Audio::instance().recorder())
+            audio->set_call_limit(options.recording_cap);
         if (auto* host = lumetta::host_recorder()) host->set_call_limit(options.recording_cap);
         engine::ParticleSystem::seed(options.seed);
         Session session(options, stats);
@@ -704,14 +761,17 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         }
         std::FILE* out = ::fdopen(fds[1], "w");
         MonkeyStats stats;
-        const MonkeyFailure f = run_in_process(options, replay, stats, [out](const ScriptCommand& c) {
-            std::fprintf(out, "C %s\n", format_command(c).c_str());
-            std::fflush(out);  // a crash must not lose the command that caused it
-        });
-        std::fprintf(out, "S %ld %ld %lld %.6f %.6f %zu %zu %zu %s %s\n", stats.events, stats.commands, stats.frames,
-                     stats.game_seconds, stats.wall_seconds, stats.max_nodes, stats.max_rss_mb, stats.max_textures,
+        const MonkeyFailure f =
+            run_in_process(options, replay, stats, [out](const ScriptCommand& c) {
+                std::fprintf(out, "C %s\n", format_command(c).c_str());
+                std::fflush(out);  // a crash must not lose the command that caused it
+            });
+        std::fprintf(out, "S %ld %ld %lld %.6f %.6f %zu %zu %zu %s %s\n", stats.events,
+                     stats.commands, stats.frames, stats.game_seconds, stats.wall_seconds,
+                     stats.max_nodes, stats.max_rss_mb, stats.max_textures,
                      join(stats.screens).c_str(), join_stages(stats.care_stages).c_str());
-        if (f.failed()) std::fprintf(out, "F %s %ld %s\n", f.kind.c_str(), f.command, f.message.c_str());
+        if (f.failed())
+            std::fprintf(out, "F %s %ld %s\n", f.kind.c_str(), f.command, f.message.c_str());
         std::fprintf(out, "END\n");
         std::fclose(out);
         // Normal exit: the leak checker runs now and reports through the exit code.
@@ -720,7 +780,9 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
     ::close(fds[1]);
     const auto started = Clock::now();
     const double deadline = deadline_for(options);
-    auto seconds = [&started] { return std::chrono::duration<double>(Clock::now() - started).count(); };
+    auto seconds = [&started] {
+        return std::chrono::duration<double>(Clock::now() - started).count();
+    };
     bool ended = false, hung = false;
     std::string error, pending;
     // The commands the child started go to a temporary file, not memory: a
@@ -734,16 +796,17 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
                 std::fputc('\n', started_log);
             } else {
                 Commands one;
-                if (desktop::parse_script(s.substr(2), one, error) && one.size() == 1) result.commands.push_back(one[0]);
+                if (desktop::parse_script(s.substr(2), one, error) && one.size() == 1)
+                    result.commands.push_back(one[0]);
             }
             ++started_commands;
             result.seconds_to_last_command = seconds();
         } else if (s.rfind("S ", 0) == 0) {
             std::istringstream f(s.substr(2));
             std::string screens, finished;
-            f >> result.stats.events >> result.stats.commands >> result.stats.frames >> result.stats.game_seconds >>
-                result.stats.wall_seconds >> result.stats.max_nodes >> result.stats.max_rss_mb >>
-                result.stats.max_textures >> screens >> finished;
+            f >> result.stats.events >> result.stats.commands >> result.stats.frames >>
+                result.stats.game_seconds >> result.stats.wall_seconds >> result.stats.max_nodes >>
+                result.stats.max_rss_mb >> result.stats.max_textures >> screens >> finished;
             result.stats.screens = split(screens);
             result.stats.care_stages = split_stages(finished);
         } else if (s.rfind("F ", 0) == 0) {
@@ -797,10 +860,13 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
     } else if (!result.failure.failed()) {
         std::string missed;
         for (const std::string& screen : options.required_screens)
-            if (result.stats.screens.count(screen) == 0) missed += (missed.empty() ? "" : ", ") + screen;
+            if (result.stats.screens.count(screen) == 0)
+                missed += (missed.empty() ? "" : ", ") + screen;
         if (!missed.empty())
             result.failure = {"coverage",
-                              "never reached " + missed + " in " + std::to_string(result.stats.events) + " events", -1};
+                              "never reached " + missed + " in " +
+                                  std::to_string(result.stats.events) + " events",
+                              -1};
     }
     if (started_log != nullptr) {
         if (result.failure.failed()) {
@@ -809,7 +875,9 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
             std::size_t cap = 0;
             for (ssize_t n; (n = ::getline(&line, &cap, started_log)) > 0;) {
                 Commands one;
-                if (desktop::parse_script(std::string(line, static_cast<std::size_t>(n)), one, error) && one.size() == 1)
+                if (desktop::parse_script(std::string(line, static_cast<std::size_t>(n)), one,
+                                          error) &&
+                    one.size() == 1)
                     result.commands.push_back(one[0]);
             }
             std::free(line);
@@ -824,7 +892,8 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
     const auto started = Clock::now();
     int attempts = 0;
     auto truncate = [&commands](long at) {
-        if (at >= 0 && static_cast<std::size_t>(at) + 1 < commands.size()) commands.resize(static_cast<std::size_t>(at) + 1);
+        if (at >= 0 && static_cast<std::size_t>(at) + 1 < commands.size())
+            commands.resize(static_cast<std::size_t>(at) + 1);
     };
     truncate(failure.command);
     auto out_of_budget = [&] {
@@ -835,8 +904,10 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
     auto try_without = [&](std::size_t from, std::size_t n) {
         Commands candidate;
         candidate.reserve(commands.size() - n);
-        candidate.insert(candidate.end(), commands.begin(), commands.begin() + static_cast<long>(from));
-        candidate.insert(candidate.end(), commands.begin() + static_cast<long>(from + n), commands.end());
+        candidate.insert(candidate.end(), commands.begin(),
+                         commands.begin() + static_cast<long>(from));
+        candidate.insert(candidate.end(), commands.begin() + static_cast<long>(from + n),
+                         commands.end());
         ++attempts;
         const IsolatedRun r = run_isolated(options, &candidate, true);
         if (r.failure.kind != failure.kind) return false;
@@ -851,12 +922,17 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
             bool removed = false;
             for (std::size_t i = 0; i < commands.size() && !out_of_budget();) {
                 const std::size_t n = std::min(chunk, commands.size() - i);
-                if (try_without(i, n)) removed = true;
-                else i += n;
+                if (try_without(i, n))
+                    removed = true;
+                else
+                    i += n;
             }
-            if (removed) chunk = std::max<std::size_t>(1, std::min(chunk, commands.size() / 2));
-            else if (chunk == 1) break;
-            else chunk /= 2;
+            if (removed)
+                chunk = std::max<std::size_t>(1, std::min(chunk, commands.size() / 2));
+            else if (chunk == 1)
+                break;
+            else
+                chunk /= 2;
         }
     };
     // Turns each command into a wait as long as it is (many faults need only
@@ -870,8 +946,10 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
             candidate[i] = wait_frames(frames);
             Commands merged;
             for (const auto& x : candidate) {
-                if (x.kind == ScriptCommand::Wait && !merged.empty() && merged.back().kind == ScriptCommand::Wait) {
-                    merged.back() = wait_frames(std::llround(merged.back().seconds * 60.0) + std::llround(x.seconds * 60.0));
+                if (x.kind == ScriptCommand::Wait && !merged.empty() &&
+                    merged.back().kind == ScriptCommand::Wait) {
+                    merged.back() = wait_frames(std::llround(merged.back().seconds * 60.0) +
+                                                std::llround(x.seconds * 60.0));
                 } else {
                     merged.push_back(x);
                 }
@@ -891,40 +969,46 @@ Commands shrink(const MonkeyOptions& options, Commands commands, const MonkeyFai
     return commands;
 }
 
-MonkeyFailure run_seed(const MonkeyOptions& options, const std::string& script_dir, MonkeyStats& stats,
-                       std::string& script_path) {
+MonkeyFailure run_seed(const MonkeyOptions& options, const std::string& script_dir,
+                       MonkeyStats& stats, std::string& script_path) {
     IsolatedRun run = run_isolated(options, nullptr, false);
     stats = run.stats;
     script_path.clear();
     if (!run.failure.failed()) return {};
     std::fprintf(stderr, "monkey: seed %u FAILED at command %ld of %zu: %s: %s\n", options.seed,
-                 run.failure.command, run.commands.size(), run.failure.kind.c_str(), run.failure.message.c_str());
+                 run.failure.command, run.commands.size(), run.failure.kind.c_str(),
+                 run.failure.message.c_str());
     script_path = script_dir + "/monkey-seed-" + std::to_string(options.seed) + ".txt";
     std::ostringstream header;
-    header << "Random player, seed " << options.seed << ", " << options.events << " events: " << run.failure.kind
-           << " failure: ";
+    header << "Random player, seed " << options.seed << ", " << options.events
+           << " events: " << run.failure.kind << " failure: ";
     Commands script = run.commands;
     if (run.failure.kind == "coverage") {
         // Every command bears on which screens a run reaches: kept whole.
-        header << run.failure.message << "\nthe whole run (" << script.size() << " commands; not shrunk)\n";
+        header << run.failure.message << "\nthe whole run (" << script.size()
+               << " commands; not shrunk)\n";
     } else {
         // A hung replay costs its whole deadline: replays get a deadline
         // from how long the first run took to reach the hang.
         MonkeyOptions replay = options;
-        if (run.failure.kind == "hang") replay.deadline_seconds = std::min(deadline_for(options), 2.0 * run.seconds_to_last_command + 5.0);
+        if (run.failure.kind == "hang")
+            replay.deadline_seconds =
+                std::min(deadline_for(options), 2.0 * run.seconds_to_last_command + 5.0);
         int attempts = 0;
         script = shrink(replay, run.commands, run.failure, ShrinkLimits{}, &attempts);
         // The shrunk script's own failure message.
         const IsolatedRun check = run_isolated(replay, &script, true);
-        const MonkeyFailure& shown = check.failure.kind == run.failure.kind ? check.failure : run.failure;
-        header << shown.message << "\nshrunk from " << run.commands.size() << " to " << script.size()
-               << " commands in " << attempts << " replays\n";
+        const MonkeyFailure& shown =
+            check.failure.kind == run.failure.kind ? check.failure : run.failure;
+        header << shown.message << "\nshrunk from " << run.commands.size() << " to "
+               << script.size() << " commands in " << attempts << " replays\n";
     }
-    header << "replay: lumetta-monkey --replay THIS_FILE   or   lumetta-glowup --headless --script THIS_FILE";
+    header << "replay: lumetta-monkey --replay THIS_FILE   or   lumetta-glowup --headless --script "
+              "THIS_FILE";
     std::ofstream(script_path) << format_script(script, header.str());
     std::fprintf(stderr, "monkey: seed %u: %s script (%zu commands): %s\n", options.seed,
-                 run.failure.kind == "coverage" ? "the whole" : "shortest reproducing", script.size(),
-                 script_path.c_str());
+                 run.failure.kind == "coverage" ? "the whole" : "shortest reproducing",
+                 script.size(), script_path.c_str());
     return run.failure;
 }
 

@@ -58,7 +58,7 @@ struct MonkeyFailure {
     /// "textures" or "coverage".
     std::string kind;
     std::string message;
-    long command = -1;    // index of the command during which it happened
+    long command = -1;  // index of the command during which it happened
     bool failed() const { return !kind.empty(); }
 };
 
@@ -102,9 +102,9 @@ std::string format_script(const Commands& commands, const std::string& header);
 /// (generated runs stream them out this way). With `replay` non-null the
 /// commands are those, else `options.events` events are generated.
 /// Returns the failure (empty kind when the run was clean).
-MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay,
-                             MonkeyStats& stats,
-                             const std::function<void(const desktop::ScriptCommand&)>& on_command = {});
+MonkeyFailure run_in_process(
+    const MonkeyOptions& options, const Commands* replay, MonkeyStats& stats,
+    const std::function<void(const desktop::ScriptCommand&)>& on_command = {});
 
 /// The same in a forked child, so that a crash, a hang past the deadline or a
 /// sanitizer report is a result too. When the run failed, `commands` holds

@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
@@ -29,6 +28,7 @@
 #include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
 #include "scenes/photo/photo_view_playarea.h"
+#include "start/AppDelegate.h"
 #include "tests/reliability/Monkey.h"
 #include "tests/support/Child.h"
 #include "tests/support/GameHarness.h"
@@ -43,12 +43,15 @@ std::string read(const std::string& path) {
     return s;
 }
 
-void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 std::vector<std::string> names_in(const std::string& dir) {
     std::vector<std::string> out;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) out.push_back(e.path().filename().string());
+    for (const auto& e : fs::directory_iterator(dir, ec))
+        out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -74,18 +77,22 @@ std::string in_child(const std::function<std::string()>& body) {
     ::close(fds[1]);
     std::string got;
     char buf[512];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        got.append(buf, static_cast<std::size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child died: status " + std::to_string(status) + " " + got;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "child died: status " + std::to_string(status) + " " + got;
     return got == "ok" ? "" : got;
 }
 
 // Every later write of this process fails once a file would pass `bytes`.
 void limit_file_size(rlim_t bytes) {
     std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit r {bytes, bytes};
+    struct rlimit r {
+        bytes, bytes
+    };
     ::setrlimit(RLIMIT_FSIZE, &r);
 }
 
@@ -153,8 +160,8 @@ protected:
         ASSERT_TRUE(view->popup_showing);
         harness.advance(1.5);  // the popup has grown
         ASSERT_NE(view->close_button, nullptr);
-        const engine::Rect r =
-            view->close_button->parent()->node_to_world_transform().apply(view->close_button->bounding_box());
+        const engine::Rect r = view->close_button->parent()->node_to_world_transform().apply(
+            view->close_button->bounding_box());
         harness.tap(r.mid_x(), r.mid_y());
         harness.advance(1.0);
         EXPECT_FALSE(view->popup_showing);
@@ -193,7 +200,8 @@ TEST_F(FullDisk, ASettingsFlushThatFailsPartWayKeepsTheOldFile) {
             if (::testing::Test::HasFailure()) return "the game did not reach the hub";
             const std::string error = logged_line("settings: cannot write");
             if (error.empty()) return "no error logged";
-            if (error.find("File too large (old file kept)") == std::string::npos) return "unclear error: " + error;
+            if (error.find("File too large (old file kept)") == std::string::npos)
+                return "unclear error: " + error;
             if (read(file) != old_text) return "the old file changed: " + read(file);
             if (names_in(harness.data_dir()) != std::vector<std::string>{"settings.txt"})
                 return "files left behind: " + std::to_string(names_in(harness.data_dir()).size());
@@ -213,14 +221,15 @@ TEST_F(FullDisk, ASettingsFlushWithNoFileLeftToOpenKeepsTheOldFile) {
         store->set_integer(lumetta::kKeyLanguage, 7);
         struct rlimit r {};
         ::getrlimit(RLIMIT_NOFILE, &r);
-        const struct rlimit none {3, r.rlim_max};  // stdin, stdout, stderr
+        const struct rlimit none { 3, r.rlim_max };  // stdin, stdout, stderr
         ::setrlimit(RLIMIT_NOFILE, &none);
         const bool ok = store->flush();
         ::setrlimit(RLIMIT_NOFILE, &r);
         if (ok) return "the flush claimed success";
         if (!logged("settings: cannot create a temporary file")) return "no error logged";
         if (read(file) != old_text) return "the old file changed";
-        if (store->get_integer(lumetta::kKeyLanguage) != 7) return "the value was lost for this run";
+        if (store->get_integer(lumetta::kKeyLanguage) != 7)
+            return "the value was lost for this run";
         return "";
     });
     EXPECT_EQ(broken, "");
@@ -247,19 +256,23 @@ TEST_F(FullDisk, APhotoSaveThatFailsPartWayKeepsThePreviousPicture) {
     const engine::Image decoded = engine::Image::load_file(picture);
     ASSERT_EQ(decoded.width, 768);
 
-    for (rlim_t limit : {rlim_t{0}, rlim_t{100}, rlim_t{previous.size() / 2}, rlim_t{previous.size() - 1}}) {
-        SCOPED_TRACE("file size limit " + std::to_string(limit) + " of " + std::to_string(previous.size()));
+    for (rlim_t limit :
+         {rlim_t{0}, rlim_t{100}, rlim_t{previous.size() / 2}, rlim_t{previous.size() - 1}}) {
+        SCOPED_TRACE("file size limit " + std::to_string(limit) + " of " +
+                     std::to_string(previous.size()));
         errors.clear();
         const std::string broken = in_child([&]() -> std::string {
             limit_file_size(limit);
             capture_in_photo_view();
             const std::string now = read(picture);
             if (now != previous)
-                return "the previous picture changed: now " + std::to_string(now.size()) + " bytes" +
+                return "the previous picture changed: now " + std::to_string(now.size()) +
+                       " bytes" +
                        (engine::Image::load_file(picture).empty() ? ", undecodable" : "");
             const std::string error = logged_line("cannot save the picture");
             if (error.empty()) return "no error logged";
-            if (error.find("File too large (old file kept)") == std::string::npos) return "unclear error: " + error;
+            if (error.find("File too large (old file kept)") == std::string::npos)
+                return "unclear error: " + error;
             if (names_in(harness.data_dir()) != std::vector<std::string>{"Image_Save.png"})
                 return "files left behind: " + std::to_string(names_in(harness.data_dir()).size());
             photo_view_plays_on();

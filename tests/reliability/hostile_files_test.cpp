@@ -21,7 +21,8 @@ std::vector<std::uint8_t> read_bytes(const std::string& path) {
 
 // A PNG signature and header chunk for a w x h RGBA image (no data).
 std::vector<std::uint8_t> png_header(std::uint32_t w, std::uint32_t h) {
-    std::vector<std::uint8_t> d = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    std::vector<std::uint8_t> d = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (std::uint32_t v : {w, h})
         for (int s = 24; s >= 0; s -= 8) d.push_back(static_cast<std::uint8_t>(v >> s));
     d.insert(d.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
@@ -64,11 +65,13 @@ TEST_F(HostileImages, AJpegSignatureOverAnSvgBodyNeverReachesTheSvgLoader) {
 }
 
 TEST_F(HostileImages, HeadersClaimingHugeSizesAreRefusedAndTheArtStillLoads) {
-    for (auto [w, h] : {std::pair{100000u, 1u}, {1u, 100000u}, {16385u, 16u}, {10000u, 10000u}, {0u, 5u}}) {
+    for (auto [w, h] :
+         {std::pair{100000u, 1u}, {1u, 100000u}, {16385u, 16u}, {10000u, 10000u}, {0u, 5u}}) {
         const auto bytes = png_header(w, h);
         EXPECT_TRUE(engine::Image::decode(bytes.data(), bytes.size()).empty()) << w << "x" << h;
     }
-    const std::shared_ptr<engine::Texture> png = engine::TextureCache::instance().add_image("tiny.png");
+    const std::shared_ptr<engine::Texture> png =
+        engine::TextureCache::instance().add_image("tiny.png");
     ASSERT_NE(png, nullptr);
     EXPECT_EQ(png->width(), 4);
     EXPECT_EQ(png->height(), 3);

@@ -8,9 +8,9 @@
 // growing, textures or resident memory past their bounds, no end before its
 // deadline, or (unless --no-coverage) a screen it never reached.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -22,7 +22,8 @@ namespace {
 int usage() {
     std::fputs(
         "usage: lumetta-monkey [--seeds FIRST-LAST | --seed S] [--events N] [--out DIR]\n"
-        "                      [--render | --render-share N] [--deadline S] [--max-rss MB] [--no-coverage]\n"
+        "                      [--render | --render-share N] [--deadline S] [--max-rss MB] "
+        "[--no-coverage]\n"
         "       lumetta-monkey --replay SCRIPT\n"
         "  --render          every seed draws every frame with the software renderer\n"
         "  --render-share N  one seed in N draws every frame, playing a fiftieth of the\n"
@@ -39,18 +40,21 @@ int replay(const std::string& path, const reliability::MonkeyOptions& options) {
     reliability::Commands commands;
     if (!engine::FileUtils::read_file(path, text, engine::FileKind::Script, &error) ||
         !desktop::parse_script(text, commands, error)) {
-        std::fprintf(stderr, "lumetta-monkey: cannot replay '%s': %s\n", path.c_str(), error.c_str());
+        std::fprintf(stderr, "lumetta-monkey: cannot replay '%s': %s\n", path.c_str(),
+                     error.c_str());
         return 2;
     }
     reliability::MonkeyStats stats;
     const auto f = reliability::run_in_process(options, &commands, stats);
     if (f.failed()) {
-        std::printf("replay of %s: %s failure at command %ld (script line %d): %s\n", path.c_str(), f.kind.c_str(),
-                    f.command, f.command >= 0 ? commands[static_cast<std::size_t>(f.command)].line : 0,
+        std::printf("replay of %s: %s failure at command %ld (script line %d): %s\n", path.c_str(),
+                    f.kind.c_str(), f.command,
+                    f.command >= 0 ? commands[static_cast<std::size_t>(f.command)].line : 0,
                     f.message.c_str());
         return 1;
     }
-    std::printf("replay of %s: %zu commands, %lld frames, no failure\n", path.c_str(), commands.size(), stats.frames);
+    std::printf("replay of %s: %zu commands, %lld frames, no failure\n", path.c_str(),
+                commands.size(), stats.frames);
     return 0;
 }
 
@@ -70,7 +74,8 @@ int main(int argc, char** argv) {
             first = last = static_cast<unsigned>(std::strtoul(v, nullptr, 10));
         } else if (a == "--seeds") {
             const char* v = next();
-            if (v == nullptr || std::sscanf(v, "%u-%u", &first, &last) != 2 || last < first) return usage();
+            if (v == nullptr || std::sscanf(v, "%u-%u", &first, &last) != 2 || last < first)
+                return usage();
         } else if (a == "--events") {
             const char* v = next();
             if (v == nullptr) return usage();
@@ -127,15 +132,20 @@ int main(int argc, char** argv) {
         const auto f = reliability::run_seed(options, out, stats, script);
         std::string stages;
         for (const auto& [screen, st] : stats.care_stages)
-            stages += (stages.empty() ? "" : " ") + screen + " " + std::to_string(st.first) + "/" + std::to_string(st.second);
+            stages += (stages.empty() ? "" : " ") + screen + " " + std::to_string(st.first) + "/" +
+                      std::to_string(st.second);
         std::size_t covered = 0;
         for (const auto& s : reliability::all_screens()) covered += stats.screens.count(s);
-        std::printf("seed %u%s: %ld events, %lld frames, %.0f s game time, %.2f s, %.0f events/s, max %zu nodes, "
-                    "%zu textures, %zu MB, %zu/%zu screens, care stages %s%s%s\n",
-                    seed, options.render ? " (drawn)" : "", stats.events, stats.frames, stats.game_seconds,
-                    stats.wall_seconds, stats.wall_seconds > 0 ? double(stats.events) / stats.wall_seconds : 0.0,
-                    stats.max_nodes, stats.max_textures, stats.max_rss_mb, covered, reliability::all_screens().size(),
-                    stages.c_str(), f.failed() ? ": FAILED, " : "", f.failed() ? script.c_str() : "");
+        std::printf(
+            "seed %u%s: %ld events, %lld frames, %.0f s game time, %.2f s, %.0f events/s, max %zu "
+            "nodes, "
+            "%zu textures, %zu MB, %zu/%zu screens, care stages %s%s%s\n",
+            seed, options.render ? " (drawn)" : "", stats.events, stats.frames, stats.game_seconds,
+            stats.wall_seconds,
+            stats.wall_seconds > 0 ? double(stats.events) / stats.wall_seconds : 0.0,
+            stats.max_nodes, stats.max_textures, stats.max_rss_mb, covered,
+            reliability::all_screens().size(), stages.c_str(), f.failed() ? ": FAILED, " : "",
+            f.failed() ? script.c_str() : "");
         std::fflush(stdout);
         if (f.failed()) ++failures;
         events += stats.events;
@@ -144,9 +154,11 @@ int main(int argc, char** argv) {
         game += stats.game_seconds;
         max_nodes = std::max(max_nodes, stats.max_nodes);
     }
-    std::printf("total: %u seeds, %lld events, %lld frames, %.0f s game time in %.1f s (%.0f events/s), max %zu nodes, "
-                "%ld failed\n",
-                last - first + 1, events, frames, game, wall, wall > 0 ? double(events) / wall : 0.0, max_nodes,
-                failures);
+    std::printf(
+        "total: %u seeds, %lld events, %lld frames, %.0f s game time in %.1f s (%.0f events/s), "
+        "max %zu nodes, "
+        "%ld failed\n",
+        last - first + 1, events, frames, game, wall, wall > 0 ? double(events) / wall : 0.0,
+        max_nodes, failures);
     return failures == 0 ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 // textures, a screen never reached, and shrink what it found to a short
 // script).
 
+#include "tests/reliability/Monkey.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -25,11 +27,10 @@
 #include "engine/Audio.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Texture.h"
-#include "engine/Trace.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "tests/reliability/Monkey.h"
+#include "engine/Texture.h"
+#include "engine/Trace.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ struct SeedRun {
     bool drawn;   // every frame drawn by the software renderer
 };
 
-void PrintTo(const SeedRun& r, std::ostream* os) { *os << "seed " << r.seed << (r.drawn ? " drawn" : ""); }
+void PrintTo(const SeedRun& r, std::ostream* os) {
+    *os << "seed " << r.seed << (r.drawn ? " drawn" : "");
+}
 
 class MonkeySeed : public ::testing::TestWithParam<SeedRun> {};
 
@@ -69,24 +72,30 @@ TEST_P(MonkeySeed, PlaysEveryScreenWithoutAFault) {
     reliability::MonkeyStats stats;
     std::string script;
     const auto failure = reliability::run_seed(options, failure_dir(), stats, script);
-    ASSERT_FALSE(failure.failed()) << "seed " << options.seed << ": " << failure.kind << ": " << failure.message
-                                   << "\nshortest reproducing script: " << script;
+    ASSERT_FALSE(failure.failed())
+        << "seed " << options.seed << ": " << failure.kind << ": " << failure.message
+        << "\nshortest reproducing script: " << script;
     EXPECT_EQ(stats.events, options.events);
     for (const std::string& screen : options.required_screens) {
-        EXPECT_EQ(stats.screens.count(screen), 1u) << "seed " << options.seed << " never reached " << screen;
+        EXPECT_EQ(stats.screens.count(screen), 1u)
+            << "seed " << options.seed << " never reached " << screen;
     }
-    std::printf("seed %u: %ld events, %lld frames, %.0f s of game time in %.1f s (%.0f events/s), max %zu nodes, "
-                "%zu textures, %zu MB\n",
-                options.seed, stats.events, stats.frames, stats.game_seconds, stats.wall_seconds,
-                double(stats.events) / std::max(stats.wall_seconds, 1e-9), stats.max_nodes, stats.max_textures,
-                stats.max_rss_mb);
+    std::printf(
+        "seed %u: %ld events, %lld frames, %.0f s of game time in %.1f s (%.0f events/s), max %zu "
+        "nodes, "
+        "%zu textures, %zu MB\n",
+        options.seed, stats.events, stats.frames, stats.game_seconds, stats.wall_seconds,
+        double(stats.events) / std::max(stats.wall_seconds, 1e-9), stats.max_nodes,
+        stats.max_textures, stats.max_rss_mb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ci, MonkeySeed,
-                         ::testing::Values(SeedRun{1, 0, false}, SeedRun{2, 0, false}, SeedRun{3, 0, false},
-                                           SeedRun{4, 0, false}, SeedRun{5, 0, false}, SeedRun{20, 200, true}),
+                         ::testing::Values(SeedRun{1, 0, false}, SeedRun{2, 0, false},
+                                           SeedRun{3, 0, false}, SeedRun{4, 0, false},
+                                           SeedRun{5, 0, false}, SeedRun{20, 200, true}),
                          [](const ::testing::TestParamInfo<SeedRun>& p) {
-                             return "seed" + std::to_string(p.param.seed) + (p.param.drawn ? "drawn" : "");
+                             return "seed" + std::to_string(p.param.seed) +
+                                    (p.param.drawn ? "drawn" : "");
                          });
 
 // Faults planted in the game through the monkey's hook: each must be
@@ -104,14 +113,16 @@ engine::Node* running_scene() { return engine::Director::instance().running_scen
 const PlantedFault kFaults[] = {
     {"InputOffForGood", "input",
      [](const desktop::ScriptCommand& c, const std::string& screen) {
-         if (c.kind == desktop::ScriptCommand::Back && (screen == "level_screen" || screen == "HelloWorld"))
+         if (c.kind == desktop::ScriptCommand::Back &&
+             (screen == "level_screen" || screen == "HelloWorld"))
              lumetta::set_input_enabled(false);
      }},
     {"LongLockWithItsReenablePending", "",
      [](const desktop::ScriptCommand& c, const std::string& screen) {
          if (c.kind != desktop::ScriptCommand::Back || screen != "level_screen") return;
          lumetta::set_input_enabled(false);
-         running_scene()->schedule_once("set_touch_enable", 5.0f, [](float) { lumetta::set_input_enabled(true); });
+         running_scene()->schedule_once("set_touch_enable", 5.0f,
+                                        [](float) { lumetta::set_input_enabled(true); });
      }},
     {"CrashOnBackInTheHub", "crash",
      [](const desktop::ScriptCommand& c, const std::string& screen) {
@@ -150,23 +161,27 @@ TEST_P(MonkeyChecks, CatchAndShrinkAPlantedFault) {
     // A small budget keeps this cheap under the sanitizers; the tools
     // shrink with a larger one.
     int attempts = 0;
-    const Commands shortest =
-        reliability::shrink(options, run.commands, run.failure, reliability::ShrinkLimits{40, 20.0}, &attempts);
+    const Commands shortest = reliability::shrink(options, run.commands, run.failure,
+                                                  reliability::ShrinkLimits{40, 20.0}, &attempts);
     EXPECT_LE(shortest.size(), run.commands.size() / 2)
         << "from " << run.commands.size() << " commands in " << attempts << " replays:\n"
         << reliability::format_script(shortest, "");
-    std::printf("%s: %zu commands shrunk to %zu in %d replays\n", fault.name, run.commands.size(), shortest.size(),
-                attempts);
+    std::printf("%s: %zu commands shrunk to %zu in %d replays\n", fault.name, run.commands.size(),
+                shortest.size(), attempts);
     // The written script reads back as the same commands and still fails.
     Commands read_back;
     std::string error;
-    ASSERT_TRUE(desktop::parse_script(reliability::format_script(shortest, "shrunk\nscript"), read_back, error)) << error;
+    ASSERT_TRUE(desktop::parse_script(reliability::format_script(shortest, "shrunk\nscript"),
+                                      read_back, error))
+        << error;
     const reliability::IsolatedRun again = reliability::run_isolated(options, &read_back, true);
     EXPECT_EQ(again.failure.kind, fault.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, MonkeyChecks, ::testing::ValuesIn(kFaults),
-                         [](const ::testing::TestParamInfo<PlantedFault>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<PlantedFault>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // What the player watches besides the scene: a run that never ends is killed
 // at its deadline, growing memory and growing textures stop a run at their
@@ -197,15 +212,15 @@ const Watchdog kWatchdogs[] = {
          kept.emplace_back(new char[kChunk]);
          std::memset(kept.back().get(), 1, kChunk);  // resident, not just reserved
      }},
-    {"TexturesAddedOnEveryCommandInTheMenu", "textures", "textures alive",
-     [](MonkeyOptions&) {},
+    {"TexturesAddedOnEveryCommandInTheMenu", "textures", "textures alive", [](MonkeyOptions&) {},
      [](const desktop::ScriptCommand&, const std::string& screen) {
          static int n = 0;
          if (screen != "HelloWorld") return;
          engine::Image img;
          img.width = img.height = 2;
          img.pixels.assign(16, 255);
-         for (int i = 0; i < 20; ++i) engine::TextureCache::instance().add_texture("planted:" + std::to_string(n++), img);
+         for (int i = 0; i < 20; ++i)
+             engine::TextureCache::instance().add_texture("planted:" + std::to_string(n++), img);
      }},
 };
 
@@ -224,13 +239,16 @@ TEST_P(MonkeyWatchdogs, StopARunThatGoesWrongOutsideTheScene) {
     ASSERT_GE(run.failure.command, 0);
     ASSERT_LT(static_cast<std::size_t>(run.failure.command), run.commands.size());
     if (std::string(w.kind) == "hang") {
-        EXPECT_EQ(run.commands[static_cast<std::size_t>(run.failure.command)].kind, desktop::ScriptCommand::Back);
+        EXPECT_EQ(run.commands[static_cast<std::size_t>(run.failure.command)].kind,
+                  desktop::ScriptCommand::Back);
         EXPECT_LT(run.stats.wall_seconds, 1e-9);  // killed: no report from the child
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, MonkeyWatchdogs, ::testing::ValuesIn(kWatchdogs),
-                         [](const ::testing::TestParamInfo<Watchdog>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<Watchdog>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // A screen that can never be left fails a run as "coverage", in the tools
 // as in CI: here the hub takes no touch at all, so no activity is reached,
@@ -265,7 +283,8 @@ TEST(MonkeyCoverage, AScreenThatCannotBeLeftFailsTheRun) {
     std::string text = read_script(script);
     std::filesystem::remove_all(dir);
     ASSERT_EQ(failure.kind, "coverage") << failure.message;
-    EXPECT_NE(failure.message.find("never reached " + options.required_screens[3]), std::string::npos)
+    EXPECT_NE(failure.message.find("never reached " + options.required_screens[3]),
+              std::string::npos)
         << failure.message;
     EXPECT_EQ(failure.message.find("level_screen"), std::string::npos) << failure.message;
     Commands written;
@@ -301,25 +320,35 @@ TEST(MonkeyScript, AGeneratedRunReadsBackExactlyAndReplaysTheSameWay) {
     options.events = 300;
     Commands generated;
     reliability::MonkeyStats first;
-    ASSERT_FALSE(reliability::run_in_process(options, nullptr, first,
-                                             [&generated](const desktop::ScriptCommand& c) { generated.push_back(c); })
+    ASSERT_FALSE(reliability::run_in_process(
+                     options, nullptr, first,
+                     [&generated](const desktop::ScriptCommand& c) { generated.push_back(c); })
                      .failed());
     Commands read_back;
     std::string error;
-    ASSERT_TRUE(desktop::parse_script(reliability::format_script(generated, "seed 11"), read_back, error)) << error;
+    ASSERT_TRUE(
+        desktop::parse_script(reliability::format_script(generated, "seed 11"), read_back, error))
+        << error;
     ASSERT_EQ(read_back.size(), generated.size());
     for (std::size_t i = 0; i < generated.size(); ++i) {
         const auto &a = generated[i], &b = read_back[i];
         ASSERT_TRUE(a.kind == b.kind && a.finger == b.finger && a.from == b.from && a.to == b.to &&
-                    a.steps == b.steps && std::llround(a.seconds * 60) == std::llround(b.seconds * 60))
-            << "command " << i << ": " << reliability::format_command(a) << " vs " << reliability::format_command(b);
+                    a.steps == b.steps &&
+                    std::llround(a.seconds * 60) == std::llround(b.seconds * 60))
+            << "command " << i << ": " << reliability::format_command(a) << " vs "
+            << reliability::format_command(b);
     }
     // Among the events: touches the system cancels, a second finger, trips
     // to the background.
-    auto has = [&generated](auto pred) { return std::any_of(generated.begin(), generated.end(), pred); };
-    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.kind == desktop::ScriptCommand::Cancel; }));
+    auto has = [&generated](auto pred) {
+        return std::any_of(generated.begin(), generated.end(), pred);
+    };
+    EXPECT_TRUE(has(
+        [](const desktop::ScriptCommand& c) { return c.kind == desktop::ScriptCommand::Cancel; }));
     EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.finger == 1; }));
-    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) { return c.kind == desktop::ScriptCommand::Background; }));
+    EXPECT_TRUE(has([](const desktop::ScriptCommand& c) {
+        return c.kind == desktop::ScriptCommand::Background;
+    }));
     reliability::MonkeyStats replayed;
     ASSERT_FALSE(reliability::run_in_process(options, &read_back, replayed).failed());
     EXPECT_EQ(replayed.frames, first.frames);

@@ -21,12 +21,12 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/RenderTexture.h"
-#include "engine/Sprite.h"
 #include "engine/SdlMixerBackend.h"
+#include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
-#include "start/AppDelegate.h"
 #include "platform/desktop/DesktopHost.h"
+#include "start/AppDelegate.h"
 #include "tests/reliability/Monkey.h"
 #include "tests/support/GameHarness.h"
 
@@ -68,7 +68,8 @@ public:
                                        "Level-4.png", "Level-5.png", "Level-6.png"};
         std::size_t tile = 0;
         while (switches < target_) {
-            if (h_.screen_name() != "HelloWorld" && h_.screen_name() != "level_screen") leave_to_hub();
+            if (h_.screen_name() != "HelloWorld" && h_.screen_name() != "level_screen")
+                leave_to_hub();
             if (h_.screen_name() == "HelloWorld") {
                 if (switches % 50 < 7) {  // the language popup now and then
                     tap_image("Multi_Button.png");
@@ -105,8 +106,9 @@ private:
         ++switches;
         if (switches == 100) after_100 = resident_mib();
         if (switches % 1000 == 0) {
-            std::printf("%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n", switches,
-                        resident_mib(), in_use_mib(), engine::TextureCache::instance().size());
+            std::printf(
+                "%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n",
+                switches, resident_mib(), in_use_mib(), engine::TextureCache::instance().size());
             std::fflush(stdout);
         }
     }
@@ -144,7 +146,9 @@ private:
 
     // Back key until the hub runs (a lock or a popup may take a second try).
     void leave_to_hub() {
-        for (int i = 0; i < 10 && h_.screen_name() != "level_screen" && h_.screen_name() != "HelloWorld"; ++i) {
+        for (int i = 0;
+             i < 10 && h_.screen_name() != "level_screen" && h_.screen_name() != "HelloWorld";
+             ++i) {
             h_.back();
             note();
             if (h_.screen_name() != "level_screen") h_.advance(1.0);
@@ -164,7 +168,8 @@ private:
 int main(int argc, char** argv) {
     const long target = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
     reliability::install_null_view(true);
-    engine::log::set_level(engine::LogLevel::Warning);  // the desktop host says what every ad call would do
+    engine::log::set_level(
+        engine::LogLevel::Warning);  // the desktop host says what every ad call would do
     const auto start = std::chrono::steady_clock::now();
     double at_end = 0, after_100 = 0;
     long switches = 0;
@@ -177,8 +182,11 @@ int main(int argc, char** argv) {
         switches = soak.switches;
     }
     reliability::install_null_view(false);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("soak: %ld scene switches in %.1f s; resident %.2f MiB after 100, %.2f MiB at the end: %+.2f MiB (goal: within 1 MiB)\n",
-                switches, secs, after_100, at_end, at_end - after_100);
+    const double secs =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf(
+        "soak: %ld scene switches in %.1f s; resident %.2f MiB after 100, %.2f MiB at the end: "
+        "%+.2f MiB (goal: within 1 MiB)\n",
+        switches, secs, after_100, at_end, at_end - after_100);
     return at_end - after_100 <= 1.0 ? 0 : 1;
 }

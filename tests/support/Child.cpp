@@ -38,8 +38,9 @@ std::string describe_threads(pid_t pid) {
         const std::string state = name_end != std::string::npos && name_end + 2 < stat.size()
                                       ? stat.substr(name_end + 2, 1)
                                       : "?";
-        out << "thread " << task.path().filename().string() << " '" << first_line(task.path() / "comm")
-            << "' state " << state << ", waits in " << first_line(task.path() / "wchan") << ", system call "
+        out << "thread " << task.path().filename().string() << " '"
+            << first_line(task.path() / "comm") << "' state " << state << ", waits in "
+            << first_line(task.path() / "wchan") << ", system call "
             << first_line(task.path() / "syscall") << "\n";
     }
     return out.str();
@@ -79,8 +80,9 @@ std::optional<int> wait_for_child(pid_t child, double seconds, std::string* hang
         if (Clock::now() >= deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::string report = "child " + std::to_string(child) + " still running after " + std::to_string(seconds) +
-                         " s\n" + describe_threads(child) + backtraces(child);
+    std::string report = "child " + std::to_string(child) + " still running after " +
+                         std::to_string(seconds) + " s\n" + describe_threads(child) +
+                         backtraces(child);
     ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {

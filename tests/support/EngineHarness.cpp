@@ -26,7 +26,8 @@ void collect(engine::Node* n, std::vector<engine::Node*>& out) {
 }  // namespace
 
 std::string art_pack_dir() {
-    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0') return env;
+    if (const char* env = std::getenv("LUMETTA_ART_DIR"); env != nullptr && *env != '\0')
+        return env;
 #ifdef LUMETTA_ART_DIR
     return LUMETTA_ART_DIR;
 #else
@@ -38,8 +39,9 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
     lumetta::introduce_to_engine();
     // As a platform does at start-up: views are headless surfaces of the design size.
     engine::View::set_factory([](const std::string& name) {
-        return std::unique_ptr<engine::View>(engine::HeadlessView::create(
-            name, static_cast<int>(lumetta::kDesignSize.width), static_cast<int>(lumetta::kDesignSize.height)));
+        return std::unique_ptr<engine::View>(
+            engine::HeadlessView::create(name, static_cast<int>(lumetta::kDesignSize.width),
+                                         static_cast<int>(lumetta::kDesignSize.height)));
     });
     engine::Director& d = engine::Director::instance();
     d.reset();
@@ -48,8 +50,10 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
     cache.clear();
     cache.set_strict(options_.strict_assets);
     engine::FileUtils& files = engine::FileUtils::instance();
-    if (options_.use_art_pack) files.set_asset_dirs({art_pack_dir()});
-    else files.set_asset_dirs({});
+    if (options_.use_art_pack)
+        files.set_asset_dirs({art_pack_dir()});
+    else
+        files.set_asset_dirs({});
 
     std::string pattern = (std::filesystem::temp_directory_path() / "lumetta-test-XXXXXX").string();
     if (::mkdtemp(pattern.data()) != nullptr) {
@@ -128,8 +132,10 @@ void EngineHarness::drag(float x1, float y1, float x2, float y2, int steps) {
     for (int i = 1; i <= steps; ++i) {
         frame();
         const float t = static_cast<float>(i) / static_cast<float>(steps);
-        if (i == steps) move(x2, y2);
-        else move(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
+        if (i == steps)
+            move(x2, y2);
+        else
+            move(x1 + (x2 - x1) * t, y1 + (y2 - y1) * t);
     }
     release(x2, y2);
 }

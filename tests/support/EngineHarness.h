@@ -2,9 +2,9 @@
 // Drives the real director headless, in design coordinates (origin
 // bottom-left), on the fixed-step clock. One harness per test.
 
-#include <functional>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>

@@ -6,8 +6,8 @@
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
-#include "engine/SettingsStore.h"
 #include "engine/Node.h"
+#include "engine/SettingsStore.h"
 
 namespace testing_support {
 

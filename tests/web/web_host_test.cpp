@@ -18,7 +18,9 @@ namespace {
 TEST(WebHost, SharesOfferTheSavedPictureAndTheExitDialogAsksInThePage) {
     std::vector<std::string> page;
     web::PageCalls calls;
-    calls.share = [&](const std::string& where, const std::string& path) { page.push_back(where + " " + path); };
+    calls.share = [&](const std::string& where, const std::string& path) {
+        page.push_back(where + " " + path);
+    };
     calls.ask_exit = [&] { page.push_back("ask exit"); };
     engine::FileUtils::instance().set_writable_path("/data");
     web::install_web_host(std::move(calls));
@@ -41,7 +43,8 @@ TEST(WebHost, SharesOfferTheSavedPictureAndTheExitDialogAsksInThePage) {
     for (const Case& c : cases) {
         page.clear();
         c.call();
-        EXPECT_EQ(page, c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
+        EXPECT_EQ(page,
+                  c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
     }
     lumetta::set_host_backend(nullptr);
     engine::FileUtils::instance().set_writable_path("");
@@ -112,7 +115,8 @@ TEST(WebAudio, TheFirstTouchStartsTheMusicWhereTheGameLeftIt) {
         for (const auto& call : opened->calls()) {
             std::string line = call.op;
             if (call.op == "play_music") line += " " + call.file + (call.loop ? " loop" : " once");
-            if (call.op.find("volume") != std::string::npos) line += " " + testing::PrintToString(call.value);
+            if (call.op.find("volume") != std::string::npos)
+                line += " " + testing::PrintToString(call.value);
             got.push_back(line);
         }
         if (opened->suspended()) got.push_back("suspended");

@@ -33,8 +33,8 @@ XvfbServer::XvfbServer(const std::string& xvfb, int width, int height) {
             ::dup2(null, 1);
             ::dup2(null, 2);
         }
-        ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
-                "tcp", "-noreset", static_cast<char*>(nullptr));
+        ::execl(xvfb.c_str(), "Xvfb", "-displayfd", fd_arg.c_str(), "-screen", "0", screen.c_str(),
+                "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         ::_exit(127);
     }
     ::close(fds[1]);

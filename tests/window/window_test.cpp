@@ -56,7 +56,8 @@ bool white(Rgba p) { return p.r == 255 && p.g == 255 && p.b == 255; }
 class WindowTest : public ::testing::Test {
 protected:
     static inline testing_support::XvfbServer* server = nullptr;
-    testing_support::EngineHarness harness{{.render = false, .strict_assets = false, .use_art_pack = true}};
+    testing_support::EngineHarness harness{
+        {.render = false, .strict_assets = false, .use_art_pack = true}};
     bool video = false;
 
     static void SetUpTestSuite() {
@@ -82,8 +83,8 @@ protected:
     }
 
     // Lets the X server and SDL settle until `done` holds (at most 3 s).
-    static bool pump_until(const std::function<bool()>& done, desktop::DesktopInput* input = nullptr,
-                           engine::View* view = nullptr) {
+    static bool pump_until(const std::function<bool()>& done,
+                           desktop::DesktopInput* input = nullptr, engine::View* view = nullptr) {
         for (int i = 0; i < 300; ++i) {
             SDL_Event e;
             while (SDL_PollEvent(&e) == 1) {
@@ -102,7 +103,8 @@ protected:
     static engine::Image white_frame(WindowView& v) {
         v.set_keep_frames(true);
         v.begin_frame();
-        v.renderer()->fill_quad({768.0f, 1024.0f}, engine::Affine::identity(), {255, 255, 255, 255});
+        v.renderer()->fill_quad({768.0f, 1024.0f}, engine::Affine::identity(),
+                                {255, 255, 255, 255});
         v.end_frame();
         return v.read_frame();
     }
@@ -141,9 +143,9 @@ TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
         engine::Rect vp;
     };
     const Case cases[] = {
-        {600, 600, {75, 0, 450, 600}},    // square: bars at the sides
-        {450, 900, {0, 150, 450, 600}},   // tall: bars above and below
-        {576, 768, {0, 0, 576, 768}},     // the game's own shape: none
+        {600, 600, {75, 0, 450, 600}},   // square: bars at the sides
+        {450, 900, {0, 150, 450, 600}},  // tall: bars above and below
+        {576, 768, {0, 0, 576, 768}},    // the game's own shape: none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
@@ -160,7 +162,8 @@ TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
         expect_letterboxed(img, vp);
         // The corners of the game are the corners of the design space.
         const engine::Vec2 top_left = v->to_design({vp.origin.x, vp.origin.y});
-        const engine::Vec2 bottom_right = v->to_design({vp.origin.x + vp.size.width, vp.origin.y + vp.size.height});
+        const engine::Vec2 bottom_right =
+            v->to_design({vp.origin.x + vp.size.width, vp.origin.y + vp.size.height});
         EXPECT_NEAR(top_left.x, 0.0f, 1e-3f);
         EXPECT_NEAR(top_left.y, 1024.0f, 1e-3f);
         EXPECT_NEAR(bottom_right.x, 768.0f, 1e-3f);
@@ -189,7 +192,8 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_F11;
     input.handle(key, *v);
-    ASSERT_TRUE(pump_until([&] { return v->fullscreen() && frame_is(*v, kScreenW, kScreenH); }, &input, v.get()));
+    ASSERT_TRUE(pump_until([&] { return v->fullscreen() && frame_is(*v, kScreenW, kScreenH); },
+                           &input, v.get()));
     const engine::Image img = white_frame(*v);
     ASSERT_EQ(img.width, kScreenW);
     expect_letterboxed(img, {256, 0, 768, 1024});
@@ -203,7 +207,8 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     key.key.keysym.sym = SDLK_RETURN;
     key.key.keysym.mod = KMOD_LALT;
     input.handle(key, *v);
-    ASSERT_TRUE(pump_until([&] { return !v->fullscreen() && frame_is(*v, 480, 640); }, &input, v.get()));
+    ASSERT_TRUE(
+        pump_until([&] { return !v->fullscreen() && frame_is(*v, 480, 640); }, &input, v.get()));
     int x = 0, y = 0;
     SDL_GetWindowPosition(v->window(), &x, &y);
     EXPECT_EQ(x, 100);
@@ -254,10 +259,12 @@ protected:
     }
     int play(const std::string& shot, const std::string& env = "") {
         // SDL chooses its video driver itself, as for a player.
-        const std::string cmd = "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + server->display() + " " + env +
-                                " LSAN_OPTIONS=suppressions='" + dir + "/lsan.supp' SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" +
-                                testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' --screenshot '" +
-                                dir + "/" + shot + "' 2> '" + dir + "/err.txt'";
+        const std::string cmd =
+            "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + server->display() + " " + env +
+            " LSAN_OPTIONS=suppressions='" + dir + "/lsan.supp' SDL_AUDIODRIVER=dummy '" +
+            LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" + testing_support::art_pack_dir() +
+            "' --data-dir '" + dir + "/data' --screenshot '" + dir + "/" + shot + "' 2> '" + dir +
+            "/err.txt'";
         const int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

@@ -61,7 +61,9 @@ Vec2 world_center(const Node* node) {
     return node->parent() != nullptr ? node->parent()->convert_to_world_space(c) : c;
 }
 
-Point whole(Vec2 p) { return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))}; }
+Point whole(Vec2 p) {
+    return {static_cast<int>(std::lround(p.x)), static_cast<int>(std::lround(p.y))};
+}
 
 bool on_screen(Point p) { return p.x >= 0 && p.x <= 768 && p.y >= 0 && p.y <= 1024; }
 
@@ -205,12 +207,13 @@ bool play_stage(Writer& w, CareScene& scene, int stage, const StagePlan& plan) {
     w.comment(std::string(screen_name()) + " stage " + std::to_string(stage) + ": " + plan.name);
     const CareScene::Tool& tool = scene.tool(stage);
     for (int round = 0; round < 4 && !advanced(); ++round) {
-        w.wait_until([&] { return input_on() && !has_actions(scene.tool_panel) && !advanced(); }, 5.0);
+        w.wait_until([&] { return input_on() && !has_actions(scene.tool_panel) && !advanced(); },
+                     5.0);
         if (advanced()) break;
         const Point pick = whole(world_center(tool.pickup_box()));
         if (!on_screen(pick)) {
-            problem(std::string(plan.name) + ": the tool's icon is off screen at " + std::to_string(pick.x) + "," +
-                    std::to_string(pick.y));
+            problem(std::string(plan.name) + ": the tool's icon is off screen at " +
+                    std::to_string(pick.x) + "," + std::to_string(pick.y));
         }
         w.down(pick);
         if (scene.tool_using != stage) {
@@ -252,7 +255,9 @@ bool play_stage(Writer& w, CareScene& scene, int stage, const StagePlan& plan) {
             continue;
         }
         const long long cap = std::llround(plan.settle_seconds / kFrame);
-        const Point rest = plan.settle_on != nullptr ? whole(world_center(plan.settle_on) - active_offset) : Point{};
+        const Point rest = plan.settle_on != nullptr
+                               ? whole(world_center(plan.settle_on) - active_offset)
+                               : Point{};
         for (long long k = 0; k < cap && !advanced(); ++k) {
             if (!input_on()) {
                 w.frames(1);
@@ -279,8 +284,9 @@ bool play_care(Writer& w, CareScene& scene, const std::vector<StagePlan>& plans)
     bool all = true;
     for (std::size_t i = 0; i < plans.size(); ++i) {
         if (scene.tool_needto_use != int(i) + 1) {
-            problem(std::string(screen_name()) + ": stage " + std::to_string(scene.tool_needto_use) +
-                    " is current, expected " + std::to_string(i + 1));
+            problem(std::string(screen_name()) + ": stage " +
+                    std::to_string(scene.tool_needto_use) + " is current, expected " +
+                    std::to_string(i + 1));
             return false;
         }
         if (!play_stage(w, scene, int(i) + 1, plans[i])) {
@@ -300,15 +306,20 @@ std::vector<StagePlan> face_plans(spa_screen_playarea& s) {
     p.push_back({"applier: the face mask on", {{s.face_mask, faded_in(s.face_mask)}}});
     p.push_back({"shower: the mask off", {{s.face_mask, faded_out(s.face_mask)}}});
     p.push_back({"eye dark part remover",
-                 {{s.left_dark_part, faded_out(s.left_dark_part)}, {s.right_dark_part, faded_out(s.right_dark_part)}}});
+                 {{s.left_dark_part, faded_out(s.left_dark_part)},
+                  {s.right_dark_part, faded_out(s.right_dark_part)}}});
     StagePlan tweezers{"tweezers: six brow hairs", {}};
-    for (int i = 1; i <= 6; ++i) tweezers.targets.push_back({s.brow_hair[i], [n = s.brow_hair[i]] { return scale_is(n, 0); }});
+    for (int i = 1; i <= 6; ++i)
+        tweezers.targets.push_back(
+            {s.brow_hair[i], [n = s.brow_hair[i]] { return scale_is(n, 0); }});
     p.push_back(tweezers);
     StagePlan pimples{"pimple remover: six pimples", {}};
-    for (int i = 1; i <= 6; ++i) pimples.targets.push_back({s.pimple[i], scaling_to(s.pimple[i], 0)});
+    for (int i = 1; i <= 6; ++i)
+        pimples.targets.push_back({s.pimple[i], scaling_to(s.pimple[i], 0)});
     p.push_back(pimples);
     StagePlan dots{"pimple dot remover: six red rims", {}};
-    for (int i = 1; i <= 6; ++i) dots.targets.push_back({s.pimple_red[i], scaling_to(s.pimple_red[i], 0)});
+    for (int i = 1; i <= 6; ++i)
+        dots.targets.push_back({s.pimple_red[i], scaling_to(s.pimple_red[i], 0)});
     p.push_back(dots);
     p.push_back({"cream applier: the cream mask on", {{s.cream_mask, faded_in(s.cream_mask)}}});
     p.push_back({"second shower: the cream off", {{s.cream_mask, faded_out(s.cream_mask)}}});
@@ -333,7 +344,8 @@ std::vector<StagePlan> hair_plans(Hair_Spa_Screen_Playarea& s) {
     for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
         scrub.targets.push_back({s.soap_mask[i], scaling_to(s.soap_mask[i], 1), s.scrub});
     p.push_back(scrub);
-    StagePlan shower{"shower: dust and foam off, drops on", {{s.hair_dust, faded_out(s.hair_dust)}}};
+    StagePlan shower{"shower: dust and foam off, drops on",
+                     {{s.hair_dust, faded_out(s.hair_dust)}}};
     for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
         shower.targets.push_back({s.soap_mask[i], scaling_to(s.soap_mask[i], 0)});
     p.push_back(shower);
@@ -349,9 +361,10 @@ std::vector<StagePlan> hair_plans(Hair_Spa_Screen_Playarea& s) {
 
 std::vector<StagePlan> nail_plans(Nail_Spa_Playarea& s) {
     std::vector<StagePlan> p;
-    StagePlan shampoo{"shampoo: lather on both hands, then the right hand once more when both are full",
-                      {{s.left_hand_target, scaling_to(s.left_lather, 1)},
-                       {s.right_hand_target, scaling_to(s.right_lather, 1)}}};
+    StagePlan shampoo{
+        "shampoo: lather on both hands, then the right hand once more when both are full",
+        {{s.left_hand_target, scaling_to(s.left_lather, 1)},
+         {s.right_hand_target, scaling_to(s.right_lather, 1)}}};
     shampoo.settle_on = s.right_hand_target;
     p.push_back(shampoo);
     StagePlan scrub{"scrub: foam over the hands", {}};
@@ -359,7 +372,8 @@ std::vector<StagePlan> nail_plans(Nail_Spa_Playarea& s) {
         scrub.targets.push_back({s.soap_mask[i], scaling_to(s.soap_mask[i], 1), s.scrub});
     p.push_back(scrub);
     StagePlan shower{"shower: dirt and foam off, drops on",
-                     {{s.left_hand_dirt, faded_out(s.left_hand_dirt)}, {s.right_hand_dirt, faded_out(s.right_hand_dirt)}}};
+                     {{s.left_hand_dirt, faded_out(s.left_hand_dirt)},
+                      {s.right_hand_dirt, faded_out(s.right_hand_dirt)}}};
     for (int i = 1; i <= Nail_Spa_Playarea::kDropCount; ++i)
         shower.targets.push_back({s.soap_mask[i], scaling_to(s.water_drop[i], 1)});
     p.push_back(shower);
@@ -369,7 +383,8 @@ std::vector<StagePlan> nail_plans(Nail_Spa_Playarea& s) {
     p.push_back(towel);
     StagePlan dust{"dust remover: every fingertip", {}};
     for (int f = 1; f <= Nail_Spa_Playarea::kFingerCount; ++f)
-        dust.targets.push_back({s.finger_dust[f], scaling_to(s.finger_dust[f], 0), f == 9 ? s.dust_remover : nullptr});
+        dust.targets.push_back(
+            {s.finger_dust[f], scaling_to(s.finger_dust[f], 0), f == 9 ? s.dust_remover : nullptr});
     p.push_back(dust);
     StagePlan cutter{"nail cutter: every nail", {}};
     for (int f = 1; f <= Nail_Spa_Playarea::kFingerCount; ++f)
@@ -383,8 +398,8 @@ std::vector<StagePlan> nail_plans(Nail_Spa_Playarea& s) {
 // ---- the hub and the styling scenes -----------------------------------------
 
 /// The hub's tiles (the hub's layout table).
-constexpr Point kFaceTile{383, 807}, kHairTile{151, 802}, kMakeupTile{616, 804}, kNailTile{151, 513},
-    kDressTile{383, 513}, kPhotoTile{619, 513};
+constexpr Point kFaceTile{383, 807}, kHairTile{151, 802}, kMakeupTile{616, 804},
+    kNailTile{151, 513}, kDressTile{383, 513}, kPhotoTile{619, 513};
 
 void open_from_hub(Writer& w, Point tile, const char* what) {
     expect_screen<level_screen>("the activity hub");
@@ -414,12 +429,15 @@ void overlay_menu(Writer& w, ::Setting_Playarea* overlay) {
     }
     w.comment("settings overlay: the menu button, the hub 0.5 s later");
     // The row's containers slide; the buttons answer again 1 s after a tap.
-    w.wait_until([&] {
-        for (int k = 1; k <= 5; ++k)
-            if (overlay->button_menus[std::size_t(k)] != nullptr && has_actions(overlay->button_menus[std::size_t(k)]))
-                return false;
-        return input_on() && overlay->button_menus[2]->is_enabled();
-    }, 3.0);
+    w.wait_until(
+        [&] {
+            for (int k = 1; k <= 5; ++k)
+                if (overlay->button_menus[std::size_t(k)] != nullptr &&
+                    has_actions(overlay->button_menus[std::size_t(k)]))
+                    return false;
+            return input_on() && overlay->button_menus[2]->is_enabled();
+        },
+        3.0);
     w.tap(whole(world_center(overlay->second_button)));
     w.wait_until([] { return screen<level_screen>() != nullptr; }, 2.0);
 }
@@ -431,7 +449,8 @@ void makeup(Writer& w) {
     const auto choose = [&](C::Category c, int item, const char* what) {
         w.comment(std::string("makeup: ") + what);
         tap_node(w, m->category_buttons[std::size_t(c)]);
-        if (m->open_category != c) problem(std::string("makeup: ") + what + ": the category did not open");
+        if (m->open_category != c)
+            problem(std::string("makeup: ") + what + ": the category did not open");
         if (item > 5) {
             tap_node(w, m->side_next_button);
             if (m->side_page != 1) problem("makeup: the side panel did not page");
@@ -449,8 +468,10 @@ void makeup(Writer& w) {
     w.comment("makeup: the category bar's next button (page 3)");
     tap_node(w, m->bar_next_button);
     choose(C::blusher, 7, "blusher 7 (second page of the side panel)");
-    if (lumetta::lips_count != 4 || lumetta::change_lips != 1) problem("makeup: lipstick 4 was not chosen");
-    if (lumetta::shadow_count != 3 || lumetta::blush_count != 7) problem("makeup: eye shadow 3 or blusher 7 missing");
+    if (lumetta::lips_count != 4 || lumetta::change_lips != 1)
+        problem("makeup: lipstick 4 was not chosen");
+    if (lumetta::shadow_count != 3 || lumetta::blush_count != 7)
+        problem("makeup: eye shadow 3 or blusher 7 missing");
     w.wait(0.5);
     w.marker("makeup-done");
     w.comment("makeup: the back key, to the hub");
@@ -464,7 +485,8 @@ void dressup(Writer& w) {
     const auto choose = [&](C::Category c, int item, const char* what) {
         w.comment(std::string("wardrobe: ") + what);
         tap_node(w, d->category_buttons[std::size_t(c)]);
-        if (d->open_category != c) problem(std::string("wardrobe: ") + what + ": the category did not open");
+        if (d->open_category != c)
+            problem(std::string("wardrobe: ") + what + ": the category did not open");
         if (item > 5) {
             tap_node(w, d->side_next_button);
             if (d->side_page != 1) problem("wardrobe: the side panel did not page");
@@ -476,7 +498,8 @@ void dressup(Writer& w) {
     choose(C::hair, 4, "hair 4");
     choose(C::shoe, 2, "shoes 2");
     choose(C::necklace, 8, "necklace 8 (second page of the side panel)");
-    if (lumetta::dress_count != 3 || lumetta::change_dress != 1) problem("wardrobe: dress 3 was not chosen");
+    if (lumetta::dress_count != 3 || lumetta::change_dress != 1)
+        problem("wardrobe: dress 3 was not chosen");
     w.wait(0.5);
     w.marker("wardrobe");
     overlay_menu(w, d->settings);
@@ -494,8 +517,12 @@ void photo(Writer& w) {
     w.marker("photo");
     w.comment("photo view: the camera; the picture is saved and the popup grows in");
     tap_node(w, p->camera_button);
-    w.wait_until([&] { return p->popup_layer != nullptr && p->menu_button != nullptr && !has_actions(p->popup_layer); },
-                 3.0);
+    w.wait_until(
+        [&] {
+            return p->popup_layer != nullptr && p->menu_button != nullptr &&
+                   !has_actions(p->popup_layer);
+        },
+        3.0);
     if (p->menu_button == nullptr) return problem("photo view: no popup after the camera");
     w.wait(0.3);
     w.marker("popup");
@@ -504,7 +531,8 @@ void photo(Writer& w) {
     w.tap(whole(world_center(p->twitter_button)));
     w.wait(0.3);
     w.tap(whole(world_center(p->menu_button)));
-    if (screen<level_screen>() == nullptr) problem("photo view: the popup's menu button did not lead to the hub");
+    if (screen<level_screen>() == nullptr)
+        problem("photo view: the popup's menu button did not lead to the hub");
 }
 
 std::string generate() {
@@ -514,7 +542,8 @@ std::string generate() {
     d.set_animation_interval(kFrame);
     h.run_at_once(Loading_Screen::createScene());  // the script's time starts with the game
 
-    w.comment("loading screen: the back key asks for the exit dialog; the main menu comes after 10 s");
+    w.comment(
+        "loading screen: the back key asks for the exit dialog; the main menu comes after 10 s");
     w.wait(4.5);  // the title and the girl are in
     w.marker("loading");
     w.back();
@@ -526,7 +555,8 @@ std::string generate() {
     w.tap({100, 200});
     w.wait(1.2);
     w.tap({180, 570});
-    if (screen<HelloWorld>() == nullptr) problem("the language choice did not rebuild the main menu");
+    if (screen<HelloWorld>() == nullptr)
+        problem("the language choice did not rebuild the main menu");
     w.wait(1.0);
     w.comment("main menu: the play button");
     w.tap({651, 495});
@@ -593,7 +623,8 @@ int main(int argc, char** argv) {
     }
     const std::string text = generate();
     std::FILE* f = std::fopen(out.c_str(), "wb");
-    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
+    if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+        std::fclose(f) != 0) {
         std::fprintf(stderr, "makeover-gen: cannot write %s\n", out.c_str());
         return 1;
     }

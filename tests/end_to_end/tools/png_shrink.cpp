@@ -28,10 +28,12 @@ int main(int argc, char** argv) {
                 int sum = 0;
                 for (int dy = 0; dy < k; ++dy)
                     for (int dx = 0; dx < k; ++dx)
-                        sum += in.pixels[(std::size_t(y * k + dy) * std::size_t(in.width) + std::size_t(x * k + dx)) * 4 +
+                        sum += in.pixels[(std::size_t(y * k + dy) * std::size_t(in.width) +
+                                          std::size_t(x * k + dx)) *
+                                             4 +
                                          std::size_t(c)];
-                out.pixels[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 + std::size_t(c)] =
-                    static_cast<std::uint8_t>((sum + k * k / 2) / (k * k));
+                out.pixels[(std::size_t(y) * std::size_t(out.width) + std::size_t(x)) * 4 +
+                           std::size_t(c)] = static_cast<std::uint8_t>((sum + k * k / 2) / (k * k));
             }
         }
     }

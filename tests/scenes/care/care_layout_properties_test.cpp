@@ -55,7 +55,8 @@ TYPED_TEST(CarePanel, EveryPanelSpriteLiesOnOnePageAndEachIconShowsWhileItsStage
     for (int s = 1; s <= scene->stage_count(); ++s) {
         SCOPED_TRACE("stage " + std::to_string(s) + ", " + std::string(scene->stage_name(s)));
         ASSERT_EQ(scene->tool_needto_use, s);
-        ASSERT_EQ(scene->tool_panel->number_of_running_actions(), 0u) << "the panel is still sliding";
+        ASSERT_EQ(scene->tool_panel->number_of_running_actions(), 0u)
+            << "the panel is still sliding";
         const CareScene::Tool& tool = scene->tool(s);
         EXPECT_TRUE(box_on_screen(world_box(tool.icon)))
             << describe(tool.icon) << " is not on the page shown";
@@ -83,14 +84,16 @@ std::vector<Reach> targets_of(const Hair_Spa_Screen_Playarea& s) {
         out.push_back({2, s.soap_mask[i], s.scrub});
         out.push_back({3, s.soap_mask[i]});
     }
-    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) out.push_back({4, s.water_drop[j]});
+    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j)
+        out.push_back({4, s.water_drop[j]});
     return out;
 }
 
 std::vector<Reach> targets_of(const Nail_Spa_Playarea& s) {
     using Spa = Nail_Spa_Playarea;
-    std::vector<Reach> out = {{1, s.left_hand_target}, {1, s.right_hand_target}, {2, s.left_lather},
-                              {2, s.right_lather},      {3, s.left_hand_dirt},    {3, s.right_hand_dirt}};
+    std::vector<Reach> out = {{1, s.left_hand_target}, {1, s.right_hand_target},
+                              {2, s.left_lather},      {2, s.right_lather},
+                              {3, s.left_hand_dirt},   {3, s.right_hand_dirt}};
     for (int i = 1; i <= Spa::kFoamCount; ++i) {
         out.push_back({2, s.soap_mask[i], s.scrub});
         out.push_back({3, s.soap_mask[i]});
@@ -106,7 +109,8 @@ std::vector<Reach> targets_of(const Nail_Spa_Playarea& s) {
 /// The pictures of the figure the targets lie on.
 std::vector<const engine::Sprite*> figure_of(const testing_support::GameHarness& h,
                                              const Hair_Spa_Screen_Playarea&) {
-    return {h.sprite_with_image("spa_character.png"), h.sprite_with_image("hair_view_Hair 1_Use.png")};
+    return {h.sprite_with_image("spa_character.png"),
+            h.sprite_with_image("hair_view_Hair 1_Use.png")};
 }
 
 std::vector<const engine::Sprite*> figure_of(const testing_support::GameHarness&,
@@ -131,9 +135,10 @@ TYPED_TEST(CareTargets, EveryTargetIsReachedByItsToolWithTheFingerOnTheScreen) {
         engine::Vec2 finger = centre_of(r.target);
         if (box == tool.tip && tool.tip_on_move.kind == CareScene::Place::Kind::FromTool)
             finger = finger - tool.tip_on_move.point;
-        EXPECT_TRUE(on_screen(finger)) << "stage " << r.stage << ", " << describe(r.target) << " at "
-                                       << centre_of(r.target).x << "," << centre_of(r.target).y
-                                       << " needs the finger at " << finger.x << "," << finger.y;
+        EXPECT_TRUE(on_screen(finger))
+            << "stage " << r.stage << ", " << describe(r.target) << " at " << centre_of(r.target).x
+            << "," << centre_of(r.target).y << " needs the finger at " << finger.x << ","
+            << finger.y;
     }
 }
 
@@ -158,11 +163,13 @@ bool within_outline(const std::vector<const engine::Sprite*>& figure, engine::Ve
 bool reaches_outline(const std::vector<const engine::Sprite*>& figure, const engine::Node* target) {
     const auto* sprite = dynamic_cast<const engine::Sprite*>(target);
     const engine::Vec2 at = centre_of(target);
-    const engine::Size size =
-        sprite != nullptr && sprite->texture() != nullptr ? sprite->texture()->size() : engine::Size{};
+    const engine::Size size = sprite != nullptr && sprite->texture() != nullptr
+                                  ? sprite->texture()->size()
+                                  : engine::Size{};
     for (float i : {0.0f, -0.45f, 0.45f})
         for (float j : {0.0f, -0.45f, 0.45f})
-            if (within_outline(figure, {at.x + i * size.width, at.y + j * size.height})) return true;
+            if (within_outline(figure, {at.x + i * size.width, at.y + j * size.height}))
+                return true;
     return false;
 }
 

@@ -73,8 +73,9 @@ TEST_F(FaceSpaTest, PickUpTakesTheToolFromThePanelAndPutDownReturnsIt) {
     EXPECT_EQ(spa->tool_using, CareScene::kNoTool);
     EXPECT_TRUE(h.audio().looping_now().empty());
     EXPECT_EQ(shower.icon->position(), home);
-    for (engine::Node* n : {static_cast<engine::Node*>(spa->shower), static_cast<engine::Node*>(spa->shower_tip),
-                            static_cast<engine::Node*>(spa->shower_spray)})
+    for (engine::Node* n :
+         {static_cast<engine::Node*>(spa->shower), static_cast<engine::Node*>(spa->shower_tip),
+          static_cast<engine::Node*>(spa->shower_spray)})
         EXPECT_EQ(n->position(), engine::Vec2(414.948761f, -2000.0f));
     // A new pick-up arms the loop again.
     drive->pick_up();
@@ -161,20 +162,21 @@ void second_finger_tap(engine::Vec2 p) {
 
 INSTANTIATE_TEST_SUITE_P(
     FaceSpa, LeavingWithALoop,
-    ::testing::Values(
-        LeaveCase{"BackKey", [](testing_support::GameHarness& h, spa_screen_playarea*) { h.back(); }},
-        LeaveCase{"OverlayMenuButtonWithASecondFinger",
-                  [](testing_support::GameHarness& h, spa_screen_playarea* spa) {
-                      second_finger_tap(centre_of(spa->settings_overlay->settings_button));
-                      h.advance(1.5);  // the row slides out; its buttons answer again
-                      second_finger_tap(centre_of(spa->settings_overlay->second_button));
-                      h.advance(0.6);
-                  }},
-        LeaveCase{"AnyOtherSwitch",
-                  [](testing_support::GameHarness& h, spa_screen_playarea*) {
-                      lumetta::switch_to(level_screen::createScene());
-                      h.frame();
-                  }}),
+    ::testing::Values(LeaveCase{"BackKey", [](testing_support::GameHarness& h,
+                                              spa_screen_playarea*) { h.back(); }},
+                      LeaveCase{
+                          "OverlayMenuButtonWithASecondFinger",
+                          [](testing_support::GameHarness& h, spa_screen_playarea* spa) {
+                              second_finger_tap(centre_of(spa->settings_overlay->settings_button));
+                              h.advance(1.5);  // the row slides out; its buttons answer again
+                              second_finger_tap(centre_of(spa->settings_overlay->second_button));
+                              h.advance(0.6);
+                          }},
+                      LeaveCase{"AnyOtherSwitch",
+                                [](testing_support::GameHarness& h, spa_screen_playarea*) {
+                                    lumetta::switch_to(level_screen::createScene());
+                                    h.frame();
+                                }}),
     [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(FaceSpaTest, CompletionParksTheToolLocksInputAndBurstsStars) {
@@ -281,10 +283,10 @@ TEST_P(PanelBackdrops, TwoStripsBehindThePanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     CareScenes, PanelBackdrops,
-    ::testing::Values(BackdropCase{"Face", [] { return spa_screen_playarea::createScene(); }, -10.0f,
-                                   "Lips 1_Use.png"},
-                      BackdropCase{"Hair", [] { return Hair_Spa_Screen_Playarea::createScene(); }, 0.0f,
-                                   "Hair-Dust.png"},
+    ::testing::Values(BackdropCase{"Face", [] { return spa_screen_playarea::createScene(); },
+                                   -10.0f, "Lips 1_Use.png"},
+                      BackdropCase{"Hair", [] { return Hair_Spa_Screen_Playarea::createScene(); },
+                                   0.0f, "Hair-Dust.png"},
                       BackdropCase{"Nail", [] { return Nail_Spa_Playarea::createScene(); }, 0.0f,
                                    "RIght-Hand-Dust.png"}),
     [](const ::testing::TestParamInfo<BackdropCase>& p) { return std::string(p.param.spa); });

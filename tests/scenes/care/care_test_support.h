@@ -36,7 +36,9 @@ inline bool boxes_touch(const engine::Node* a, const engine::Node* b) {
     return world_box(a).intersects(world_box(b));
 }
 
-inline bool on_screen(engine::Vec2 p) { return p.x >= 0.0f && p.x <= 768.0f && p.y >= 0.0f && p.y <= 1024.0f; }
+inline bool on_screen(engine::Vec2 p) {
+    return p.x >= 0.0f && p.x <= 768.0f && p.y >= 0.0f && p.y <= 1024.0f;
+}
 
 inline bool at_zero(const engine::Node* n) { return n->scale_x() == 0.0f && n->scale_y() == 0.0f; }
 
@@ -79,7 +81,9 @@ public:
             return p - t.tip_on_move.point;
         return p;
     }
-    engine::Vec2 finger_over(const engine::Node* target) const { return finger_for(centre_of(target)); }
+    engine::Vec2 finger_over(const engine::Node* target) const {
+        return finger_for(centre_of(target));
+    }
 
     void press(engine::Vec2 p) {
         finger_ = p;
@@ -110,7 +114,8 @@ public:
     /// Rubs until the current stage changes.
     int rub_until_next_stage(const engine::Node* target, int max_moves = 400) {
         const int s = stage();
-        return rub(target, [&] { return stage() != s; }, max_moves);
+        return rub(
+            target, [&] { return stage() != s; }, max_moves);
     }
     void release() { h_.release(finger_.x, finger_.y); }
     engine::Vec2 finger() const { return finger_; }
@@ -146,7 +151,8 @@ protected:
     /// screen, and makes the first move on the spot.
     void take_tool() {
         const engine::Vec2 p = drive->pickup_point(spa->tool_needto_use);
-        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at " << p.x;
+        ASSERT_TRUE(on_screen(p)) << "stage " << spa->tool_needto_use << ": icon off screen at "
+                                  << p.x;
         drive->press(p);
         ASSERT_EQ(spa->tool_using, spa->tool_needto_use) << "the pick-up missed its icon";
         drive->move_to(p);

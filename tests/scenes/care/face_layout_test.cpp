@@ -43,14 +43,18 @@ TEST_F(FaceSpaTest, TargetsWaitAtTheirPlacesUnseen) {
     EXPECT_FALSE(spa->left_eye_cucumber->is_visible());
     EXPECT_FALSE(spa->right_eye_cucumber->is_visible());
     EXPECT_TRUE(spa->dirt_mask->is_visible());
-    const float drops[5][2] = {{370.99469f, 680.696655f}, {500, 480}, {420.912689f, 505.011505f},
-                               {350.025818f, 550.896729f}, {265.165192f, 500.914734f}};
+    const float drops[5][2] = {{370.99469f, 680.696655f},
+                               {500, 480},
+                               {420.912689f, 505.011505f},
+                               {350.025818f, 550.896729f},
+                               {265.165192f, 500.914734f}};
     for (int j = 1; j <= 5; ++j) {
         EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f));
         EXPECT_EQ(spa->water_drop[j]->position(), engine::Vec2(drops[j - 1][0], drops[j - 1][1]));
     }
-    const float spots[6][2] = {{395.979919f, 723.652344f}, {323.099609f, 722.668762f}, {361.037323f, 601.852417f},
-                               {468.860199f, 495.027924f}, {398.974976f, 403.178741f}, {290.232437f, 491.034454f}};
+    const float spots[6][2] = {{395.979919f, 723.652344f}, {323.099609f, 722.668762f},
+                               {361.037323f, 601.852417f}, {468.860199f, 495.027924f},
+                               {398.974976f, 403.178741f}, {290.232437f, 491.034454f}};
     for (int i = 1; i <= 6; ++i) {
         const engine::Vec2 at{spots[i - 1][0], spots[i - 1][1]};
         EXPECT_EQ(spa->pimple[i]->position(), at);
@@ -74,12 +78,18 @@ TEST_F(FaceSpaTest, PanelHoldsThirteenIconsOnFivePages) {
         float x, y;
     };
     const Row rows[13] = {
-        {"Applier.png", 158.376724f, 180},          {"Shower.png", 550.53717f, 230.496857f},
-        {"Eye Dark Part Remover.png", 922, 192.549347f}, {"Twizzer_use 2.png", 1368, 192.549347f},
-        {"Pimple Remover Penal.png", 1736, 192.549347f}, {"Plate.png", 2136, 192.549347f},
-        {"Pimple Dot remover.png", 2139.638855f, 222.47554f}, {"Cream 2.png", 2458, 187.549347f},
-        {"Shower.png", 2699, 240.549347f},           {"Plate.png", 2904, 200.416504f},
-        {"Cuce 1 Plate.png", 2854, 200.416504f},     {"Cuce 2 Plate.png", 2904, 200.416504f},
+        {"Applier.png", 158.376724f, 180},
+        {"Shower.png", 550.53717f, 230.496857f},
+        {"Eye Dark Part Remover.png", 922, 192.549347f},
+        {"Twizzer_use 2.png", 1368, 192.549347f},
+        {"Pimple Remover Penal.png", 1736, 192.549347f},
+        {"Plate.png", 2136, 192.549347f},
+        {"Pimple Dot remover.png", 2139.638855f, 222.47554f},
+        {"Cream 2.png", 2458, 187.549347f},
+        {"Shower.png", 2699, 240.549347f},
+        {"Plate.png", 2904, 200.416504f},
+        {"Cuce 1 Plate.png", 2854, 200.416504f},
+        {"Cuce 2 Plate.png", 2904, 200.416504f},
         {"Stemer.png", 3442, 230},
     };
     const auto& icons = spa->tool_panel->children();
@@ -177,8 +187,8 @@ TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
     engine::Sprite* eyes = h.sprite_with_image("Eye-White-Part.png");
     ASSERT_NE(girl, nullptr);
     ASSERT_NE(eyes, nullptr);
-    std::vector<engine::Sprite*> on_skin = {spa->dirt_mask, spa->face_mask, spa->cream_mask, spa->left_dark_part,
-                                            spa->right_dark_part};
+    std::vector<engine::Sprite*> on_skin = {spa->dirt_mask, spa->face_mask, spa->cream_mask,
+                                            spa->left_dark_part, spa->right_dark_part};
     for (int i = 1; i <= 6; ++i) {
         on_skin.push_back(spa->brow_hair[i]);
         on_skin.push_back(spa->pimple[i]);
@@ -190,16 +200,20 @@ TEST_F(FaceSpaTest, ArtUnderEveryTargetIsTheGirl) {
         EXPECT_GT(std::max(alpha_under(girl, at), alpha_under(eyes, at)), 0)
             << target->texture_file() << " is not on the girl";
     }
-    for (int j = 1; j <= 5; ++j) EXPECT_GT(alpha_under(girl, spa->water_drop[j]->position()), 0) << "drop " << j;
+    for (int j = 1; j <= 5; ++j)
+        EXPECT_GT(alpha_under(girl, spa->water_drop[j]->position()), 0) << "drop " << j;
     for (engine::Sprite* slice : {spa->left_eye_cucumber, spa->right_eye_cucumber})
-        EXPECT_GT(alpha_under(eyes, slice->position()), 0) << slice->texture_file() << " is not on an eye";
+        EXPECT_GT(alpha_under(eyes, slice->position()), 0)
+            << slice->texture_file() << " is not on an eye";
     // Each target's own drawing is not empty around its centre.
     for (engine::Sprite* target : on_skin) {
         if (target == spa->face_mask || target == spa->cream_mask) continue;
         const engine::Rect box = world_box(target);
         int opaque = 0;
         for (int k = 1; k < 8; ++k)
-            opaque += alpha_under(target, {box.min_x() + box.size.width * static_cast<float>(k) / 8.0f, box.mid_y()}) > 0;
+            opaque +=
+                alpha_under(target, {box.min_x() + box.size.width * static_cast<float>(k) / 8.0f,
+                                     box.mid_y()}) > 0;
         EXPECT_GT(opaque, 0) << target->texture_file();
     }
 }

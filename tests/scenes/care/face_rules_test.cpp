@@ -13,7 +13,8 @@ namespace {
 
 using lumetta::CareScene;
 
-int count_calls(const engine::RecordingAudioBackend& audio, const std::string& op, const std::string& file = "") {
+int count_calls(const engine::RecordingAudioBackend& audio, const std::string& op,
+                const std::string& file = "") {
     int n = 0;
     for (const auto& c : audio.calls())
         if (c.op == op && (file.empty() || c.file == file)) ++n;
@@ -70,7 +71,8 @@ TEST_P(ShowerMoves, MaskClearsAtTheExpectedMove) {
 
     h.audio().clear();
     drive->pick_up();
-    const int before_last = drive->rub(mask, [] { return false; }, c.moves - 1);
+    const int before_last = drive->rub(
+        mask, [] { return false; }, c.moves - 1);
     EXPECT_EQ(before_last, c.moves - 1);
     EXPECT_EQ(spa->tool_needto_use, c.stage);
     EXPECT_GT(mask->opacity(), 0);
@@ -108,9 +110,11 @@ TEST_F(FaceSpaTest, LeftShadowAloneNeverClearsTheRightOne) {
     ASSERT_TRUE(boxes_touch(spa->dark_remover_tip, spa->left_dark_part));
     ASSERT_FALSE(boxes_touch(spa->dark_remover_tip, spa->right_dark_part));
     // 255 down by 2 reaches 50 or less at the 103rd move.
-    const int moves = 1 + drive->rub(spa->left_dark_part, [&] { return spa->left_dark_part->opacity() == 0; });
+    const int moves =
+        1 + drive->rub(spa->left_dark_part, [&] { return spa->left_dark_part->opacity() == 0; });
     EXPECT_EQ(moves, 103);
-    drive->rub(spa->left_dark_part, [] { return false; }, 50);
+    drive->rub(
+        spa->left_dark_part, [] { return false; }, 50);
     EXPECT_EQ(spa->right_dark_part->opacity(), 255);
     EXPECT_EQ(spa->tool_needto_use, 3);
 
@@ -128,7 +132,8 @@ TEST_F(FaceSpaTest, LeftShadowAloneNeverClearsTheRightOne) {
     EXPECT_EQ(spa->tool_needto_use, 4);
     // The fade's end stops the sounds; the done sound stops nothing more.
     EXPECT_EQ(count_calls(h.audio(), "stop_all"), 1);
-    EXPECT_EQ(h.audio().effects_played(), (std::vector<std::string>{"ohwow.mp3", "Particle_sound.mp3"}));
+    EXPECT_EQ(h.audio().effects_played(),
+              (std::vector<std::string>{"ohwow.mp3", "Particle_sound.mp3"}));
     // Its icon comes home 25 lower than it started.
     EXPECT_EQ(spa->tool(3).icon->position().y, 167.549347f);
 }
@@ -145,12 +150,14 @@ TEST_F(FaceSpaTest, TheLeftShadowTakesPrecedenceWhereTheTipCoversBoth) {
     const engine::Rect left = world_box(spa->left_dark_part);
     const float tip_width = world_box(spa->dark_remover_tip).size.width;
     const engine::Rect right_before = world_box(spa->right_dark_part);
-    spa->right_dark_part->set_position(spa->right_dark_part->position() +
-                                       engine::Vec2{left.max_x() + tip_width / 3 - right_before.min_x(),
-                                                    left.mid_y() - right_before.mid_y()});
+    spa->right_dark_part->set_position(
+        spa->right_dark_part->position() +
+        engine::Vec2{left.max_x() + tip_width / 3 - right_before.min_x(),
+                     left.mid_y() - right_before.mid_y()});
     const engine::Rect right = world_box(spa->right_dark_part);
     const engine::Vec2 both{(left.max_x() + right.min_x()) / 2, left.mid_y()};
-    for (int i = 0; i < 150; ++i) drive->move_to(drive->finger_for({both.x + (i % 2 ? 0.1f : -0.1f), both.y}));
+    for (int i = 0; i < 150; ++i)
+        drive->move_to(drive->finger_for({both.x + (i % 2 ? 0.1f : -0.1f), both.y}));
     ASSERT_TRUE(boxes_touch(spa->dark_remover_tip, spa->left_dark_part));
     ASSERT_TRUE(boxes_touch(spa->dark_remover_tip, spa->right_dark_part));
     EXPECT_EQ(spa->left_dark_part->opacity(), 0);
@@ -256,11 +263,14 @@ TEST_F(FaceSpaTest, TweezersPluckAtOnceWithAPoofPerHit) {
     // Spent poofs leave the scene, so passes over plucked hairs pile nothing up.
     engine::ParticleSystem* poof = nullptr;
     for (engine::Node* node : h.all_nodes())
-        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(node); ps != nullptr && ps->file() == "eyebrow.plist")
+        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(node);
+            ps != nullptr && ps->file() == "eyebrow.plist")
             poof = ps;
     ASSERT_NE(poof, nullptr);
     if (poof->loaded() && poof->config().duration >= 0) {
-        h.advance(static_cast<double>(poof->config().duration + poof->config().life + poof->config().life_variance) + 0.5);
+        h.advance(static_cast<double>(poof->config().duration + poof->config().life +
+                                      poof->config().life_variance) +
+                  0.5);
         EXPECT_EQ(poofs(), 0);
     }
     EXPECT_EQ(spa->tool_needto_use, 4);

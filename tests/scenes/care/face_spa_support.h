@@ -26,14 +26,19 @@ protected:
         d.pick_up();
         ASSERT_EQ(spa->tool_using, s) << "stage " << s << ": the pick-up missed its icon";
         switch (s) {
-            case 1: d.rub_until_next_stage(spa->face_mask); break;
-            case 2: d.rub_until_next_stage(spa->face_mask); break;
+            case 1:
+                d.rub_until_next_stage(spa->face_mask);
+                break;
+            case 2:
+                d.rub_until_next_stage(spa->face_mask);
+                break;
             case 3:
                 d.rub(spa->left_dark_part, [&] { return spa->left_dark_part->opacity() == 0; });
                 d.rub_until_next_stage(spa->right_dark_part);
                 break;
             case 4:
-                for (int i = 1; i <= 6 && spa->tool_needto_use == 4; ++i) d.move_over(spa->brow_hair[i]);
+                for (int i = 1; i <= 6 && spa->tool_needto_use == 4; ++i)
+                    d.move_over(spa->brow_hair[i]);
                 break;
             case 5:
             case 6: {
@@ -43,12 +48,23 @@ protected:
                 d.move_over(spots[1]);
                 break;
             }
-            case 7: d.rub_until_next_stage(spa->cream_mask); break;
-            case 8: d.rub_until_next_stage(spa->cream_mask); break;
-            case 9: d.move_over(spa->left_eye_cucumber); break;
-            case 10: d.move_over(spa->right_eye_cucumber); break;
-            case 11: d.move_over(spa->face_mask); break;
-            default: FAIL() << "no stage " << s;
+            case 7:
+                d.rub_until_next_stage(spa->cream_mask);
+                break;
+            case 8:
+                d.rub_until_next_stage(spa->cream_mask);
+                break;
+            case 9:
+                d.move_over(spa->left_eye_cucumber);
+                break;
+            case 10:
+                d.move_over(spa->right_eye_cucumber);
+                break;
+            case 11:
+                d.move_over(spa->face_mask);
+                break;
+            default:
+                FAIL() << "no stage " << s;
         }
         d.release();
         // Stage 9 ends 1.0 s after its slice is placed, stage 10 2.0 s after
@@ -65,7 +81,6 @@ protected:
             if (HasFatalFailure()) return;
         }
     }
-
 };
 
 }  // namespace care_test

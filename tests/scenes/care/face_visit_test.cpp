@@ -25,9 +25,9 @@ struct StageSounds {
 
 // Done sound and star burst of every stage (stages 9 and 10 end in timers).
 const std::map<int, StageSounds> kStageSounds = {
-    {1, {"ohwow.mp3", true}}, {2, {"cool.mp3", true}},   {3, {"ohwow.mp3", true}},
-    {4, {"ohwow.mp3", false}}, {5, {"ohwow.mp3", true}}, {6, {"ohwow.mp3", true}},
-    {7, {"ohwow.mp3", true}}, {8, {"cool.mp3", true}},   {9, {nullptr, false}},
+    {1, {"ohwow.mp3", true}},  {2, {"cool.mp3", true}},    {3, {"ohwow.mp3", true}},
+    {4, {"ohwow.mp3", false}}, {5, {"ohwow.mp3", true}},   {6, {"ohwow.mp3", true}},
+    {7, {"ohwow.mp3", true}},  {8, {"cool.mp3", true}},    {9, {nullptr, false}},
     {10, {"cool.mp3", false}}, {11, {"ohwow.mp3", false}},
 };
 
@@ -35,7 +35,8 @@ TEST_F(FaceSpaTest, WholeVisitThroughInputOnly) {
     for (int s = 1; s <= 11; ++s) {
         SCOPED_TRACE("stage " + std::to_string(s));
         // The panel shows the page that holds this stage's tool, at rest.
-        EXPECT_NEAR(spa->tool_panel->position_x(), -768.0f * static_cast<float>(face_page_of_stage(s) - 1), 0.01f);
+        EXPECT_NEAR(spa->tool_panel->position_x(),
+                    -768.0f * static_cast<float>(face_page_of_stage(s) - 1), 0.01f);
         const engine::Vec2 icon = drive->pickup_point(s);
         EXPECT_GE(icon.x, 0.0f);
         EXPECT_LE(icon.x, 768.0f);

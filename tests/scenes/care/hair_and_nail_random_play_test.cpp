@@ -20,15 +20,18 @@ std::vector<const engine::Node*> targets_of(const Spa* spa);
 template <>
 std::vector<const engine::Node*> targets_of(const Hair_Spa_Screen_Playarea* spa) {
     std::vector<const engine::Node*> out{spa->shampoo_target, spa->lather, spa->hair_dust};
-    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) out.push_back(spa->soap_mask[i]);
-    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) out.push_back(spa->water_drop[j]);
+    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+        out.push_back(spa->soap_mask[i]);
+    for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j)
+        out.push_back(spa->water_drop[j]);
     return out;
 }
 
 template <>
 std::vector<const engine::Node*> targets_of(const Nail_Spa_Playarea* spa) {
-    std::vector<const engine::Node*> out{spa->left_hand_target, spa->right_hand_target, spa->left_lather,
-                                         spa->right_lather, spa->left_hand_dirt, spa->right_hand_dirt};
+    std::vector<const engine::Node*> out{spa->left_hand_target, spa->right_hand_target,
+                                         spa->left_lather,      spa->right_lather,
+                                         spa->left_hand_dirt,   spa->right_hand_dirt};
     for (int i = 1; i <= Nail_Spa_Playarea::kFoamCount; ++i) out.push_back(spa->soap_mask[i]);
     for (int j = 1; j <= Nail_Spa_Playarea::kDropCount; ++j) out.push_back(spa->water_drop[j]);
     for (int f = 1; f <= Nail_Spa_Playarea::kFingerCount; ++f) {
@@ -59,9 +62,10 @@ void play_carelessly(unsigned seed, int steps) {
         if (!down || roll < 4) {
             if (down) drive.release();
             // Mostly on the current icon, sometimes anywhere.
-            const engine::Vec2 p = (stage <= spa->stage_count() && pick(4) != 0)
-                                       ? drive.pickup_point(stage)
-                                       : engine::Vec2(static_cast<float>(pick(769)), static_cast<float>(pick(1025)));
+            const engine::Vec2 p =
+                (stage <= spa->stage_count() && pick(4) != 0)
+                    ? drive.pickup_point(stage)
+                    : engine::Vec2(static_cast<float>(pick(769)), static_cast<float>(pick(1025)));
             drive.press(p);
             down = true;
         } else if (roll < 8) {
@@ -70,7 +74,8 @@ void play_carelessly(unsigned seed, int steps) {
         } else if (roll < 12) {
             h.advance(0.05 * pick(30));
         } else if (stage <= spa->stage_count()) {
-            drive.move_over(targets[static_cast<std::size_t>(pick(static_cast<int>(targets.size())))]);
+            drive.move_over(
+                targets[static_cast<std::size_t>(pick(static_cast<int>(targets.size())))]);
         } else {
             drive.move_to({static_cast<float>(pick(769)), static_cast<float>(pick(1025))});
         }
@@ -84,7 +89,8 @@ void play_carelessly(unsigned seed, int steps) {
         last_stage = spa->tool_needto_use;
         const int t = spa->tool_using;
         ASSERT_TRUE(t == 0 || t == lumetta::CareScene::kNoTool || t == spa->tool_needto_use)
-            << "seed " << seed << ", step " << step << ": tool " << t << " at stage " << spa->tool_needto_use;
+            << "seed " << seed << ", step " << step << ": tool " << t << " at stage "
+            << spa->tool_needto_use;
     }
     if (down) drive.release();
     h.advance(1.5);

@@ -23,15 +23,19 @@ protected:
         switch (spa->tool_needto_use) {
             case 2:
                 drive->move_over(spa->lather);
-                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+                    drive->move_over(spa->soap_mask[i]);
                 break;
             case 3:
-                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+                for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+                    drive->move_over(spa->soap_mask[i]);
                 break;
             case 4:
-                for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
+                for (int j = 1; j <= Hair_Spa_Screen_Playarea::kDropCount; ++j)
+                    drive->move_over(spa->water_drop[j]);
                 break;
-            default: FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
+            default:
+                FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
         }
     }
 
@@ -56,7 +60,8 @@ protected:
                 h.advance(1.1);
                 drive->move_over(spa->soap_mask[1]);
                 break;
-            default: FAIL() << "stage " << s << " is not played by moves";
+            default:
+                FAIL() << "stage " << s << " is not played by moves";
         }
         ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
         settle();
@@ -69,7 +74,6 @@ protected:
     }
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareahair; }
-
 };
 
 }  // namespace care_test

@@ -29,11 +29,14 @@ TEST_F(HairSpaTest, StartsWithPageOneAndEveryTargetHiddenInPlace) {
     ASSERT_NE(hair_picture, nullptr);
     const engine::Rect hair = world_box(hair_picture);
     const engine::Rect dust = world_box(spa->hair_dust);
-    auto inside = [](const engine::Rect& r, const engine::Node* n) { return r.contains_point(n->position()); };
+    auto inside = [](const engine::Rect& r, const engine::Node* n) {
+        return r.contains_point(n->position());
+    };
     EXPECT_TRUE(at_zero(spa->lather));
     EXPECT_TRUE(inside(hair, spa->lather));
     EXPECT_TRUE(drawn_at(hair_picture, spa->lather->position())) << "the lather sits on the hair";
-    EXPECT_GT(spa->shampoo_target->position_y(), spa->lather->position_y()) << "the target lies above the lather";
+    EXPECT_GT(spa->shampoo_target->position_y(), spa->lather->position_y())
+        << "the target lies above the lather";
     for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) {
         EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
         EXPECT_TRUE(inside(hair, spa->soap_mask[i])) << "foam " << i;
@@ -118,7 +121,8 @@ TEST_F(HairSpaTest, ShampooLetsGoAtTheFirstContactAndCompletesAtALaterOneOnceThe
     EXPECT_EQ(spa->tool_using, lumetta::CareScene::kNoTool) << "the bottle is let go";
     EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(300.0f, 920.0f));
     drive->move_to({500.0f, 500.0f});
-    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(300.0f, 920.0f)) << "further moves leave it";
+    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(300.0f, 920.0f))
+        << "further moves leave it";
     h.advance(0.2);
     EXPECT_GT(spa->lather->scale_x(), 0.0f);
     EXPECT_LT(spa->lather->scale_x(), 1.0f);
@@ -163,7 +167,8 @@ TEST_P(ScrubStroke, EndingWhileFoamStillGrowsCompletesAtTheNextMove) {
     play_to(2);
     const int ohwow = h.audio().count_effect("ohwow.mp3");
     take_tool();
-    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i) drive->move_over(spa->soap_mask[i]);
+    for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
+        drive->move_over(spa->soap_mask[i]);
     EXPECT_EQ(spa->tool_needto_use, 2);
     if (lifted) {
         drive->release();
@@ -174,8 +179,10 @@ TEST_P(ScrubStroke, EndingWhileFoamStillGrowsCompletesAtTheNextMove) {
     for (int i = 1; i <= Hair_Spa_Screen_Playarea::kFoamCount; ++i)
         ASSERT_EQ(spa->soap_mask[i]->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(spa->tool_needto_use, 2) << "foam full, but no move yet";
-    if (lifted) take_tool();  // the pick-up's first move completes
-    else drive->move_to(drive->finger() + engine::Vec2(1.0f, 0.0f));
+    if (lifted)
+        take_tool();  // the pick-up's first move completes
+    else
+        drive->move_to(drive->finger() + engine::Vec2(1.0f, 0.0f));
     EXPECT_EQ(spa->tool_needto_use, 3);
     EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), ohwow + 1);
     h.advance(1.2);
@@ -184,16 +191,21 @@ TEST_P(ScrubStroke, EndingWhileFoamStillGrowsCompletesAtTheNextMove) {
 }
 
 INSTANTIATE_TEST_SUITE_P(HairSpa, ScrubStroke, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "Lifted" : "Held"; });
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? "Lifted" : "Held";
+                         });
 
 struct PutDownCase {
     int stage;
     const char* sound;
 };
 
-void PrintTo(const PutDownCase& c, std::ostream* os) { *os << "stage " << c.stage << ", " << c.sound; }
+void PrintTo(const PutDownCase& c, std::ostream* os) {
+    *os << "stage " << c.stage << ", " << c.sound;
+}
 
-class HairPutDownAtTheEnd : public HairSpaTest, public ::testing::WithParamInterface<PutDownCase> {};
+class HairPutDownAtTheEnd : public HairSpaTest,
+                            public ::testing::WithParamInterface<PutDownCase> {};
 
 // The tool lifted once its targets have finished changing, before a move
 // could complete the stage: the done sound, the stage kept, and the first
@@ -205,7 +217,8 @@ TEST_P(HairPutDownAtTheEnd, PlaysTheDoneSoundAndTheNextPickUpCompletes) {
     take_tool();
     rub_targets();
     drive->release();
-    EXPECT_EQ(h.audio().count_effect(c.sound), before) << "no done sound while the targets still change";
+    EXPECT_EQ(h.audio().count_effect(c.sound), before)
+        << "no done sound while the targets still change";
     take_tool();
     rub_targets();
     h.advance(1.1);
@@ -273,12 +286,14 @@ TEST_P(LoopSound, StartsAtTheFirstMoveAfterEachPickUpAndStopsWhenPutDown) {
         drive->move_to(p + engine::Vec2(2.0f, 0.0f));
         EXPECT_EQ(h.audio().count_effect(c.sound), round) << "started once per pick-up";
         drive->release();
-        EXPECT_TRUE(h.audio().looping_now().empty()) << "round " << round << ": stopped when put down";
+        EXPECT_TRUE(h.audio().looping_now().empty())
+            << "round " << round << ": stopped when put down";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(HairSpa, LoopSound,
-                         ::testing::Values(LoopCase{3, "shower.mp3"}, LoopCase{4, "towel_playing.mp3"},
+                         ::testing::Values(LoopCase{3, "shower.mp3"},
+                                           LoopCase{4, "towel_playing.mp3"},
                                            LoopCase{5, "steam_playing.mp3"}),
                          [](const ::testing::TestParamInfo<LoopCase>& p) {
                              return "Stage" + std::to_string(p.param.stage);

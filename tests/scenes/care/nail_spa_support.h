@@ -21,8 +21,10 @@ protected:
     /// Moves the dust remover so that the box that cleans finger f covers
     /// its dust: the tip, or for finger 9 the remover itself.
     void remover_over(int f) {
-        if (f == 9) drive->move_to(centre_of(spa->finger_dust[f]));
-        else drive->move_over(spa->finger_dust[f]);
+        if (f == 9)
+            drive->move_to(centre_of(spa->finger_dust[f]));
+        else
+            drive->move_over(spa->finger_dust[f]);
     }
 
     /// With the tool of stage 2, 3 or 4 in hand: one move over each of its
@@ -42,7 +44,8 @@ protected:
             case 4:
                 for (int j = 1; j <= Spa::kDropCount; ++j) drive->move_over(spa->water_drop[j]);
                 break;
-            default: FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
+            default:
+                FAIL() << "stage " << spa->tool_needto_use << " has no targets to rub";
         }
     }
 
@@ -81,7 +84,8 @@ protected:
                     if (spa->tool_needto_use == 6) settle();
                 }
                 break;
-            default: FAIL() << "no stage " << s;
+            default:
+                FAIL() << "no stage " << s;
         }
         ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
         settle();
@@ -94,7 +98,6 @@ protected:
     }
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareanail; }
-
 };
 
 }  // namespace care_test

@@ -24,10 +24,13 @@ constexpr const char* kAd = "AppLovin_FullAd";
 constexpr const char* kDustSparkle = "buffparticles.plist";
 constexpr const char* kCutSparkle = "filler.plist";
 
-std::vector<engine::ParticleSystem*> effects(const testing_support::GameHarness& h, const std::string& file) {
+std::vector<engine::ParticleSystem*> effects(const testing_support::GameHarness& h,
+                                             const std::string& file) {
     std::vector<engine::ParticleSystem*> out;
     for (engine::Node* n : h.all_nodes())
-        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(n); ps != nullptr && ps->file() == file) out.push_back(ps);
+        if (auto* ps = dynamic_cast<engine::ParticleSystem*>(n);
+            ps != nullptr && ps->file() == file)
+            out.push_back(ps);
     return out;
 }
 
@@ -50,8 +53,10 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     }
     EXPECT_TRUE(at_zero(spa->left_lather));
     EXPECT_TRUE(at_zero(spa->right_lather));
-    for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
-    for (int j = 1; j <= Spa::kDropCount; ++j) EXPECT_TRUE(at_zero(spa->water_drop[j])) << "drop " << j;
+    for (int i = 1; i <= Spa::kFoamCount; ++i)
+        EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
+    for (int j = 1; j <= Spa::kDropCount; ++j)
+        EXPECT_TRUE(at_zero(spa->water_drop[j])) << "drop " << j;
 
     // Nails, cut nails and dust share each fingertip on the hands' picture,
     // the cut nail drawn under the long one and the dust over both; the
@@ -59,16 +64,19 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     const engine::Rect hands = world_box(spa->hands);
     for (int f = 1; f <= Spa::kFingerCount; ++f) {
         EXPECT_TRUE(hands.contains_point(spa->finger_nail[f]->position())) << "finger " << f;
-        EXPECT_TRUE(drawn_at(spa->hands, spa->finger_nail[f]->position())) << "finger " << f << " off the hands";
+        EXPECT_TRUE(drawn_at(spa->hands, spa->finger_nail[f]->position()))
+            << "finger " << f << " off the hands";
         EXPECT_EQ(spa->cut_nail[f]->position(), spa->finger_nail[f]->position());
         EXPECT_EQ(spa->finger_dust[f]->position(), spa->finger_nail[f]->position());
         EXPECT_LT(draw_index(spa->cut_nail[f]), draw_index(spa->finger_nail[f])) << "finger " << f;
-        EXPECT_LT(draw_index(spa->finger_nail[f]), draw_index(spa->finger_dust[f])) << "finger " << f;
+        EXPECT_LT(draw_index(spa->finger_nail[f]), draw_index(spa->finger_dust[f]))
+            << "finger " << f;
     }
     EXPECT_EQ(spa->cut_nail[9]->texture_file(), "right_Nail-Finger-4Cut.png");
     for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
         const engine::Rect r = world_box(dirt);
-        EXPECT_TRUE(hands.contains_point({r.min_x(), r.min_y()}) && hands.contains_point({r.max_x(), r.max_y()}));
+        EXPECT_TRUE(hands.contains_point({r.min_x(), r.min_y()}) &&
+                    hands.contains_point({r.max_x(), r.max_y()}));
         EXPECT_TRUE(drawn_at(spa->hands, centre_of(dirt))) << "dirt off the hands";
     }
     EXPECT_LT(centre_of(spa->left_hand_dirt).x, centre_of(spa->right_hand_dirt).x);
@@ -96,7 +104,8 @@ TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     EXPECT_TRUE(overlay()->panel_open) << "the last cut opens the overlay's menu";
     EXPECT_EQ(h.host().count(kAd), 1);
     for (int f = 1; f <= Spa::kFingerCount; ++f) {
-        EXPECT_EQ(spa->finger_nail[f]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY)) << "finger " << f;
+        EXPECT_EQ(spa->finger_nail[f]->position(), engine::Vec2(Spa::kCutAwayX, Spa::kCutAwayY))
+            << "finger " << f;
         EXPECT_TRUE(at_zero(spa->finger_dust[f])) << "finger " << f;
         EXPECT_TRUE(on_screen(spa->cut_nail[f]->position())) << "finger " << f;
     }
@@ -128,7 +137,8 @@ TEST_F(NailSpaTest, TheLastCutClosesTheMenuThePlayerHadOpened) {
 TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     take_tool();
     drive->move_over(spa->left_hand_target);
-    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(165.0f, 470.0f)) << "snapped onto the left hand";
+    EXPECT_EQ(spa->shampoo_bottle->position(), engine::Vec2(165.0f, 470.0f))
+        << "snapped onto the left hand";
     h.advance(0.6);
     EXPECT_EQ(spa->left_lather->scale(), engine::Vec2(1.0f, 1.0f));
     EXPECT_EQ(spa->shampoo_bottle->rotation(), 60.0f);
@@ -136,7 +146,8 @@ TEST_F(NailSpaTest, LatherOnTheLeftHandAloneNeverCompletesTheShampoo) {
     EXPECT_EQ(spa->tool_needto_use, 1);
     EXPECT_TRUE(at_zero(spa->right_lather));
     drive->release();
-    EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 0) << "one hand is not enough for the done sound";
+    EXPECT_EQ(h.audio().count_effect("ohwow.mp3"), 0)
+        << "one hand is not enough for the done sound";
 
     // Both full: the next move over the left hand does not complete, the
     // put-down plays the done sound, and a move over the right hand does.
@@ -177,7 +188,8 @@ TEST_F(NailSpaTest, TheShowerLeavesCleanHandsWhenItCompletes) {
     take_tool();
     rub_targets(Spa::kDropCount);
     h.advance(0.6);
-    ASSERT_GT(spa->left_hand_dirt->opacity() + spa->right_hand_dirt->opacity(), 0) << "the rinse met the dirt";
+    ASSERT_GT(spa->left_hand_dirt->opacity() + spa->right_hand_dirt->opacity(), 0)
+        << "the rinse met the dirt";
     drive->move_over(spa->soap_mask[1]);
     ASSERT_EQ(spa->tool_needto_use, 4);
     for (const engine::Sprite* dirt : {spa->left_hand_dirt, spa->right_hand_dirt}) {
@@ -199,7 +211,8 @@ TEST_F(NailSpaTest, FoamWithoutADropVanishesAtOnceWhenTheShowerCompletes) {
     // The completing move passes over one of them, starting its shrink.
     drive->move_over(spa->soap_mask[left.front()]);
     EXPECT_EQ(spa->tool_needto_use, 4);
-    for (int i = 1; i <= Spa::kFoamCount; ++i) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
+    for (int i = 1; i <= Spa::kFoamCount; ++i)
+        EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i;
     h.advance(0.2);
     for (int i : left) EXPECT_TRUE(at_zero(spa->soap_mask[i])) << "foam " << i << " came back";
     for (int j = 1; j <= Spa::kDropCount; ++j)
@@ -210,13 +223,14 @@ struct PutDownCase {
     const char* name;
     int stage;
     const char* sound;
-    int washed;       // foams the shower passes over (stage 3)
-    bool sound_due;   // the put-down row's condition holds at the lift
+    int washed;      // foams the shower passes over (stage 3)
+    bool sound_due;  // the put-down row's condition holds at the lift
 };
 
 void PrintTo(const PutDownCase& c, std::ostream* os) { *os << c.name; }
 
-class NailPutDownAtTheEnd : public NailSpaTest, public ::testing::WithParamInterface<PutDownCase> {};
+class NailPutDownAtTheEnd : public NailSpaTest,
+                            public ::testing::WithParamInterface<PutDownCase> {};
 
 // The tool lifted once its targets have finished changing, before a move
 // could complete the stage. The shower's put-down sound asks for all forty
@@ -228,7 +242,8 @@ TEST_P(NailPutDownAtTheEnd, PlaysTheDoneSoundByItsOwnConditionAndTheNextPickUpCo
     take_tool();
     rub_targets(c.washed);
     drive->release();
-    EXPECT_EQ(h.audio().count_effect(c.sound), before) << "no done sound while the targets still change";
+    EXPECT_EQ(h.audio().count_effect(c.sound), before)
+        << "no done sound while the targets still change";
     take_tool();
     rub_targets(c.washed);
     h.advance(1.1);
@@ -249,12 +264,13 @@ TEST_P(NailPutDownAtTheEnd, PlaysTheDoneSoundByItsOwnConditionAndTheNextPickUpCo
     EXPECT_EQ(h.audio().count_effect(c.sound), before + due + 1) << "the completion's done sound";
 }
 
-INSTANTIATE_TEST_SUITE_P(NailSpa, NailPutDownAtTheEnd,
-                         ::testing::Values(PutDownCase{"ScrubFoamFull", 2, "ohwow.mp3", 0, true},
-                                           PutDownCase{"ShowerAllFoamGone", 3, "cool.mp3", 40, true},
-                                           PutDownCase{"ShowerFoamWithoutDropsLeft", 3, "cool.mp3", 25, false},
-                                           PutDownCase{"TowelDry", 4, "cool.mp3", 0, true}),
-                         [](const ::testing::TestParamInfo<PutDownCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    NailSpa, NailPutDownAtTheEnd,
+    ::testing::Values(PutDownCase{"ScrubFoamFull", 2, "ohwow.mp3", 0, true},
+                      PutDownCase{"ShowerAllFoamGone", 3, "cool.mp3", 40, true},
+                      PutDownCase{"ShowerFoamWithoutDropsLeft", 3, "cool.mp3", 25, false},
+                      PutDownCase{"TowelDry", 4, "cool.mp3", 0, true}),
+    [](const ::testing::TestParamInfo<PutDownCase>& p) { return p.param.name; });
 
 TEST_F(NailSpaTest, WashingAHandsDirtAwayStopsTheShowerForTheRestOfTheDrag) {
     play_to(3);
@@ -286,8 +302,8 @@ TEST_F(NailSpaTest, TheDustRemoverSparklesOncePerPendingTimerAndNeverAgainOverAW
     auto sparkles = effects(h, kDustSparkle);
     ASSERT_EQ(sparkles.size(), 1u);
     const engine::Vec2 nail2 = spa->finger_nail[2]->position();
-    EXPECT_EQ(sparkles[0]->position(),
-              engine::Vec2(static_cast<float>(static_cast<int>(nail2.x)), static_cast<float>(static_cast<int>(nail2.y))));
+    EXPECT_EQ(sparkles[0]->position(), engine::Vec2(static_cast<float>(static_cast<int>(nail2.x)),
+                                                    static_cast<float>(static_cast<int>(nail2.y))));
     EXPECT_FALSE(lumetta::input_enabled()) << "a sparkle locks input";
     h.advance(1.1);
     EXPECT_TRUE(lumetta::input_enabled());
@@ -331,8 +347,10 @@ TEST_P(LiftInsideASparkle, PutsTheToolDownWhenTheLockEnds) {
     const CareScene::Tool& t = spa->tool(stage);
     const engine::Vec2 home = t.icon->position();
     take_tool();
-    if (stage == 5) drive->move_over(spa->finger_dust[3]);
-    else drive->move_over(spa->finger_nail[3]);
+    if (stage == 5)
+        drive->move_over(spa->finger_dust[3]);
+    else
+        drive->move_over(spa->finger_nail[3]);
     h.advance(0.15);
     ASSERT_FALSE(lumetta::input_enabled()) << "the sparkle's lock";
     drive->release();
@@ -344,15 +362,18 @@ TEST_P(LiftInsideASparkle, PutsTheToolDownWhenTheLockEnds) {
     EXPECT_EQ(spa->tool_using, stage) << "it stays selected, as after any put-down";
 
     // Held through the lock, the tool stays in hand.
-    drive->press(drive->finger_over(stage == 5 ? static_cast<const engine::Node*>(spa->finger_dust[4])
-                                               : static_cast<const engine::Node*>(spa->finger_nail[4])));
+    drive->press(drive->finger_over(stage == 5
+                                        ? static_cast<const engine::Node*>(spa->finger_dust[4])
+                                        : static_cast<const engine::Node*>(spa->finger_nail[4])));
     drive->move_to(drive->finger());
     h.advance(1.2);
     EXPECT_EQ(t.in_hand->position(), drive->finger());
 }
 
 INSTANTIATE_TEST_SUITE_P(NailSpa, LiftInsideASparkle, ::testing::Values(5, 6),
-                         [](const auto& param_info) { return param_info.param == 5 ? "DustRemover" : "Cutter"; });
+                         [](const auto& param_info) {
+                             return param_info.param == 5 ? "DustRemover" : "Cutter";
+                         });
 
 TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
     play_to(6);
@@ -446,7 +467,8 @@ TEST_F(NailSpaTest, SparkleFilesMissingFromTheArtAreSkippedWithoutACrash) {
     const int dust_sparkles = h.audio().count_effect("pretty.mp3");
     EXPECT_GT(dust_sparkles, 0) << "the dust sparkles still sound";
     play_to(7);
-    EXPECT_GT(h.audio().count_effect("pretty.mp3"), dust_sparkles) << "the cut sparkles still sound";
+    EXPECT_GT(h.audio().count_effect("pretty.mp3"), dust_sparkles)
+        << "the cut sparkles still sound";
     EXPECT_TRUE(effects(h, kDustSparkle).empty());
     EXPECT_TRUE(effects(h, kCutSparkle).empty());
     EXPECT_TRUE(overlay()->panel_open);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "start/AppDelegate.h"
 #include "engine/Device.h"
 #include "engine/Trace.h"
+#include "start/AppDelegate.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
@@ -22,11 +22,13 @@ std::vector<std::string> story() {
         for (const char* kind : {"scene", "host"}) {
             const std::string type = std::string("\"type\":\"") + kind + "\"";
             if (line.find(type) == std::string::npos) continue;
-            const std::string field = kind == std::string("scene") ? "\"class\":\"" : "\"method\":\"";
+            const std::string field =
+                kind == std::string("scene") ? "\"class\":\"" : "\"method\":\"";
             const auto at = line.find(field);
             if (at == std::string::npos) continue;
             const auto start = at + field.size();
-            out.push_back(std::string(kind) + ":" + line.substr(start, line.find('"', start) - start));
+            out.push_back(std::string(kind) + ":" +
+                          line.substr(start, line.find('"', start) - start));
         }
     }
     return out;
@@ -40,8 +42,8 @@ TEST(FrontFlow, LoadingMenuLanguageHubActivityAndBack) {
     lumetta::AppDelegate app;
     ASSERT_TRUE(app.did_finish_launching());
 
-    game.back();              // exit dialog on the loading screen
-    game.advance(10.0);       // the main menu
+    game.back();         // exit dialog on the loading screen
+    game.advance(10.0);  // the main menu
     game.advance(1.0);
     game.tap(100.0f, 200.0f);  // language popup
     game.advance(1.1);
@@ -52,17 +54,23 @@ TEST(FrontFlow, LoadingMenuLanguageHubActivityAndBack) {
     game.tap(383.0f, 806.5f);  // face spa tile
     game.advance(1.1);
     game.advance(1.0);
-    game.back();              // back to the hub
-    game.back();              // back to the menu
+    game.back();  // back to the hub
+    game.back();  // back to the menu
     engine::device::set_language_code("");
 
     const std::vector<std::string> expected = {
-        "scene:Loading_Screen",     "host:extiDialog",
-        "host:showChartboost_FULLAD", "scene:HelloWorld",
-        "host:showChartboost_FULLAD", "scene:HelloWorld",
-        "host:showFullAd",          "scene:level_screen",
-        "scene:spa_screen_playarea", "host:showFullAd",
-        "scene:level_screen",       "host:showChartboost_FULLAD",
+        "scene:Loading_Screen",
+        "host:extiDialog",
+        "host:showChartboost_FULLAD",
+        "scene:HelloWorld",
+        "host:showChartboost_FULLAD",
+        "scene:HelloWorld",
+        "host:showFullAd",
+        "scene:level_screen",
+        "scene:spa_screen_playarea",
+        "host:showFullAd",
+        "scene:level_screen",
+        "host:showChartboost_FULLAD",
         "scene:HelloWorld",
     };
     EXPECT_EQ(story(), expected);

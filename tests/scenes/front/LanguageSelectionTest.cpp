@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "start/AppDelegate.h"
 #include "app/GameState.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -10,6 +9,7 @@
 #include "engine/SettingsStore.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/LanguageSelection.h"
+#include "start/AppDelegate.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

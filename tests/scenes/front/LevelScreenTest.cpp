@@ -34,7 +34,8 @@ protected:
         return h != nullptr ? h->last_particle : nullptr;
     }
     int bursts() const {
-        return static_cast<int>(front_test::nodes_of_kind(game.all_nodes(), "ParticleSystem").size());
+        return static_cast<int>(
+            front_test::nodes_of_kind(game.all_nodes(), "ParticleSystem").size());
     }
 };
 
@@ -100,15 +101,13 @@ TEST_P(HubTile, TheActivityFindsItsImagesDecodedAhead) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tiles, HubTile,
-    ::testing::Values(TileCase{"FaceSpa", kSpa, "spa_screen_playarea", "ExplodingRing.plist"},
-                      TileCase{"HairSpa", kHair, "Hair_Spa_Screen_Playarea",
-                               "Complete_Star_Blue_Particle.plist"},
-                      TileCase{"NailSpa", kNail, "Nail_Spa_Playarea", "ExplodingRing.plist"},
-                      TileCase{"Makeup", kMakeup, "Makeup_screen_playarea", "dress.plist"},
-                      TileCase{"DressUp", kDress, "Dressup_playarea",
-                               "Complete_Star_Blue_Particle.plist"},
-                      TileCase{"PhotoView", kPhoto, "photo_view_playarea",
-                               "Complete_Star_Blue_Particle.plist"}),
+    ::testing::Values(
+        TileCase{"FaceSpa", kSpa, "spa_screen_playarea", "ExplodingRing.plist"},
+        TileCase{"HairSpa", kHair, "Hair_Spa_Screen_Playarea", "Complete_Star_Blue_Particle.plist"},
+        TileCase{"NailSpa", kNail, "Nail_Spa_Playarea", "ExplodingRing.plist"},
+        TileCase{"Makeup", kMakeup, "Makeup_screen_playarea", "dress.plist"},
+        TileCase{"DressUp", kDress, "Dressup_playarea", "Complete_Star_Blue_Particle.plist"},
+        TileCase{"PhotoView", kPhoto, "photo_view_playarea", "Complete_Star_Blue_Particle.plist"}),
     [](const ::testing::TestParamInfo<TileCase>& p) { return std::string(p.param.name); });
 
 // The look chosen so far: makeup and clothing with item 10 among them.
@@ -265,7 +264,9 @@ TEST_P(HubCancel, HomeOrBackWithinTheSecondCancelsTheSwitchButNotThePassOn) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, HubCancel,
                          ::testing::Values(CancelCase{"Home", false}, CancelCase{"Back", true}),
-                         [](const ::testing::TestParamInfo<CancelCase>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<CancelCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(Hub, EachVisitAsksForOneAdvertisement) {
     EXPECT_EQ(game.host().count("showFullAd"), 1);
@@ -300,14 +301,16 @@ TEST_F(Hub, NoCornerButtonMeetsATile) {
     ASSERT_NE(home, nullptr);
     ASSERT_NE(video, nullptr);
     const engine::Vec2 home_size{home->content_size().width, home->content_size().height};
-    const engine::Rect home_at_full{home->position().x - home_size.x / 2, home->position().y - home_size.y / 2,
-                                    home_size.x, home_size.y};
+    const engine::Rect home_at_full{home->position().x - home_size.x / 2,
+                                    home->position().y - home_size.y / 2, home_size.x, home_size.y};
     for (int n = 1; n <= 6; ++n) {
         const std::string tile = lumetta::numbered("Level-%d.png", n);
         const engine::Sprite* t = game.sprite_with_image(tile);
         ASSERT_NE(t, nullptr) << tile;
-        EXPECT_FALSE(home_at_full.intersects(t->bounding_box())) << "the home button meets " << tile;
-        EXPECT_FALSE(video->bounding_box().intersects(t->bounding_box())) << "the video button meets " << tile;
+        EXPECT_FALSE(home_at_full.intersects(t->bounding_box()))
+            << "the home button meets " << tile;
+        EXPECT_FALSE(video->bounding_box().intersects(t->bounding_box()))
+            << "the video button meets " << tile;
     }
     // Where the two boxes met: the video only, no activity.
     game.tap(700.0f, 930.0f);

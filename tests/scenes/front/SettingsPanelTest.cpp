@@ -22,10 +22,10 @@ struct PanelKind {
     float step_x;  // per button, along the slide
 };
 
-const PanelKind kMainMenuPanel{"MainMenu", [] { return Baby_setting_panel::scene(); },
-                               {700.0f, 200.0f}, -120.0f};
-const PanelKind kActivityPanel{"Activity", [] { return Setting_Playarea::scene(); },
-                               {60.0f, 960.0f}, 120.0f};
+const PanelKind kMainMenuPanel{
+    "MainMenu", [] { return Baby_setting_panel::scene(); }, {700.0f, 200.0f}, -120.0f};
+const PanelKind kActivityPanel{
+    "Activity", [] { return Setting_Playarea::scene(); }, {60.0f, 960.0f}, 120.0f};
 
 class Panel : public ::testing::TestWithParam<PanelKind> {
 protected:
@@ -168,7 +168,9 @@ TEST_P(Panel, WhileInputIsLockedTheButtonsDoNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, Panel, ::testing::Values(kMainMenuPanel, kActivityPanel),
-                         [](const ::testing::TestParamInfo<PanelKind>& p) { return std::string(p.param.name); });
+                         [](const ::testing::TestParamInfo<PanelKind>& p) {
+                             return std::string(p.param.name);
+                         });
 
 struct HostButton {
     const char* name;
@@ -194,7 +196,8 @@ TEST_P(PanelHostButton, AsksTheHostOncePlaysItsSoundAndPulses) {
     game.tap(at.x, at.y);
     EXPECT_EQ(game.host().calls(), std::vector<std::string>{c.method});
     EXPECT_EQ(game.audio().count_effect("tap_sound.mp3"), c.tap_sounds);
-    engine::Node* button = panel->button_menus[static_cast<std::size_t>(c.k)]->children().front().get();
+    engine::Node* button =
+        panel->button_menus[static_cast<std::size_t>(c.k)]->children().front().get();
     game.advance(0.1);
     EXPECT_LT(button->scale_x(), 1.0f);
     game.advance(1.0);

@@ -52,7 +52,9 @@ photo_view_playarea* open_photo_view(GameHarness& h) {
     return h.layer<photo_view_playarea>();
 }
 
-std::string saved_path() { return engine::FileUtils::instance().writable_path() + "Image_Save.png"; }
+std::string saved_path() {
+    return engine::FileUtils::instance().writable_path() + "Image_Save.png";
+}
 
 std::string read_bytes(const std::string& path) {
     std::string bytes;
@@ -234,7 +236,8 @@ TEST(PhotoCapture, PopupShowsThePictureUpright) {
     for (int y = 400; y <= 850; y += 9) {
         for (int x = 200; x <= 568; x += 8) {
             const int u = 2 * x - 384;  // picture column under screen column x
-            const int v = static_cast<int>(std::lround((y - 540) / 0.68 + 512));  // picture row, y up
+            const int v =
+                static_cast<int>(std::lround((y - 540) / 0.68 + 512));  // picture row, y up
             if (u < 0 || u >= kW || v < 0 || v >= kH) continue;
             const engine::Color4B on_screen = shown.pixel(x, kH - 1 - y);
             ++samples;
@@ -270,7 +273,8 @@ TEST(PhotoCapture, SecondCaptureReplacesTheSavedPicture) {
 
     // Only the file itself is left in the folder, no temporary copies.
     std::vector<std::string> pngs;
-    for (const auto& entry : fs::directory_iterator(engine::FileUtils::instance().writable_path())) {
+    for (const auto& entry :
+         fs::directory_iterator(engine::FileUtils::instance().writable_path())) {
         const std::string name = entry.path().filename().string();
         if (name.find("Image_Save") != std::string::npos) pngs.push_back(name);
     }

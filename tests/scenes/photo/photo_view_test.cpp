@@ -40,10 +40,10 @@ struct Worn {
 };
 
 std::vector<Worn> worn_look(const photo_view_playarea& pv) {
-    return {{"lence", pv.lence->texture_file()},      {"shadow", pv.eye_shadow->texture_file()},
-            {"lash", pv.eye_lash->texture_file()},    {"blush", pv.blusher->texture_file()},
-            {"lips", pv.lips->texture_file()},        {"shoes", pv.shoe->texture_file()},
-            {"dress", pv.dress->texture_file()},      {"necklace", pv.neckless->texture_file()},
+    return {{"lence", pv.lence->texture_file()},       {"shadow", pv.eye_shadow->texture_file()},
+            {"lash", pv.eye_lash->texture_file()},     {"blush", pv.blusher->texture_file()},
+            {"lips", pv.lips->texture_file()},         {"shoes", pv.shoe->texture_file()},
+            {"dress", pv.dress->texture_file()},       {"necklace", pv.neckless->texture_file()},
             {"bracelet", pv.braclate->texture_file()}, {"hair", pv.hair->texture_file()},
             {"earrings", pv.earing->texture_file()}};
 }

@@ -31,7 +31,8 @@ struct Shown {
     const engine::Image* image;
     engine::Rect box;
 
-    explicit Shown(const engine::Sprite* s) : image(&s->texture()->image()), box(s->bounding_box()) {}
+    explicit Shown(const engine::Sprite* s)
+        : image(&s->texture()->image()), box(s->bounding_box()) {}
     /// Opacity (0 to 255) at a design point; 0 outside the picture.
     int alpha(float x, float y) const {
         if (!box.contains_point({x, y})) return 0;
@@ -88,9 +89,9 @@ TEST(StylingArt, EveryImageBothStylingScenesAskForIsInThePack) {
     for (const char* pattern :
          {"Lence %d_Use.png", "makeupHair %d_Use.png", "Eye Lash %d_Use.png",
           "Eye Shadow %d_Use.png", "Lips %d_Use.png", "Blusher %d_Use.png", "Earing %d_Use.png",
-          "Neckless %d_Use.png", "Lence-%d_Use.png", "Eye-Shadow-%d_Use.png",
-          "Blusher-%d_Use.png", "Hair-%d_Use.png", "Dress %d_Use.png", "Earing-%d_Use.png",
-          "Neckless-%d_Use.png", "Shoe %d_use.png", "Braclate %d_Use.png"}) {
+          "Neckless %d_Use.png", "Lence-%d_Use.png", "Eye-Shadow-%d_Use.png", "Blusher-%d_Use.png",
+          "Hair-%d_Use.png", "Dress %d_Use.png", "Earing-%d_Use.png", "Neckless-%d_Use.png",
+          "Shoe %d_use.png", "Braclate %d_Use.png"}) {
         for (int i = 1; i <= 10; ++i) {
             EXPECT_NE(cache.add_image(lumetta::numbered(pattern, i)), nullptr)
                 << lumetta::numbered(pattern, i);
@@ -113,7 +114,8 @@ TEST(StylingArt, MakeupItemsSitOnTheBustAndThumbnailsFitTheSlots) {
     const engine::Rect bust = m->character->bounding_box();
     const engine::Rect eyes = m->eye_white->bounding_box();
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
-        EXPECT_TRUE(contains(bust, centre(m->worn[static_cast<std::size_t>(c)]))) << "category " << c;
+        EXPECT_TRUE(contains(bust, centre(m->worn[static_cast<std::size_t>(c)])))
+            << "category " << c;
     }
     EXPECT_TRUE(contains(eyes, centre(m->worn[C::lens]))) << "lenses in the eye openings";
     EXPECT_TRUE(contains(eyes, centre(m->worn[C::eye_lash]))) << "lashes on the eyes";
@@ -122,7 +124,7 @@ TEST(StylingArt, MakeupItemsSitOnTheBustAndThumbnailsFitTheSlots) {
 
     // Every category's two pages in the side panel, bar page by bar page.
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
-        const int page = (c == C::lens || c == C::eye_lash) ? 1
+        const int page = (c == C::lens || c == C::eye_lash)                         ? 1
                          : (c == C::eye_shadow || c == C::hair || c == C::lipstick) ? 2
                                                                                     : 3;
         while (m->bar_page < page) tap_node(h, m->bar_next_button);
@@ -146,7 +148,8 @@ TEST(StylingArt, ClothingSitsOnTheFigureAndThumbnailsFitTheSlots) {
     const engine::Rect figure = d->character->bounding_box();
     const engine::Rect eyes = d->eye_white->bounding_box();
     for (int c = 0; c < Dressup_playarea::kCategoryCount; ++c) {
-        EXPECT_TRUE(contains(figure, centre(d->worn[static_cast<std::size_t>(c)]))) << "category " << c;
+        EXPECT_TRUE(contains(figure, centre(d->worn[static_cast<std::size_t>(c)])))
+            << "category " << c;
     }
     EXPECT_TRUE(contains(eyes, centre(d->lens_sprite)));
     EXPECT_TRUE(contains(eyes, centre(d->eye_lash_sprite))) << "quarter-scale lashes on the eyes";
@@ -174,23 +177,37 @@ TEST(StylingArt, EveryHairStyleFramesTheFaceAndPassesBehindTheShoulders) {
     struct View {
         const char* name;
         const char* pattern;
-        float cx, eye_y, half_w;       // the face: centre line, eye level, half its width
-        float face[6][2];              // eyes, nose, lips and cheeks: never under hair
+        float cx, eye_y, half_w;             // the face: centre line, eye level, half its width
+        float face[6][2];                    // eyes, nose, lips and cheeks: never under hair
         float frame_y, frame_in, frame_out;  // the row beside the face where hair frames it
-        float body[5][2];              // neck and shoulders, in front of any hair
-        float above[2], below[2];      // beside the neck over a shoulder, and on the shoulder below
+        float body[5][2];                    // neck and shoulders, in front of any hair
+        float above[2], below[2];  // beside the neck over a shoulder, and on the shoulder below
     };
     const View views[] = {
-        {"wardrobe", "Hair-%d_Use.png", 396, 917, 44,
+        {"wardrobe",
+         "Hair-%d_Use.png",
+         396,
+         917,
+         44,
          {{370.5f, 917}, {421.5f, 917}, {396, 896}, {396, 878}, {370, 890}, {422, 890}},
-         912, 38, 58,
+         912,
+         38,
+         58,
          {{396, 838}, {358, 816}, {434, 816}, {340, 800}, {452, 800}},
-         {40, 832}, {40, 812}},
-        {"makeup table", "makeupHair %d_Use.png", 375, 675, 176,
+         {40, 832},
+         {40, 812}},
+        {"makeup table",
+         "makeupHair %d_Use.png",
+         375,
+         675,
+         176,
          {{273, 675}, {477, 675}, {375, 590}, {375, 525}, {270, 565}, {480, 565}},
-         655, 150, 230,
+         655,
+         150,
+         230,
          {{375, 400}, {255, 320}, {495, 320}, {175, 270}, {575, 270}},
-         {140, 360}, {140, 300}},
+         {140, 360},
+         {140, 300}},
     };
     for (const View& v : views) {
         GameHarness h;
@@ -217,15 +234,21 @@ TEST(StylingArt, EveryHairStyleFramesTheFaceAndPassesBehindTheShoulders) {
             const std::string what = std::string(v.name) + " hair " + std::to_string(n);
             hair->set_texture(lumetta::numbered(v.pattern, n));
             const Shown worn(hair);
-            for (const auto& p : v.face) EXPECT_EQ(worn.alpha(p[0], p[1]), 0) << what << " covers the face at " << p[0] << "," << p[1];
+            for (const auto& p : v.face)
+                EXPECT_EQ(worn.alpha(p[0], p[1]), 0)
+                    << what << " covers the face at " << p[0] << "," << p[1];
             for (int side : {-1, 1}) {
-                const float a = v.cx + float(side) * v.frame_in, b = v.cx + float(side) * v.frame_out;
+                const float a = v.cx + float(side) * v.frame_in,
+                            b = v.cx + float(side) * v.frame_out;
                 EXPECT_TRUE(worn.any_on_row(v.frame_y, std::min(a, b), std::max(a, b)))
-                    << what << " leaves the " << (side < 0 ? "left" : "right") << " side of the face bare";
+                    << what << " leaves the " << (side < 0 ? "left" : "right")
+                    << " side of the face bare";
             }
             for (const auto& p : v.body) {
-                ASSERT_TRUE(body.opaque(p[0], p[1])) << v.name << ": the body is not at " << p[0] << "," << p[1];
-                EXPECT_EQ(worn.alpha(p[0], p[1]), 0) << what << " lies over her neck or shoulder at " << p[0] << "," << p[1];
+                ASSERT_TRUE(body.opaque(p[0], p[1]))
+                    << v.name << ": the body is not at " << p[0] << "," << p[1];
+                EXPECT_EQ(worn.alpha(p[0], p[1]), 0)
+                    << what << " lies over her neck or shoulder at " << p[0] << "," << p[1];
             }
         }
         // long styles reach the shoulders and go on behind them
@@ -233,10 +256,13 @@ TEST(StylingArt, EveryHairStyleFramesTheFaceAndPassesBehindTheShoulders) {
             hair->set_texture(lumetta::numbered(v.pattern, n));
             const Shown worn(hair);
             for (int side : {-1, 1}) {
-                const std::string what = std::string(v.name) + " hair " + std::to_string(n) + (side < 0 ? " left" : " right");
-                EXPECT_TRUE(worn.opaque(v.cx + float(side) * v.above[0], v.above[1])) << what << " stops above the shoulder";
+                const std::string what = std::string(v.name) + " hair " + std::to_string(n) +
+                                         (side < 0 ? " left" : " right");
+                EXPECT_TRUE(worn.opaque(v.cx + float(side) * v.above[0], v.above[1]))
+                    << what << " stops above the shoulder";
                 EXPECT_TRUE(body.opaque(v.cx + float(side) * v.below[0], v.below[1])) << what;
-                EXPECT_EQ(worn.alpha(v.cx + float(side) * v.below[0], v.below[1]), 0) << what << " lies over the shoulder";
+                EXPECT_EQ(worn.alpha(v.cx + float(side) * v.below[0], v.below[1]), 0)
+                    << what << " lies over the shoulder";
             }
         }
     }
@@ -280,14 +306,17 @@ TEST(StylingArt, EveryWardrobeItemLandsOnTheFigure) {
         ASSERT_GT(count, 0) << "bracelet " << item;
         const float bx = float(sx / count), by = float(sy / count);
         EXPECT_TRUE(body.opaque(bx, by)) << "bracelet " << item << " is not round her arm";
-        EXPECT_FALSE(body.opaque(bx - 22, by)) << "bracelet " << item << ": her arm is wider than a wrist there";
-        EXPECT_FALSE(body.opaque(bx + 22, by)) << "bracelet " << item << ": her arm is wider than a wrist there";
+        EXPECT_FALSE(body.opaque(bx - 22, by))
+            << "bracelet " << item << ": her arm is wider than a wrist there";
+        EXPECT_FALSE(body.opaque(bx + 22, by))
+            << "bracelet " << item << ": her arm is wider than a wrist there";
         EXPECT_GT(by, 700) << "bracelet " << item << " is not on the raised arm";
 
         d->worn[D::shoe]->set_texture(lumetta::numbered("Shoe %d_use.png", n));
         const Shown shoes(d->worn[D::shoe]);
         int feet = 0, shod = 0;
-        for (float y = 100; y < 135; y += 1)  // toes and the balls of her feet; pumps leave the instep bare
+        for (float y = 100; y < 135;
+             y += 1)  // toes and the balls of her feet; pumps leave the instep bare
             for (float x = 330; x < 470; x += 1)
                 if (body.opaque(x, y)) {
                     ++feet;
@@ -298,17 +327,22 @@ TEST(StylingArt, EveryWardrobeItemLandsOnTheFigure) {
 
         d->worn[D::earring]->set_texture(lumetta::numbered("Earing-%d_Use.png", n));
         const Shown earrings(d->worn[D::earring]);
-        for (float x : {cx - 43, cx + 43}) EXPECT_TRUE(earrings.opaque(x, 899)) << "earring " << item << " is off the ear lobe";
+        for (float x : {cx - 43, cx + 43})
+            EXPECT_TRUE(earrings.opaque(x, 899)) << "earring " << item << " is off the ear lobe";
 
         d->worn[D::dress]->set_texture(lumetta::numbered("Dress %d_Use.png", n));
         const Shown dress(d->worn[D::dress]);
-        const float covered[][2] = {{cx, 664}, {cx, 760}, {cx - 40, 600}, {cx + 40, 600}, {cx - 50, 520}, {cx + 50, 520}};
-        for (const auto& p : covered) EXPECT_TRUE(dress.opaque(p[0], p[1])) << "dress " << item << " leaves her bare at " << p[0] << "," << p[1];
+        const float covered[][2] = {{cx, 664},      {cx, 760},      {cx - 40, 600},
+                                    {cx + 40, 600}, {cx - 50, 520}, {cx + 50, 520}};
+        for (const auto& p : covered)
+            EXPECT_TRUE(dress.opaque(p[0], p[1]))
+                << "dress " << item << " leaves her bare at " << p[0] << "," << p[1];
         // her hands and the hanging forearm lie in front of the skirt
         const float free[][2] = {{324, 540}, {531, 755}, {327, 610}};
         for (const auto& p : free) {
             ASSERT_TRUE(body.opaque(p[0], p[1])) << "her arm is not at " << p[0] << "," << p[1];
-            EXPECT_EQ(dress.alpha(p[0], p[1]), 0) << "dress " << item << " covers her arm at " << p[0] << "," << p[1];
+            EXPECT_EQ(dress.alpha(p[0], p[1]), 0)
+                << "dress " << item << " covers her arm at " << p[0] << "," << p[1];
         }
     }
 }

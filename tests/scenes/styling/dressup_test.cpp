@@ -11,9 +11,9 @@
 
 #include "app/GameLayer.h"
 #include "app/GameState.h"
+#include "scenes/front/SettingsPanel.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
-#include "scenes/front/SettingsPanel.h"
 #include "tests/scenes/styling/StylingTestSupport.h"
 
 using styling_test::expect_at;
@@ -44,19 +44,59 @@ const std::vector<DressCase>& dress_cases() {
     static const std::array<float, 5> earring_slots{750, 630, 515, 415, 300};
     static const std::array<float, 5> necklace_slots{730, 630, 530, 420, 300};
     static const std::vector<DressCase> cases{
-        {D::hair, "hair", {70, 560}, "Hair-%d_Use.png", &lumetta::hair_count, &lumetta::change_hair,
-         {755, 650, 530, 400, 280}, {740, 630, 540, 400, 280}, {750, 650, 530, 400, 280}},
-        {D::dress, "dress", {70, 820}, "Dress %d_Use.png", &lumetta::dress_count,
-         &lumetta::change_dress, dress_slots, dress_slots, dress_slots},
-        {D::earring, "earring", {70, 690}, "Earing-%d_Use.png", &lumetta::earing_count,
-         &lumetta::change_earing, earring_slots, earring_slots, earring_slots},
-        {D::necklace, "necklace", {70, 430}, "Neckless-%d_Use.png", &lumetta::neckless_count,
-         &lumetta::change_neckless, necklace_slots, necklace_slots, necklace_slots},
-        {D::shoe, "shoe", {70, 300}, "Shoe %d_use.png", &lumetta::shoes_count,
-         &lumetta::change_shoes, {745, 610, 485, 365, 250}, {725, 610, 485, 365, 260},
+        {D::hair,
+         "hair",
+         {70, 560},
+         "Hair-%d_Use.png",
+         &lumetta::hair_count,
+         &lumetta::change_hair,
+         {755, 650, 530, 400, 280},
+         {740, 630, 540, 400, 280},
+         {750, 650, 530, 400, 280}},
+        {D::dress,
+         "dress",
+         {70, 820},
+         "Dress %d_Use.png",
+         &lumetta::dress_count,
+         &lumetta::change_dress,
+         dress_slots,
+         dress_slots,
+         dress_slots},
+        {D::earring,
+         "earring",
+         {70, 690},
+         "Earing-%d_Use.png",
+         &lumetta::earing_count,
+         &lumetta::change_earing,
+         earring_slots,
+         earring_slots,
+         earring_slots},
+        {D::necklace,
+         "necklace",
+         {70, 430},
+         "Neckless-%d_Use.png",
+         &lumetta::neckless_count,
+         &lumetta::change_neckless,
+         necklace_slots,
+         necklace_slots,
+         necklace_slots},
+        {D::shoe,
+         "shoe",
+         {70, 300},
+         "Shoe %d_use.png",
+         &lumetta::shoes_count,
+         &lumetta::change_shoes,
+         {745, 610, 485, 365, 250},
+         {725, 610, 485, 365, 260},
          {740, 610, 485, 365, 250}},
-        {D::bracelet, "bracelet", {70, 170}, "Braclate %d_Use.png", &lumetta::braclate_count,
-         &lumetta::change_braclate, {745, 610, 485, 365, 250}, {725, 610, 485, 365, 260},
+        {D::bracelet,
+         "bracelet",
+         {70, 170},
+         "Braclate %d_Use.png",
+         &lumetta::braclate_count,
+         &lumetta::change_braclate,
+         {745, 610, 485, 365, 250},
+         {725, 610, 485, 365, 260},
          {740, 610, 485, 365, 250}},
     };
     return cases;
@@ -100,11 +140,10 @@ protected:
     void choose_makeup(M category, int item) {
         auto* m = h.layer<Makeup_screen_playarea>();
         ASSERT_NE(m, nullptr);
-        const int page = (category == M::lens || category == M::eye_lash) ? 1
-                         : (category == M::eye_shadow || category == M::hair ||
-                            category == M::lipstick)
-                             ? 2
-                             : 3;
+        const int page =
+            (category == M::lens || category == M::eye_lash)                                ? 1
+            : (category == M::eye_shadow || category == M::hair || category == M::lipstick) ? 2
+                                                                                            : 3;
         while (m->bar_page < page) tap_node(h, m->bar_next_button);
         while (m->bar_page > page) tap_node(h, m->bar_back_button);
         const auto c = static_cast<std::size_t>(category);
@@ -201,8 +240,8 @@ TEST_P(DressupCategoryTest, OpensPagesAndDressesTheGirl) {
     EXPECT_EQ(button(k.category)->scale_y(), 1.0f);
 
     expect_at(d->side_panel, 700, 500, "side panel");
-    expect_at(d->side_next_button, 726.437134f,
-              k.category == D::dress ? 170.559189f : 171.559189f, "side next");
+    expect_at(d->side_next_button, 726.437134f, k.category == D::dress ? 170.559189f : 171.559189f,
+              "side next");
     EXPECT_FALSE(on_screen(d->side_back_button));
     for (int i = 1; i <= 5; ++i) {
         expect_at(thumb(k.category, i), 715, k.first_page[static_cast<std::size_t>(i - 1)],

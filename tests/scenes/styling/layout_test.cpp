@@ -50,8 +50,8 @@ void expect_rows(const engine::Node& layer, std::size_t first, const std::vector
 std::vector<Row> parked(const char* pattern, float scale, const std::array<float, 10>& heights) {
     std::vector<Row> rows;
     for (int i = 0; i < 10; ++i) {
-        rows.push_back({lumetta::numbered(pattern, i + 1), 1500, heights[static_cast<std::size_t>(i)],
-                        scale, scale, 0});
+        rows.push_back({lumetta::numbered(pattern, i + 1), 1500,
+                        heights[static_cast<std::size_t>(i)], scale, scale, 0});
     }
     return rows;
 }

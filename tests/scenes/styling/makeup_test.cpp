@@ -11,8 +11,8 @@
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/Director.h"
-#include "scenes/styling/Makeup_screen_playarea.h"
 #include "scenes/front/SettingsPanel.h"
+#include "scenes/styling/Makeup_screen_playarea.h"
 #include "tests/scenes/styling/StylingTestSupport.h"
 
 using styling_test::expect_at;
@@ -45,21 +45,47 @@ const std::vector<CategoryCase>& category_cases() {
     static const std::vector<CategoryCase> cases{
         {C::lens, "lens", 1, 1.0f, "Lence %d_Use.png", "tap_sound.mp3", &lumetta::lence_count,
          &lumetta::change_lence, kSlots, kSlots, kSlots},
-        {C::hair, "hair", 2, 0.6f, "makeupHair %d_Use.png", "tap_sound.mp3", nullptr, nullptr,
-         kSlots, {915, 800, 685, 570, 455}, kSlots},
-        {C::eye_lash, "eye_lash", 1, 0.8f, "Eye Lash %d_Use.png", "tap_sound.mp3",
-         &lumetta::lash_count, &lumetta::change_lash, {915, 810, 695, 580, 465},
-         {920, 810, 695, 580, 465}, {915, 810, 695, 580, 465}},
+        {C::hair,
+         "hair",
+         2,
+         0.6f,
+         "makeupHair %d_Use.png",
+         "tap_sound.mp3",
+         nullptr,
+         nullptr,
+         kSlots,
+         {915, 800, 685, 570, 455},
+         kSlots},
+        {C::eye_lash,
+         "eye_lash",
+         1,
+         0.8f,
+         "Eye Lash %d_Use.png",
+         "tap_sound.mp3",
+         &lumetta::lash_count,
+         &lumetta::change_lash,
+         {915, 810, 695, 580, 465},
+         {920, 810, 695, 580, 465},
+         {915, 810, 695, 580, 465}},
         {C::eye_shadow, "eye_shadow", 2, 0.7f, "Eye Shadow %d_Use.png", "tap_sound.mp3",
          &lumetta::shadow_count, &lumetta::change_shadow, kSlots, kSlots, kSlots},
-        {C::lipstick, "lipstick", 2, 0.6f, "Lips %d_Use.png", "tap_sound.mp3",
-         &lumetta::lips_count, &lumetta::change_lips, kSlots, kSlots, kSlots},
+        {C::lipstick, "lipstick", 2, 0.6f, "Lips %d_Use.png", "tap_sound.mp3", &lumetta::lips_count,
+         &lumetta::change_lips, kSlots, kSlots, kSlots},
         {C::blusher, "blusher", 3, 0.7f, "Blusher %d_Use.png", "tap_sound.mp3",
          &lumetta::blush_count, &lumetta::change_blush, kSlots, kSlots, kSlots},
         {C::earring, "earring", 3, 0.7f, "Earing %d_Use.png", "click.mp3", nullptr, nullptr, kSlots,
          kSlots, kSlots},
-        {C::necklace, "necklace", 3, 0.6f, "Neckless %d_Use.png", "tap_sound.mp3", nullptr, nullptr,
-         kSlots, {915, 810, 695, 580, 450}, {920, 810, 695, 580, 465}},
+        {C::necklace,
+         "necklace",
+         3,
+         0.6f,
+         "Neckless %d_Use.png",
+         "tap_sound.mp3",
+         nullptr,
+         nullptr,
+         kSlots,
+         {915, 810, 695, 580, 450},
+         {920, 810, 695, 580, 465}},
     };
     return cases;
 }
@@ -73,9 +99,9 @@ int bar_page_of(C c) {
 
 /// Every makeup count and flag, to see that a choice wrote only its own.
 std::vector<int> makeup_state() {
-    return {lumetta::lence_count,  lumetta::change_lence, lumetta::lash_count,
-            lumetta::change_lash,  lumetta::shadow_count, lumetta::change_shadow,
-            lumetta::lips_count,   lumetta::change_lips,  lumetta::blush_count,
+    return {lumetta::lence_count, lumetta::change_lence, lumetta::lash_count,
+            lumetta::change_lash, lumetta::shadow_count, lumetta::change_shadow,
+            lumetta::lips_count,  lumetta::change_lips,  lumetta::blush_count,
             lumetta::change_blush};
 }
 
@@ -194,7 +220,6 @@ TEST_F(MakeupTest, TheBarStaysWithinItsThreePages) {
     tap_node(h, m->bar_next_button);
     EXPECT_EQ(m->bar_page, 2);
     EXPECT_EQ(buttons_on_screen(), (std::vector<C>{C::hair, C::eye_shadow, C::lipstick}));
-
 }
 
 class MakeupCategoryTest : public MakeupTest, public ::testing::WithParamInterface<CategoryCase> {};
@@ -413,10 +438,10 @@ TEST_F(MakeupTest, ASecondVisitShowsTheDefaultItemsAgain) {
     EXPECT_EQ(m->bar_page, 1);
     EXPECT_EQ(m->open_category, C::none);
     const std::vector<std::pair<C, std::string>> defaults{
-        {C::lens, "Lence 1_Use.png"},         {C::eye_shadow, "Eye Shadow 5_Use.png"},
-        {C::eye_lash, "Eye Lash 1_Use.png"},  {C::necklace, "Neckless 1_Use.png"},
-        {C::blusher, "Blusher 1_Use.png"},    {C::hair, "makeupHair 5_Use.png"},
-        {C::earring, "Earing 1_Use.png"},     {C::lipstick, "Lips 1_Use.png"},
+        {C::lens, "Lence 1_Use.png"},        {C::eye_shadow, "Eye Shadow 5_Use.png"},
+        {C::eye_lash, "Eye Lash 1_Use.png"}, {C::necklace, "Neckless 1_Use.png"},
+        {C::blusher, "Blusher 1_Use.png"},   {C::hair, "makeupHair 5_Use.png"},
+        {C::earring, "Earing 1_Use.png"},    {C::lipstick, "Lips 1_Use.png"},
     };
     for (const auto& [c, image] : defaults) EXPECT_EQ(worn(c)->texture_file(), image);
     EXPECT_EQ(lumetta::lips_count, 4) << "the shared state keeps the choice";
