@@ -12,7 +12,7 @@
 #include "engine/Texture.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
-#include "tests/scenes/styling/StylingTestSupport.h"
+#include "tests/scenes/styling/styling_support.h"
 
 using styling_test::GameHarness;
 using styling_test::tap_node;

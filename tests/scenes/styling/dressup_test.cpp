@@ -14,7 +14,7 @@
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
-#include "tests/scenes/styling/StylingTestSupport.h"
+#include "tests/scenes/styling/styling_support.h"
 
 using styling_test::expect_at;
 using styling_test::GameHarness;

@@ -13,7 +13,7 @@
 #include "engine/Director.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
-#include "tests/scenes/styling/StylingTestSupport.h"
+#include "tests/scenes/styling/styling_support.h"
 
 using styling_test::expect_at;
 using styling_test::GameHarness;

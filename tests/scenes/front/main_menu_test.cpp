@@ -11,7 +11,7 @@
 #include "engine/Texture.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/LanguageSelection.h"
-#include "tests/scenes/front/FrontTestSupport.h"
+#include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -1,3 +1,5 @@
+#include "scenes/front/level_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -6,8 +8,7 @@
 #include "app/GameState.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
-#include "scenes/front/level_screen.h"
-#include "tests/scenes/front/FrontTestSupport.h"
+#include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -1,9 +1,10 @@
+#include "scenes/front/Loading_Screen.h"
+
 #include <gtest/gtest.h>
 
 #include "app/GameLayer.h"
 #include "engine/Device.h"
 #include "engine/Texture.h"
-#include "scenes/front/Loading_Screen.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

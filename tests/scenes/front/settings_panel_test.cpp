@@ -8,7 +8,7 @@
 #include "engine/Audio.h"
 #include "engine/Sprite.h"
 #include "scenes/front/SettingsPanel.h"
-#include "tests/scenes/front/FrontTestSupport.h"
+#include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"
 
 namespace {
