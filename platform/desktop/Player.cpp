@@ -30,24 +30,17 @@
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"
+#include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
 #include "platform/desktop/RendererChoice.h"
 #include "platform/desktop/SceneDump.h"
+#include "platform/desktop/ScreenOverlays.h"
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
-
-#if __has_include("start/AppDelegate.h") && __has_include("platform/desktop/DesktopHost.h")
-#include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/ScreenOverlays.h"
 #include "start/AppDelegate.h"
-#define LUMETTA_HAVE_GAME 1
-#else
-#include "platform/desktop/TestScene.h"
-#define LUMETTA_HAVE_GAME 0
-#endif
 
 namespace desktop {
 
@@ -283,23 +276,11 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
 
     auto& director = engine::Director::instance();
-#if LUMETTA_HAVE_GAME
     lumetta::install_desktop_host(!opt.headless && opt.script.empty());
     auto app = std::make_unique<lumetta::AppDelegate>();
     app->did_finish_launching();
     auto background = [&] { app->did_enter_background(); };
     auto foreground = [&] { app->will_enter_foreground(); };
-#else
-    if (director.view() == nullptr) director.set_view(engine::View::create("lumetta_glowup"));
-    if (director.view() != nullptr) {
-        director.view()->set_design_resolution(lumetta::kDesignSize.width,
-                                               lumetta::kDesignSize.height,
-                                               engine::ResolutionPolicy::ExactFit);
-    }
-    director.run_with_scene(create_test_scene());
-    auto background = [&] { director.stop_animation(); };
-    auto foreground = [&] { director.start_animation(); };
-#endif
     int exit_code = 0;
     if (director.view() == nullptr) {
         std::fprintf(stderr, "%s: no view could be created\n", program.c_str());
@@ -348,9 +329,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     if (opt.headless) director.set_draw_every_frame(opt.draw_every_frame);
     engine::FrameStats frame_stats;
     if (!opt.frame_stats.empty()) {
-#if LUMETTA_HAVE_GAME
         frame_stats.set_overlay_namer(open_overlays);
-#endif
         director.set_frame_stats(&frame_stats);
     }
     const bool scripted = !opt.script.empty();
@@ -445,9 +424,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
     engine::RenderTexture::wait_for_saves();
     director.reset();
-#if LUMETTA_HAVE_GAME
     app.reset();
-#endif
     engine::SettingsStore::reset_instance();
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
