@@ -10,7 +10,6 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/DirectorState.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -82,9 +81,9 @@ void BM_FrameWithTimersPendingNoneDue(benchmark::State& state) {
                                                [&fired](float) { ++fired; });
     }
     for (auto _ : state) d.step_frame();
-    if (fired != 0 || d.impl().scheduler.pending() != pending) {
+    if (fired != 0 || d.pending_timers() != pending) {
         state.SkipWithError(("timers fired or lost: " + std::to_string(fired) + " " +
-                             std::to_string(d.impl().scheduler.pending()))
+                             std::to_string(d.pending_timers()))
                                 .c_str());
     }
     state.counters["pending"] = double(pending);

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/DirectorState.h"
 #include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/detail/DirectorState.h"
 
 namespace engine {
 
@@ -141,6 +141,8 @@ void Director::set_frame_stats(FrameStats* stats) {
 }
 
 FrameStats* Director::frame_stats() const { return impl_->frame_stats; }
+
+std::size_t Director::pending_timers() const { return impl_->scheduler.pending(); }
 
 void Director::set_draw_every_frame(bool on) { impl_->draw_every_frame = on; }
 

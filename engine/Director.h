@@ -2,6 +2,7 @@
 // Runs one scene on a fixed-step clock. Owns the running scene, the event
 // dispatcher and the frame loop state; tests drive it with advance().
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -92,7 +93,10 @@ public:
     /// nodes removed from inside callbacks).
     void defer(std::function<void()> fn);
 
-    // Engine internals (scheduler, action manager, ...); see DirectorState.h.
+    /// How many one-shot timers wait to fire, in every scene.
+    std::size_t pending_timers() const;
+
+    // Engine internals (scheduler, action manager, ...); see detail/DirectorState.h.
     class Impl;
     Impl& impl();
 

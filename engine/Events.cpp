@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/DirectorState.h"
 #include "engine/Node.h"
+#include "engine/detail/DirectorState.h"
 
 namespace engine {
 

@@ -10,9 +10,9 @@
 
 #include "engine/Action.h"
 #include "engine/Director.h"
-#include "engine/DirectorState.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
+#include "engine/detail/DirectorState.h"
 
 namespace engine {
 

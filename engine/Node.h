@@ -25,7 +25,7 @@ namespace detail {
 /// node's entries without a lookup: the node's running actions and its
 /// places in the action manager, the update list and the scheduler. This is
 /// all the engine touches inside a node; only ActionManager, UpdateList and
-/// Scheduler change it, through NodeAccess (engine/NodeAccess.h).
+/// Scheduler change it, through NodeAccess (engine/detail/NodeAccess.h).
 struct NodeBookkeeping {
     struct RunningAction {
         std::unique_ptr<Action> action;
@@ -216,7 +216,7 @@ public:
     std::uint64_t id() const { return id_; }
 
 private:
-    // The engine's one way in, to bookkeeping_ alone (engine/NodeAccess.h).
+    // The engine's one way in, to bookkeeping_ alone (engine/detail/NodeAccess.h).
     friend struct detail::NodeAccess;
 
     /// Stops timers, actions and updates of this node and its subtree (the

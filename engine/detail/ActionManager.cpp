@@ -1,10 +1,10 @@
-#include "engine/ActionManager.h"
+#include "engine/detail/ActionManager.h"
 
 #include <algorithm>
 
 #include "engine/Action.h"
-#include "engine/DirectorState.h"
-#include "engine/NodeAccess.h"
+#include "engine/detail/DirectorState.h"
+#include "engine/detail/NodeAccess.h"
 
 namespace engine {
 

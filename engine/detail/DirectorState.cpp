@@ -1,4 +1,4 @@
-#include "engine/DirectorState.h"
+#include "engine/detail/DirectorState.h"
 
 #include "engine/Layer.h"
 #include "engine/Log.h"

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/ActionManager.h"
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Geometry.h"
-#include "engine/Scheduler.h"
-#include "engine/UpdateList.h"
+#include "engine/detail/ActionManager.h"
+#include "engine/detail/Scheduler.h"
+#include "engine/detail/UpdateList.h"
 
 namespace engine {
 

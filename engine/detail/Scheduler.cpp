@@ -1,9 +1,9 @@
-#include "engine/Scheduler.h"
+#include "engine/detail/Scheduler.h"
 
 #include <algorithm>
 
-#include "engine/DirectorState.h"
-#include "engine/NodeAccess.h"
+#include "engine/detail/DirectorState.h"
+#include "engine/detail/NodeAccess.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
-#include "engine/UpdateList.h"
+#include "engine/detail/UpdateList.h"
 
-#include "engine/DirectorState.h"
-#include "engine/NodeAccess.h"
+#include "engine/detail/DirectorState.h"
+#include "engine/detail/NodeAccess.h"
 
 namespace engine {
 

@@ -9,6 +9,8 @@
 
 Each project include ("folder/...") of each source file is checked against
 the folder it lives in; the engine's own text must not name the game either.
+The engine's internals (engine/detail/) are the engine's alone: nothing
+outside engine/ includes them, tests and benchmarks included.
 Usage: check_layers.py SOURCE_DIR [GAME_NAME...]
 """
 import pathlib
@@ -22,6 +24,8 @@ ALLOWED = {
     "start": {"engine", "app", "scenes", "start"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/', re.MULTILINE)
+INTERNAL = re.compile(r'^\s*#\s*include\s+"engine/detail/', re.MULTILINE)
+SOURCES = (".h", ".cpp")
 
 
 def main() -> int:
@@ -45,6 +49,15 @@ def main() -> int:
                     if name in lower:
                         line = lower[: lower.index(name)].count("\n") + 1
                         faults.append(f"{rel}:{line}: the engine names the game ('{name}')")
+    outside = ("app", "scenes", "start", "platform", "art", "tests", "bench", "fuzz")
+    for path in sorted(p for top in outside for p in (root / top).rglob("*")):
+        rel = path.relative_to(root)
+        if path.suffix not in SOURCES:
+            continue
+        text = path.read_text(encoding="utf-8", errors="replace")
+        for m in INTERNAL.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            faults.append(f"{rel}:{line}: includes the engine's internals (engine/detail/)")
     for f in faults:
         print(f)
     if not faults:
