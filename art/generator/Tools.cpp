@@ -5,6 +5,7 @@
 #include <random>
 
 #include "Gen.h"
+#include "Girl.h"
 
 namespace artgen {
 namespace {
@@ -484,37 +485,64 @@ void bubbles(cairo_t* cr, int w, int h, unsigned seed, int count, double rmin, d
     }
 }
 
+// Grey dust caught in the hair spa's hair: soft clumps and specks, only where
+// the hair is, a few pixels in from its outline, and never up to the picture's
+// own edges.
 void hair_dust(Ctx& c) {
     cairo_t* cr = c.cr;
-    design_space(c, 382.002869, 597.859009);
+    const double px = 382.002869, py = 597.859009;
+    design_space(c, px, py);
     cairo_push_group(cr);
+    girl::spa_hair(cr, girl::kSpa, 3);
+    cairo_pattern_t* hair = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    cairo_set_source(cr, hair);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+    const double in = 4;
+    for (int k = 0; k < 8; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, in * std::cos(k * M_PI / 4), in * std::sin(k * M_PI / 4));
+        cairo_set_source(cr, hair);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_pattern_t* inside = cairo_pop_group(cr);
+    cairo_pattern_destroy(hair);
+
+    cairo_push_group(cr);
+    const double margin = 34;  // clumps and specks keep clear of the picture's edges
     std::mt19937 rng(77);
-    std::uniform_real_distribution<double> X(95, 670), Y(340, 975), R(10, 28);
-    for (int k = 0; k < 160; ++k) {
+    std::uniform_real_distribution<double> X(px - c.w / 2.0 + margin, px + c.w / 2.0 - margin),
+        Y(py - c.h / 2.0 + margin, py + c.h / 2.0 - margin), R(10, 26), U(0, 1);
+    for (int k = 0; k < 190; ++k) {
         double x = X(rng), y = Y(rng), r = R(rng);
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0.62, 0.58, 0.55, 0.55);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.7, 0.67, 0.63, 0.62);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 0.66, 0.63, 0.6, 0.35);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.62, 0.58, 0.55, 0);
         cairo_set_source(cr, p);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     }
-    for (int k = 0; k < 260; ++k) {
-        cairo_arc(cr, X(rng), Y(rng), 2.2, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 0.45, 0.4, 0.36, 0.8);
+    for (int k = 0; k < 320; ++k) {
+        cairo_arc(cr, X(rng), Y(rng), 1.4 + U(rng) * 1.6, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.42, 0.38, 0.35, 0.85);
         cairo_fill(cr);
     }
-    // not on the face
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, 0, 0, 800, 741);
-    cairo_clip(cr);
-    ellipse(cr, 383, 585, 168, 215);
-    cairo_rectangle(cr, 321, 250, 124, 200);
-    cairo_fill(cr);
-    cairo_reset_clip(cr);
+    // a few fluffs: little grey curls of lint
+    for (int k = 0; k < 14; ++k) {
+        double x = X(rng), y = Y(rng), a = U(rng) * 2 * M_PI;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + 9 * std::cos(a), y + 9 * std::sin(a), x + 4, y + 10, x + 12, y + 6);
+        cairo_set_source_rgba(cr, 0.85, 0.83, 0.8, 0.8);
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+    }
     cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+    cairo_mask(cr, inside);
+    cairo_pattern_destroy(inside);
 }
 
 void red_star(Ctx& c) {
