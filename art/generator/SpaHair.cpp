@@ -6,6 +6,7 @@
 // shoulders. The shampoo's foam and the shower's drops sit on this hair, so it
 // reaches from the crown down past the shoulders on both sides.
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -31,10 +32,10 @@ Limb lock(const std::vector<LockPt>& pts) {
 
 // The long locks from the part down the sides, past the shoulders.
 const std::vector<LockPt> kLeftSide = {
-    {330, 976, 8},  {258, 944, 36}, {190, 880, 54}, {150, 792, 60}, {126, 690, 60}, {146, 600, 55},
+    {326, 972, 8},  {258, 944, 36}, {190, 880, 54}, {150, 792, 60}, {126, 690, 60}, {146, 600, 55},
     {128, 510, 50}, {112, 430, 46}, {128, 352, 40}, {150, 296, 24}, {140, 262, 3}};
 const std::vector<LockPt> kRightSide = {
-    {348, 976, 8},  {440, 955, 30}, {540, 926, 46}, {606, 860, 58}, {642, 766, 60}, {660, 660, 56},
+    {352, 974, 8},  {440, 955, 30}, {540, 926, 46}, {606, 860, 58}, {642, 766, 60}, {660, 660, 56},
     {638, 560, 52}, {628, 470, 48}, {646, 390, 42}, {630, 316, 26}, {604, 268, 3}};
 // Their ends, flaring out below the long locks.
 const std::vector<LockPt> kLeftTail = {{140, 620, 28}, {106, 530, 38}, {90, 450, 38},
@@ -79,12 +80,13 @@ void body_front(cairo_t* cr, const Face& f) {
     }
 }
 
-// Lines along a lock, at `at` of its half-width from the centre (-1 to 1),
-// from its second point to its second last.
-void strand(cairo_t* cr, const Limb& l, double at) {
+// A line along a lock, at `at` of its half-width from the centre (-1 to 1),
+// through its points i0 to i1 (by default its second to its second last).
+void strand(cairo_t* cr, const Limb& l, double at, std::size_t i0 = 1, std::size_t i1 = 0) {
     std::vector<Pt> p;
     const std::size_t n = l.c.size();
-    for (std::size_t i = 1; i + 1 < n; ++i) {
+    if (i1 == 0 || i1 > n - 2) i1 = n - 2;
+    for (std::size_t i = std::max<std::size_t>(i0, 1); i <= i1; ++i) {
         const Pt t = unit(l.c[i + 1] - l.c[i - 1]);
         p.push_back(l.c[i] + Pt{-t.y, t.x} * (l.r[i] * at));
     }
@@ -113,8 +115,10 @@ struct SpaHair {
         cairo_pattern_destroy(p);
     }
 
-    // A lock with its outline, its shading from crown to tip and its strands.
-    void paint(const Limb& l, std::vector<double> strands) {
+    // A lock with its outline, its shading from crown to tip, its strands and
+    // the wet gloss along it between points `gloss_from` and `gloss_to`.
+    void paint(const Limb& l, std::vector<double> strands, std::size_t gloss_from = 0,
+               std::size_t gloss_to = 0) {
         cairo_new_path(cr);
         limb_path(cr, l);
         outline_and_fill(lighter(c, 0.22), darker(c, 0.12), 990, 280);
@@ -133,6 +137,18 @@ struct SpaHair {
         set(cr, lighter(c, 0.45), 0.35);
         cairo_set_line_width(cr, lw * 0.8);
         cairo_stroke(cr);
+        if (gloss_to > gloss_from) {
+            cairo_new_path(cr);
+            strand(cr, l, 0.18, gloss_from, gloss_to);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.2);
+            cairo_set_line_width(cr, lw * 3.4);
+            cairo_stroke(cr);
+            cairo_new_path(cr);
+            strand(cr, l, 0.18, gloss_from, gloss_to);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
+            cairo_set_line_width(cr, lw * 1.1);
+            cairo_stroke(cr);
+        }
         cairo_restore(cr);
     }
 
@@ -195,47 +211,20 @@ struct SpaHair {
     // The fringe: soft pointed locks combed from the part across the forehead,
     // each leaning away from the part.
     void fringe() {
-        for (const auto& l : kFringe) paint(lock(l), {-0.3, 0.3});
-    }
-
-    // A soft ring of shine round the crown, on what is drawn already.
-    void shine() {
-        cairo_save(cr);
-        cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
-        cairo_new_path(cr);
-        cairo_move_to(cr, 190, 880);
-        cairo_curve_to(cr, 260, 950, 480, 960, 590, 870);
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.3);
-        cairo_set_line_width(cr, lw * 5);
-        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        const double dash[2] = {34, 22};
-        cairo_set_dash(cr, dash, 2, 8);
-        cairo_stroke(cr);
-        cairo_set_dash(cr, nullptr, 0, 0);
-        // wet gloss down the long locks
-        for (int side : {-1, 1}) {
-            const double x = side < 0 ? 128 : 640;
-            cairo_move_to(cr, x + side * 4, 760);
-            cairo_curve_to(cr, x + side * 12, 690, x + side * 8, 620, x - side * 2, 560);
-        }
-        cairo_set_source_rgba(cr, 1, 1, 1, 0.22);
-        cairo_set_line_width(cr, lw * 3.5);
-        cairo_stroke(cr);
-        cairo_restore(cr);
+        for (const auto& l : kFringe) paint(lock(l), {-0.3, 0.3}, 1, 2);
     }
 
     void draw() {
         cairo_push_group(cr);
         back();
-        paint(lock(kRightTail), {-0.2, 0.3});
-        paint(lock(kLeftTail), {-0.3, 0.2});
-        paint(lock(kRightSide), {-0.45, 0.05, 0.5});
-        paint(lock(kLeftSide), {-0.5, -0.05, 0.45});
-        paint(lock(kRightFront), {-0.35, 0.3});
-        paint(lock(kLeftFront), {-0.3, 0.35});
+        paint(lock(kRightTail), {-0.2, 0.3}, 2, 3);
+        paint(lock(kLeftTail), {-0.3, 0.2}, 2, 3);
+        paint(lock(kRightSide), {-0.45, 0.05, 0.5}, 1, 3);
+        paint(lock(kLeftSide), {-0.5, -0.05, 0.45}, 1, 3);
+        paint(lock(kRightFront), {-0.35, 0.3}, 3, 5);
+        paint(lock(kLeftFront), {-0.3, 0.35}, 3, 5);
         clear_face_below(785);
         fringe();
-        shine();
         clear_face_below(733, true);
         cairo_pop_group_to_source(cr);
         cairo_paint(cr);

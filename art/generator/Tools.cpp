@@ -1,8 +1,11 @@
 // Salon tools, targets and effects, and the particle textures.
 // Tool images put their working tip where the scenes put the tip target.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "Gen.h"
 #include "Girl.h"
@@ -461,6 +464,42 @@ void water_drop(Ctx& c) {
     shine(cr, cx - 5, 30, 3.5, 6, 0.9);
 }
 
+// A soft heap of creamy lather filling most of a w x h canvas: overlapping
+// puffs with one pale outline round them all.
+void lather(cairo_t* cr, int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    const double cx = w / 2.0, cy = h / 2.0 + h * 0.04;
+    std::vector<std::array<double, 3>> puffs;
+    for (int k = 0; k < 9; ++k) {
+        const double a = k * 2 * M_PI / 9 + U(rng) * 0.4;
+        const double r = std::min(w, h) * (0.17 + 0.06 * U(rng));
+        puffs.push_back({cx + std::cos(a) * (w / 2.0 - r - 4) * 0.78,
+                         cy + std::sin(a) * (h / 2.0 - r - 4) * 0.7, r});
+    }
+    puffs.push_back({cx, cy, std::min(w, h) * 0.3});
+    auto path = [&] {
+        cairo_new_path(cr);
+        for (const auto& p : puffs) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p[0], p[1], p[2], 0, 2 * M_PI);
+        }
+    };
+    path();
+    cairo_set_source_rgba(cr, 0.62, 0.74, 0.9, 0.9);
+    cairo_set_line_width(cr, 2.6);
+    cairo_stroke(cr);
+    path();
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - w * 0.12, cy - h * 0.15, 2, cx, cy, w * 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.88, 0.93, 1, 1);
+    cairo_set_source(cr, p);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 void bubbles(cairo_t* cr, int w, int h, unsigned seed, int count, double rmin, double rmax) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> U(0, 1);
@@ -545,6 +584,32 @@ void hair_dust(Ctx& c) {
     cairo_pattern_destroy(inside);
 }
 
+// The dryer's air: a curl of white (tinted warm by its effect) that thickens
+// and brightens from its inner end outwards, with a soft glow round it.
+void air_swirl(Ctx& c) {
+    cairo_t* cr = c.cr;
+    centre_space(c);
+    const double r_max = c.w * 0.36;
+    const int steps = 48;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < steps; ++i) {
+            const double t0 = static_cast<double>(i) / steps, t1 = (i + 1.0) / steps;
+            auto at = [&](double t) {
+                const double a = t * 1.4 * 2 * M_PI, r = r_max * (0.2 + 0.8 * t);
+                return girl::Pt{r * std::cos(a), r * std::sin(a)};
+            };
+            const girl::Pt a = at(t0), b = at(t1);
+            cairo_move_to(cr, a.x, a.y);
+            cairo_line_to(cr, b.x, b.y);
+            const double w = (pass == 0 ? 2.6 : 1.0) * (1.6 + 3.2 * t0);
+            cairo_set_line_width(cr, w);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_source_rgba(cr, 1, 1, 1, (pass == 0 ? 0.22 : 1.0) * (0.25 + 0.75 * t0));
+            cairo_stroke(cr);
+        }
+    }
+}
+
 void red_star(Ctx& c) {
     star_path(c.cr, c.w / 2.0, c.h / 2.0 + 2, c.w * 0.48, c.w * 0.2, 5);
     of(c.cr, hex(0xff3048), 1.2, hex(0x9a1020));
@@ -614,9 +679,16 @@ void register_tools() {
     add("Nail-Cutter-Use.png", [](Ctx& c) { nail_cutter(c, false); });
     add("Nail-Cutter-Penal.png", [](Ctx& c) { nail_cutter(c, true); });
     add("Water_Drop.png", water_drop);
-    add("Foam.png", [](Ctx& c) { bubbles(c.cr, c.w, c.h, 3, 16, 8, 17); });
-    add("Shampoo-on-Hand.png", [](Ctx& c) { bubbles(c.cr, c.w, c.h, 4, 34, 8, 20); });
+    add("Foam.png", [](Ctx& c) {
+        lather(c.cr, c.w, c.h, 3);
+        bubbles(c.cr, c.w, c.h, 8, 12, 4, 11);
+    });
+    add("Shampoo-on-Hand.png", [](Ctx& c) {
+        lather(c.cr, c.w, c.h, 4);
+        bubbles(c.cr, c.w, c.h, 4, 18, 5, 14);
+    });
     add("Hair-Dust.png", hair_dust);
+    add("fx_swirl.png", air_swirl);
     add("1471709227_Star Red.png", red_star);
     add("fx_star.png", [](Ctx& c) { fx(c, 0); });
     add("fx_dot.png", [](Ctx& c) { fx(c, 1); });
