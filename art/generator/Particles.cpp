@@ -100,9 +100,9 @@ std::map<std::string, Effect> effects() {
         e.rot_start_var = 180;
         e.rot_end = -300;
         e.rot_end_var = 120;
-        e.start = {1.0, 0.62, 0.36, 0.95};
+        e.start = {1.0, 0.8, 0.55, 1.0};
         e.start_var = {0, 0.12, 0.12, 0};
-        e.finish = {1.0, 0.45, 0.62, 0};
+        e.finish = {1.0, 0.6, 0.72, 0};
         e.blend_dst = 771;
         e.texture = "fx_swirl.png";
         m["Drayer.plist"] = e;

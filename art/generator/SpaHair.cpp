@@ -165,6 +165,20 @@ struct SpaHair {
         cairo_new_path(cr);
         spline(cr, mass, true);
         outline_and_fill(darker(c, 0.2), darker(c, 0.45), 990, 300);
+        // a few strands down the hair that shows beside the neck
+        cairo_save(cr);
+        spline(cr, mass, true);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        for (double x : {262.0, 296.0, 470.0, 506.0}) {
+            const double lean = x < f.cx ? -10 : 10;
+            cairo_move_to(cr, x, 560);
+            cairo_curve_to(cr, x + lean, 470, x - lean, 400, x + lean * 0.5, 310);
+        }
+        set(cr, darker(c, 0.6), 0.5);
+        cairo_set_line_width(cr, lw * 0.9);
+        cairo_stroke(cr);
+        cairo_restore(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         fill_head(cr, f);
         cairo_new_path(cr);
