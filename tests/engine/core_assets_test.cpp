@@ -453,4 +453,37 @@ TEST_F(Assets, LogLevelsFilterAndTheSinkSeesFormattedLines) {
     EXPECT_EQ(logged[1].second.size(), 602u);  // long lines are not cut
 }
 
+// Text from outside (a script line, a file name, the environment) reaches the
+// terminal with its control bytes written out, so that it cannot retitle the
+// window or move the cursor; readable text, in any script, passes as it is.
+TEST_F(Assets, LoggedTextFromOutsideHasItsControlBytesEscaped) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain text, caf\xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x92\x85",
+         "plain text, caf\xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x92\x85"},
+        {"title \x1b]0;owned\x07 here", "title \\x1b]0;owned\\x07 here"},
+        {"two\nlines\r\ttab", "two\\nlines\\r\\ttab"},
+        {"del \x7f nul " + std::string(1, '\0'), "del \\x7f nul \\x00"},
+        {"c1 csi \xc2\x9b"
+         "2J",
+         "c1 csi \\xc2\\x9b2J"},  // U+009B, a CSI
+        {"raw \x9b"
+         "2J \xff \xc3",
+         "raw \\x9b2J \\xff \\xc3"},  // broken UTF-8
+        {"overlong \xc0\xaf \xed\xa0\x80", "overlong \\xc0\\xaf \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(log::printable(c.in), c.out);
+        EXPECT_EQ(log::is_printable(c.in), c.in == c.out);
+        logged.clear();
+        log::warning("script line 3: %s", c.in.c_str());
+        ASSERT_EQ(logged.size(), 1u);
+        // (a NUL ends the formatted argument)
+        EXPECT_EQ(logged[0].second,
+                  "script line 3: " + log::printable(c.in.substr(0, c.in.find('\0'))));
+    }
+}
+
 }  // namespace
