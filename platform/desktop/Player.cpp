@@ -170,16 +170,21 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         return 0;
     }
 
-    std::vector<ScriptCommand> script;
+    // The script is read whole and checked before anything plays, then
+    // played as it is read: its commands are never all held at once.
+    std::string script_text;
     if (!opt.script.empty()) {
-        std::string text, why;
-        if (!engine::FileUtils::read_file(opt.script, text, engine::FileKind::Script, &why)) {
-            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(), why.c_str());
+        std::string why;
+        if (!engine::FileUtils::read_file(opt.script, script_text, engine::FileKind::Script,
+                                          &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(),
+                         engine::log::printable(why).c_str());
             return kExitUsage;
         }
-        if (!parse_script(text, script, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(),
-                         error.c_str());
+        if (!check_script(script_text, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(),
+                         engine::log::printable(opt.script).c_str(),
+                         engine::log::printable(error).c_str());
             return kExitUsage;
         }
     }
@@ -302,7 +307,9 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
     host.background = background;
     host.foreground = foreground;
-    ScriptRunner runner(std::move(script), director.animation_interval());
+    ScriptReader script_reader(script_text);
+    ScriptRunner runner([&script_reader](ScriptCommand& c) { return script_reader.next(c); },
+                        director.animation_interval());
     Recorder recorder;
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {

@@ -627,60 +627,6 @@ const std::vector<std::string>& all_screens() {
     return screens;
 }
 
-std::string format_command(const ScriptCommand& c) {
-    char text[160];
-    const char* second = c.finger == 1 ? "2" : "";
-    auto point = [&](const char* name) {
-        std::snprintf(text, sizeof text, "%s%s %.2f %.2f", name, second, double(c.from.x),
-                      double(c.from.y));
-    };
-    switch (c.kind) {
-        case ScriptCommand::Tap:
-            point("tap");
-            break;
-        case ScriptCommand::Down:
-            point("down");
-            break;
-        case ScriptCommand::Move:
-            point("move");
-            break;
-        case ScriptCommand::Up:
-            point("up");
-            break;
-        case ScriptCommand::Cancel:
-            point("cancel");
-            break;
-        case ScriptCommand::Drag:
-            std::snprintf(text, sizeof text, "drag %.2f %.2f %.2f %.2f %d", double(c.from.x),
-                          double(c.from.y), double(c.to.x), double(c.to.y), c.steps);
-            break;
-        case ScriptCommand::Back:
-            return "back";
-        case ScriptCommand::Background:
-            return "background";
-        case ScriptCommand::Foreground:
-            return "foreground";
-        case ScriptCommand::Wait:
-            std::snprintf(text, sizeof text, "wait %.6f", c.seconds);
-            break;
-        case ScriptCommand::Shot:
-            return "shot " + c.file;
-        case ScriptCommand::Seed:
-            return "seed " + std::to_string(c.seed);
-        case ScriptCommand::Quit:
-            return "quit";
-    }
-    return text;
-}
-
-std::string format_script(const Commands& commands, const std::string& header) {
-    std::string out;
-    std::stringstream in(header);
-    for (std::string line; std::getline(in, line);) out += "# " + line + "\n";
-    for (const auto& c : commands) out += format_command(c) + "\n";
-    return out;
-}
-
 MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay,
                              MonkeyStats& stats,
                              const std::function<void(const ScriptCommand&)>& on_command) {

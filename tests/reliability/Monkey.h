@@ -93,10 +93,9 @@ std::size_t rss_bound_mb(const MonkeyOptions& options);
 /// This process's resident memory in bytes (0 when unknown).
 std::size_t resident_bytes();
 
-/// One command as a script line (no newline).
-std::string format_command(const desktop::ScriptCommand& c);
-/// A whole script, with `header` as leading comment lines.
-std::string format_script(const Commands& commands, const std::string& header);
+/// Scripts are written by the desktop player's one script writer.
+using desktop::format_command;
+using desktop::format_script;
 
 /// Plays in this process. `on_command` sees every command before it runs
 /// (generated runs stream them out this way). With `replay` non-null the
