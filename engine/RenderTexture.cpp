@@ -409,6 +409,12 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
         if (done) done(false);
         return;
     }
+    if (!FileUtils::instance().data_folder_usable()) {
+        log::error("cannot save the picture '%s': no data folder to save it in", file_name.c_str());
+        Trace::instance().event("picture", {{"file", file_name}, {"ok", false}});
+        if (done) done(false);
+        return;
+    }
     auto job = std::make_shared<SaveJob>();
     job->file = file_name;
     job->path = FileUtils::instance().writable_path() + file_name;

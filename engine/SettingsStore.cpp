@@ -43,17 +43,16 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string base_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 SettingsStore* SettingsStore::instance() {
     auto& slot = instance_slot();
-    if (!slot)
-        slot = std::make_unique<SettingsStore>(FileUtils::instance().writable_path() + kFileName);
+    if (!slot) {
+        // No data folder of the game's own: the settings live for this run only.
+        FileUtils& files = FileUtils::instance();
+        slot = std::make_unique<SettingsStore>(
+            files.data_folder_usable() ? files.writable_path() + kFileName : std::string());
+    }
     return slot.get();
 }
 
@@ -130,8 +129,9 @@ std::string SettingsStore::serialize(const std::map<std::string, int>& values) {
 
 void SettingsStore::load() {
     values_.clear();
+    if (path_.empty()) return;
     // Temporary files of flushes cut short by a crash.
-    FileUtils::remove_stale_temp_files(folder_of(path_), base_of(path_));
+    FileUtils::remove_stale_temp_files(folder_of(path_));
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) return;  // first run
     if (!S_ISREG(st.st_mode)) {
@@ -160,6 +160,10 @@ void SettingsStore::load() {
 }
 
 bool SettingsStore::flush() {
+    if (path_.empty()) {  // no data folder (said once at start-up)
+        Trace::instance().event("flush", {{"ok", false}});
+        return false;
+    }
     std::string why;
     const bool ok = FileUtils::write_file_atomic(path_, serialize(values_), &why);
     if (!ok) log::error("settings: %s", why.c_str());

@@ -16,6 +16,8 @@ public:
     /// Drops the process-wide store (tests; next instance() reloads).
     static void reset_instance();
 
+    /// A store kept in `file_path`; an empty path keeps the values for this
+    /// run only (no data folder to save them in): flush() then fails.
     explicit SettingsStore(std::string file_path);
 
     int get_integer(const std::string& key, int default_value = 0) const;

@@ -203,7 +203,8 @@ TEST_F(MediaSettings, AFolderInTheSettingsPlaceIsReportedAndLeftAlone) {
     EXPECT_TRUE(fs::is_directory(path + "/inner"));
     store.set_integer("temp", 1);
     EXPECT_FALSE(store.flush());
-    EXPECT_NE(warnings.back().find("cannot rename"), std::string::npos) << warnings.back();
+    EXPECT_NE(warnings.back().find("it is a folder, not a file"), std::string::npos)
+        << warnings.back();
     EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
