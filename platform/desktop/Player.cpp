@@ -38,6 +38,7 @@
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScreenOverlays.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/ScriptShots.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
 #include "start/AppDelegate.h"
@@ -46,14 +47,14 @@ namespace desktop {
 
 namespace {
 
-// Writes the frame on screen as a PNG. A window reads back only the frames
-// it saves: it draws the current state once more and keeps that one.
-bool save_frame(const std::string& file, WindowView* window, std::string* why) {
+// The frame on screen, upright. A window reads back only the frames it
+// saves: it draws the current state once more and keeps that one.
+engine::Image read_frame(WindowView* window, std::string* why) {
     engine::Director& director = engine::Director::instance();
     engine::View* view = director.view();
     if (view == nullptr) {
         *why = "no view";
-        return false;
+        return {};
     }
     if (window != nullptr) {
         window->set_keep_frames(true);
@@ -62,21 +63,27 @@ bool save_frame(const std::string& file, WindowView* window, std::string* why) {
     } else if (!director.draws_every_frame()) {
         director.draw_frame();
     }
-    const engine::Image img = view->read_frame();
-    if (img.empty()) {
-        *why = "the view gave no frame";
-        return false;
-    }
-    return img.save_png(file, why);
+    engine::Image img = view->read_frame();
+    if (img.empty()) *why = "the view gave no frame";
+    return img;
+}
+
+// Writes the frame on screen as a PNG.
+bool save_frame(const std::string& file, WindowView* window, std::string* why) {
+    const engine::Image img = read_frame(window, why);
+    return !img.empty() && img.save_png(file, why);
 }
 
 class DirectorScriptHost : public DirectorInput {
 public:
     WindowView* window = nullptr;
     bool quit_requested = false;
-    bool failed = false;
-    /// Where the script's shots go (created with the first one).
-    std::string shots_dir;
+    /// A shot could not be written (the run fails with kExitFailure).
+    bool shot_failed = false;
+    /// The shots passed their budget: the run stopped (kExitUsage).
+    bool shots_over_budget = false;
+    /// Where the script's shots go (the folder is made at the first one).
+    ScriptShots* shots = nullptr;
     std::function<void()> background, foreground;
 
     void enter_background() override {
@@ -90,33 +97,25 @@ public:
     /// The script sent the game to the background (and goes on playing).
     bool backgrounded = false;
     void screenshot(const std::string& file, int line) override {
-        // The parser let only bare names through; the shots folder is ours.
-        std::error_code ec;
-        if (!shots_ready_) {
-            std::filesystem::create_directories(shots_dir, ec);
-            engine::FileUtils::remove_stale_temp_files(shots_dir);
-            shots_ready_ = true;
-        }
-        const std::string path = (std::filesystem::path(shots_dir) / file).string();
+        // The reader let only bare names through; the shots folder is ours.
         std::string why;
-        if (!save_frame(path, window, &why)) {
-            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(),
-                               why.c_str());
+        const engine::Image frame = read_frame(window, &why);
+        const ScriptShots::Result result =
+            frame.empty() ? ScriptShots::Result::Failed : shots->save(file, frame, why);
+        if (result == ScriptShots::Result::Written) return;
+        const std::string path = (std::filesystem::path(shots->folder()) / file).string();
+        engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(),
+                           why.c_str());
+        if (result == ScriptShots::Result::OverBudget) {
+            shots_over_budget = true;
+            quit_requested = true;
+        } else {
+            shot_failed = true;
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
-
-private:
-    bool shots_ready_ = false;
 };
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 std::string executable_dir() {
     char* base = SDL_GetBasePath();
@@ -157,7 +156,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {
-        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(),
+        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), engine::log::printable(error).c_str(),
                      usage(program).c_str());
         return kExitUsage;
     }
@@ -173,6 +172,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     // The script is read whole and checked before anything plays, then
     // played as it is read: its commands are never all held at once.
     std::string script_text;
+    std::vector<std::string> shot_names;
     if (!opt.script.empty()) {
         std::string why;
         if (!engine::FileUtils::read_file(opt.script, script_text, engine::FileKind::Script,
@@ -181,7 +181,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
                          engine::log::printable(why).c_str());
             return kExitUsage;
         }
-        if (!check_script(script_text, error)) {
+        if (!check_script(script_text, error, &shot_names)) {
             std::fprintf(stderr, "%s: %s: %s\n", program.c_str(),
                          engine::log::printable(opt.script).c_str(),
                          engine::log::printable(error).c_str());
@@ -201,17 +201,50 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
     if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
         std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n",
-                     program.c_str(), problem.c_str());
+                     program.c_str(), engine::log::printable(problem).c_str());
         return kExitUsage;
     }
     files.set_asset_dirs({assets});
     if (!opt.data_dir.empty()) files.set_writable_path(opt.data_dir);
-    // A data folder that cannot be made is reported here, once, before play.
+    // A data folder that cannot be made, or is refused, is reported here,
+    // once, before play.
     const std::string data_dir = files.writable_path();
+    const bool data_dir_usable = files.data_folder_usable();
+
+    // Every output is checked before any frame: a file is written (replaced
+    // whole, or as the game goes for the trace and the recording), anything
+    // else standing at its path is refused.
+    auto refuse = [&program](const std::string& why) {
+        std::fprintf(stderr, "%s: %s\n", program.c_str(), engine::log::printable(why).c_str());
+        return kExitUsage;
+    };
+    const std::pair<const std::string*, const char*> outputs[] = {
+        {&opt.screenshot, "screenshot"},
+        {&opt.frame_stats, "frame figures"},
+        {&opt.dump_scene, "scene dump"},
+        {&opt.trace, "trace"},
+        {&opt.record, "recording"}};
+    for (const auto& [path, what] : outputs) {
+        std::string why;
+        if (!path->empty() && !engine::FileUtils::check_output(*path, &why))
+            return refuse(std::string("cannot write the ") + what + ": " + why);
+    }
+    // The shots go into the folder given, or the data folder's own.
+    if (!shot_names.empty() && opt.shots.empty() && !data_dir_usable)
+        return refuse(
+            "the script takes shots and there is no data folder for them (give one "
+            "with --shots DIR)");
+    ScriptShots shots(!opt.shots.empty() ? opt.shots : data_dir + "shots", opt.shots.empty());
+    for (const std::string& name : shot_names) {
+        std::string why;
+        if (!shots.check(name, why)) return refuse(why);
+    }
+
     if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
     if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
-        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(),
-                     opt.trace.c_str());
+        std::fprintf(stderr, "%s: cannot write the trace '%s': %s\n", program.c_str(),
+                     engine::log::printable(opt.trace).c_str(),
+                     engine::log::printable(engine::Trace::instance().write_error()).c_str());
         return kExitUsage;
     }
 
@@ -304,7 +337,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     }
     DirectorScriptHost host;
     host.window = window;
-    host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
+    host.shots = &shots;
     host.background = background;
     host.foreground = foreground;
     ScriptReader script_reader(script_text);
@@ -314,7 +347,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     if (!opt.record.empty() && exit_code == 0 &&
         !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
         std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(),
-                     opt.record.c_str(), recorder.write_error().c_str());
+                     engine::log::printable(opt.record).c_str(),
+                     engine::log::printable(recorder.write_error()).c_str());
         exit_code = kExitUsage;
         quit = true;
     }
@@ -396,6 +430,8 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         pace();
     }
 
+    if (host.shots_over_budget) exit_code = kExitUsage;
+    if (host.shot_failed && exit_code == 0) exit_code = kExitFailure;
     std::string why;
     if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window, &why)) {
         engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(),
@@ -405,9 +441,10 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     if (!opt.dump_scene.empty()) {
         engine::Scene* scene = director.running_scene();
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
-        if (!write_text(opt.dump_scene, json)) {
-            engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
-            exit_code = kExitFailure;
+        if (!engine::FileUtils::write_file_atomic(opt.dump_scene, json, &why)) {
+            engine::log::error("cannot write the scene dump '%s': %s", opt.dump_scene.c_str(),
+                               why.c_str());
+            if (exit_code == 0) exit_code = kExitFailure;
         }
     }
     if (!opt.frame_stats.empty()) {

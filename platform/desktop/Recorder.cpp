@@ -1,8 +1,11 @@
 #include "platform/desktop/Recorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/View.h"
 #include "platform/desktop/DesktopInput.h"
@@ -28,11 +31,15 @@ Recorder::~Recorder() {
 bool Recorder::open(const std::string& path, double frame_interval,
                     std::optional<std::uint32_t> seed) {
     if (file_ != nullptr) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = nullptr;
     path_ = path;
     write_error_.clear();
+    const int fd = engine::FileUtils::open_output(path, &write_error_);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         write_error_ = std::strerror(errno);
+        ::close(fd);
         return false;
     }
     interval_ = frame_interval > 0 ? frame_interval : 1.0 / 60.0;

@@ -181,11 +181,12 @@ bool parse_script(std::string_view text, std::vector<ScriptCommand>& out, std::s
     return true;
 }
 
-bool check_script(std::string_view text, std::string& error, std::size_t* shots) {
+bool check_script(std::string_view text, std::string& error, std::vector<std::string>* shots) {
     ScriptReader reader(text);
+    if (shots != nullptr) shots->clear();
     for (ScriptCommand c; reader.next(c);) {
+        if (c.kind == ScriptCommand::Shot && shots != nullptr) shots->push_back(std::move(c.file));
     }
-    if (shots != nullptr) *shots = reader.shots();
     if (!reader.error().empty()) {
         error = reader.error();
         return false;

@@ -79,8 +79,9 @@ private:
 /// malformed line (see ScriptReader::next).
 bool parse_script(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
 /// Reads a whole script without keeping its commands: what parse_script
-/// would say, and (when given) how many shots it takes.
-bool check_script(std::string_view text, std::string& error, std::size_t* shots = nullptr);
+/// would say, and (when given) the names of the shots it takes, in order.
+bool check_script(std::string_view text, std::string& error,
+                  std::vector<std::string>* shots = nullptr);
 /// A file name with no folder in it: not empty, at most 255 bytes, no '/',
 /// not "." or "..", and only printable characters (no control bytes, no
 /// broken UTF-8), so that it prints as it is; no space or '#' either, so

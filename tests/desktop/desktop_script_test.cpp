@@ -3,9 +3,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -18,6 +21,7 @@
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/ScriptShots.h"
 #include "tests/support/EngineHarness.h"
 
 using desktop::ScriptCommand;
@@ -209,13 +213,54 @@ TEST(DesktopScript, AReaderGivesTheCommandsOneByOneAndCapsTheShots) {
     for (std::size_t i = 0; i <= desktop::kMaxScriptShots; ++i)
         many += "shot s" + std::to_string(i) + ".png\n";
     std::string error;
-    std::size_t shots = 0;
+    std::vector<std::string> shots;
     EXPECT_FALSE(desktop::check_script(many, error, &shots));
     EXPECT_EQ(error, "line " + std::to_string(desktop::kMaxScriptShots + 1) + ": more than " +
                          std::to_string(desktop::kMaxScriptShots) + " shots in one script");
     many.erase(many.rfind("shot"));
     EXPECT_TRUE(desktop::check_script(many, error, &shots)) << error;
-    EXPECT_EQ(shots, desktop::kMaxScriptShots);
+    ASSERT_EQ(shots.size(), desktop::kMaxScriptShots);
+    EXPECT_EQ(shots.back(), "s" + std::to_string(desktop::kMaxScriptShots - 1) + ".png");
+}
+
+// A script's shots go into one folder under one budget of bytes: a shot that
+// would pass it is not written (and the run stops); one that cannot be
+// written is said so; what stands in the way is refused before the run.
+TEST(DesktopScriptShots, ShotsStayInTheirFolderAndUnderTheirBudget) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "lumetta-shots-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    engine::Image noise;
+    noise.width = noise.height = 64;
+    std::uint32_t x = 7;
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        x = x * 1664525u + 1013904223u;
+        noise.pixels.push_back(static_cast<std::uint8_t>(x >> 24));
+    }
+    std::string png;
+    ASSERT_TRUE(noise.encode_png(png));
+    desktop::ScriptShots shots(dir + "/shots", true, 2 * png.size() + png.size() / 2);
+    std::string why;
+    EXPECT_TRUE(shots.check("a.png", why)) << why;  // the folder is made at the first shot
+    EXPECT_EQ(shots.save("a.png", noise, why), desktop::ScriptShots::Result::Written) << why;
+    EXPECT_EQ(shots.save("b.png", noise, why), desktop::ScriptShots::Result::Written) << why;
+    EXPECT_EQ(shots.save("c.png", noise, why), desktop::ScriptShots::Result::OverBudget);
+    EXPECT_NE(why.find("the shots would take more than"), std::string::npos) << why;
+    EXPECT_EQ(shots.bytes_written(), 2 * png.size());
+    EXPECT_TRUE(fs::exists(dir + "/shots/b.png"));
+    EXPECT_FALSE(fs::exists(dir + "/shots/c.png"));
+
+    ASSERT_EQ(::mkfifo((dir + "/shots/pipe.png").c_str(), 0644), 0);
+    EXPECT_FALSE(shots.check("pipe.png", why));
+    EXPECT_NE(why.find("pipe.png': it is a pipe (FIFO), not a file"), std::string::npos) << why;
+    std::ofstream(dir + "/file") << "x";
+    desktop::ScriptShots under_a_file(dir + "/file", false);
+    EXPECT_FALSE(under_a_file.check("a.png", why));
+    EXPECT_NE(why.find("'" + dir + "/file': it is a file, not a folder"), std::string::npos) << why;
+    desktop::ScriptShots nowhere(dir + "/file/sub", false);
+    EXPECT_EQ(nowhere.save("a.png", noise, why), desktop::ScriptShots::Result::Failed);
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+    fs::remove_all(dir);
 }
 
 class RecordingHost : public desktop::ScriptHost {
