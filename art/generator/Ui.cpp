@@ -814,7 +814,7 @@ void side_panel(Ctx& c) {
     }
     // the well: sunk into the tray, lit from below, a soft shade at its top
     rounded_rect(cr, well_x0, well_y0, well_x1 - well_x0, well_y1 - well_y0, 26);
-    fill_vgrad(cr, well_y0, well_y1, hex(0xfbf2ff), hex(0xfff8fc));
+    fill_vgrad(cr, well_y0, well_y1, hex(0xf6ecff), hex(0xfdf3fa));
     cairo_save(cr);
     cairo_clip_preserve(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(well_x0, 0, well_x0 + 14, 0);
