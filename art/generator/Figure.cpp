@@ -467,7 +467,7 @@ double foot_ground(int side) { return foot_point(side, 62, 0).y + 1; }
 Pt elbow(int side) {
     // the hanging arm bends a little; the raised one is held out from her side,
     // its forearm turned up towards the viewer
-    return side < 0 ? Pt{cx - 67.0, 664} : Pt{cx + 90.0, 672};
+    return side < 0 ? Pt{cx - 67.0, 664} : Pt{cx + 101.0, 682};
 }
 
 void fill_figure_front(cairo_t* cr) { fill_pieces(cr, false, 0); }
