@@ -92,16 +92,59 @@ void towel(Ctx& c) {
     cairo_stroke(cr);
 }
 
-// The masks' upper edge (design y), just under the towel. The dirt keeps
-// below it too, so the mask covers it all.
-constexpr double kMaskTop = 775;
+// The mask's opening round the mouth: the lips' own shape with room all round,
+// so that the whole of both lips stays bare.
+void mouth_opening(cairo_t* cr) {
+    const double x = kSpa.lips_x, y = kSpa.lips_y;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x - 62, y + 4);
+    cairo_curve_to(cr, x - 58, y + 26, x - 30, y + 36, x, y + 34);
+    cairo_curve_to(cr, x + 30, y + 36, x + 58, y + 26, x + 62, y + 4);
+    cairo_curve_to(cr, x + 58, y - 24, x + 30, y - 38, x, y - 38);
+    cairo_curve_to(cr, x - 30, y - 38, x - 58, y - 24, x - 62, y + 4);
+    cairo_close_path(cr);
+}
 
-void face_region(cairo_t* cr, double top) {
+// Where a mask spreads on the face under the towel: the whole face inside its
+// outline, up to the towel's lower edge and round its side flaps (both outlines
+// left showing), so that no skin is left bare at the temples. The dirt keeps
+// inside it too, so the mask covers it all.
+void face_region(cairo_t* cr, double drop) {
     const Face& f = kSpa;
-    cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
+    const double cx = f.cx;
+    // below the towel's lower edge (its curve, lowered by `drop` to meet its outline)
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 300, -100);
+    cairo_line_to(cr, cx + 300, -100);
+    cairo_line_to(cr, cx + 300, 800 - drop);
+    cairo_line_to(cr, cx + 218, 800 - drop);
+    cairo_curve_to(cr, cx + 150, 760 - drop, cx - 150, 760 - drop, cx - 218, 800 - drop);
+    cairo_line_to(cr, cx - 300, 800 - drop);
+    cairo_close_path(cr);
     cairo_clip(cr);
-    ellipse(cr, f.cx, (f.crown_y + f.chin_y) / 2 - 40, f.half_w - 4,
-            (f.crown_y - f.chin_y) / 2 - 30);
+    // inside the face's outline
+    head_outline(cr, f);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+}
+
+// Takes out of what is drawn the face's outline, the towel's side flaps with
+// their outlines, and the openings of the eyes and the mouth.
+void keep_off(cairo_t* cr, bool mouth) {
+    const Face& f = kSpa;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    head_outline(cr, f);
+    cairo_set_line_width(cr, 7.5);
+    cairo_stroke(cr);
+    for (int side : {-1, 1}) ellipse(cr, f.cx + side * 196, 735, 38 + 2.5, 95 + 2.5);
+    cairo_fill(cr);
+    eye_path(cr, f, -1, 10);
+    eye_path(cr, f, 1, 10);
+    if (mouth) mouth_opening(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void dirt_mask(Ctx& c) {
@@ -109,10 +152,9 @@ void dirt_mask(Ctx& c) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, kMaskTop);
-    cairo_clip(cr);
+    face_region(cr, 5);  // a little short of the masks' edge, which covers it
     std::mt19937 rng(42);
-    std::uniform_real_distribution<double> X(210, 560), Y(390, 790), R(10, 34), A(0.15, 0.45);
+    std::uniform_real_distribution<double> X(210, 560), Y(400, 790), R(10, 34), A(0.15, 0.45);
     for (int k = 0; k < 55; ++k) {
         double x = X(rng), y = Y(rng), r = R(rng);
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
@@ -129,10 +171,7 @@ void dirt_mask(Ctx& c) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    eye_path(cr, kSpa, -1, 6);
-    eye_path(cr, kSpa, 1, 6);
-    cairo_fill(cr);
+    keep_off(cr, true);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 }
@@ -140,19 +179,19 @@ void dirt_mask(Ctx& c) {
 void mask(Ctx& c, bool cream) {
     design_space(c, 394.981567, 598.857361);
     cairo_t* cr = c.cr;
+    const Face& f = kSpa;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, kMaskTop);
+    face_region(cr, 2.5);
     Rgb a = cream ? hex(0xfffafc) : hex(0x9fdc8a), b = cream ? hex(0xffd9e8) : hex(0x6fbf73);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 780, 0, 390);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 800, 0, f.chin_y);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.96);
     cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, 0.96);
     cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
+    cairo_paint(cr);
     cairo_pattern_destroy(p);
-    cairo_clip(cr);
     std::mt19937 rng(cream ? 7 : 9);
-    std::uniform_real_distribution<double> X(200, 570), Y(390, 780);
+    std::uniform_real_distribution<double> X(200, 570), Y(390, 790);
     if (cream) {
         for (int k = 0; k < 14; ++k) {
             double x = X(rng), y = Y(rng);
@@ -168,12 +207,16 @@ void mask(Ctx& c, bool cream) {
             cairo_fill(cr);
         }
     }
+    // the layer's thickness: a deeper rim round the eyes and the mouth, lit on
+    // its lower side
+    Rgb rim = darker(b, 0.22);
+    for (int side : {-1, 1}) eye_path(cr, f, side, 10);
+    mouth_opening(cr);
+    set(cr, rim, 0.8);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
     cairo_restore(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    eye_path(cr, kSpa, -1, 10);
-    eye_path(cr, kSpa, 1, 10);
-    ellipse(cr, kSpa.lips_x, kSpa.lips_y, 62, 36);
-    cairo_fill(cr);
+    keep_off(cr, true);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 }
