@@ -82,22 +82,29 @@ std::map<std::string, Effect> effects() {
         m["steam.plist"] = e;
     }
     {
-        Effect e;  // dryer: warm air streaming left
-        e.max_particles = 60;
+        Effect e;  // dryer: warm curls of air streaming left, turning as they go
+        e.max_particles = 26;
         e.angle = 180;
-        e.angle_var = 9;
-        e.speed = 260;
-        e.speed_var = 40;
-        e.life = 0.45;
-        e.life_var = 0.1;
-        e.start_size = 10;
-        e.start_size_var = 3;
-        e.finish_size = 28;
-        e.pos_var_y = 8;
-        e.start = {1, 0.93, 0.85, 0.7};
-        e.finish = {1, 0.8, 0.85, 0};
+        e.angle_var = 14;
+        e.speed = 270;
+        e.speed_var = 50;
+        e.tangential_var = 120;
+        e.life = 0.75;
+        e.life_var = 0.15;
+        e.start_size = 26;
+        e.start_size_var = 6;
+        e.finish_size = 64;
+        e.finish_size_var = 10;
+        e.pos_var_y = 10;
+        e.rot_start = 0;
+        e.rot_start_var = 180;
+        e.rot_end = -300;
+        e.rot_end_var = 120;
+        e.start = {1.0, 0.8, 0.55, 1.0};
+        e.start_var = {0, 0.12, 0.12, 0};
+        e.finish = {1.0, 0.6, 0.72, 0};
         e.blend_dst = 771;
-        e.texture = "fx_dot.png";
+        e.texture = "fx_swirl.png";
         m["Drayer.plist"] = e;
     }
     {
