@@ -320,9 +320,10 @@ double loudness(const Sound& s, bool whole) {
 }
 
 /// A look-ahead peak limiter with the channels linked: the gain closes over
-/// the millisecond before a peak and opens again over about 80 ms. A loop's
+/// the millisecond before a peak and opens again over `release_s` seconds (a
+/// word's peaks are brief; steady sound would flutter if it opened fast). A loop's
 /// gain runs round from its end into its start, so the seam stays whole.
-void limit(Sound& s, double ceiling, bool loop) {
+void limit(Sound& s, double ceiling, bool loop, double release_s = 0.08) {
     const long n = static_cast<long>(s.frames());
     if (n == 0) return;
     const long h = kRate / 1000;
@@ -341,7 +342,7 @@ void limit(Sound& s, double ceiling, bool loop) {
     std::vector<float> held(static_cast<std::size_t>(hi - lo));
     std::deque<std::pair<long, float>> window;  // increasing gains
     long next = lo - h;
-    const float release = static_cast<float>(1 - std::exp(-1.0 / (0.08 * kRate)));
+    const float release = static_cast<float>(1 - std::exp(-1.0 / (release_s * kRate)));
     float rel = 1.0f;
     for (long i = lo; i < hi; ++i) {
         for (; next <= i + h; ++next) {
@@ -390,13 +391,14 @@ void band_limit(Sound& s, bool loop) {
 }
 
 /// Brings the sound to `level` and keeps its peaks under `ceiling`.
-void master(Sound& s, double level, double ceiling, bool loop, bool whole = false) {
+void master(Sound& s, double level, double ceiling, bool loop, bool whole = false,
+            double release_s = 0.08) {
     band_limit(s, loop);
     for (int pass = 0; pass < 8; ++pass) {
         const double off = level - loudness(s, whole);
         if (std::fabs(off) < 0.05 && s.peak() <= ceiling) return;
         s.scale(std::pow(10.0, off / 20));
-        if (s.peak() > ceiling) limit(s, ceiling, loop);
+        if (s.peak() > ceiling) limit(s, ceiling, loop, release_s);
     }
 }
 
@@ -702,7 +704,7 @@ Sound synth_effect(const std::string& name) {
             p.r[i] += static_cast<float>(v);
         }
         snap(0.09, 2200, 1.0);
-        master(p, kShutterLevel, kShutterPeak, false);
+        master(p, kShutterLevel, kShutterPeak, false, false, 0.02);
         fade_edges(p, 0.0005, 0.01);
         return p;
     }
@@ -1137,13 +1139,13 @@ Sound speak(const std::string& name, const std::string& tmp_dir) {
         note(s, 0.2, 83, 0.3, 0.5, Timbre::flute);
     }
     fade_edges(s, 0.003, 0.02);
-    master(s, kWordLevel, kWordPeak, false);
+    master(s, kWordLevel, kWordPeak, false, false, 0.025);
     // a sparkle under the word
     Sound sparkle(s.frames(), false);
     note(sparkle, 0.02, 96, 0.2, 0.05, Timbre::bell);
     sparkle.scale(std::pow(10.0, (kWordLevel - 12 - loudness(sparkle, false)) / 20));
     for (std::size_t i = 0; i < s.frames(); ++i) s.l[i] += sparkle.l[i];
-    if (s.peak() > kWordPeak) limit(s, kWordPeak, false);
+    if (s.peak() > kWordPeak) limit(s, kWordPeak, false, 0.025);
     fade_edges(s, 0.003, 0.02);
     return s;
 }
