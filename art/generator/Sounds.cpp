@@ -40,17 +40,19 @@ using Pcm = std::vector<float>;
 // volume, in the centre. A level here is loudness: K-weighted power (the ear's
 // weighting that loudness meters use), over a sound's loud part (its 20 ms
 // blocks within 20 dB of the loudest) and over the tune's whole length. The
-// tool loops and the camera shutter stand 10 and 11 dB over the tune as it is
+// tool loops and the camera shutter stand 12.5 dB over the tune as it is
 // heard, the spoken words 12 dB, so that a tool at work and the photo moment
-// are heard clearly over the music. Peaks: the tune at half volume peaks at
-// 0.2, which leaves room under full scale for the effects that sound together
-// (a done word with the star burst's chimes, a choice's swish with its
-// compliment, a tool's loop after its pick-up click) and for the encoder.
+// are heard clearly over the music (and stay 8 dB over it even by plain RMS,
+// which rates the hiss of a shower lower than the ear does). Peaks: the tune
+// at half volume peaks at 0.2, which leaves room under full scale for the
+// effects that sound together (a done word with the star burst's chimes, a
+// choice's swish with its compliment, a tool's loop after its pick-up click)
+// and for the encoder.
 constexpr double kHalfVolume = -6.02;  // the tune's volume, in dB
 constexpr double kTuneLevel = -21.5;   // no quieter than the earlier 32 s tune
 constexpr double kHeardTune = kTuneLevel + kHalfVolume;
-constexpr double kLoopLevel = kHeardTune + 10;
-constexpr double kShutterLevel = kHeardTune + 11;
+constexpr double kLoopLevel = kHeardTune + 12.5;
+constexpr double kShutterLevel = kHeardTune + 12.5;
 constexpr double kWordLevel = kHeardTune + 12;
 constexpr double kTunePeak = 0.4;
 constexpr double kLoopPeak = 0.4;

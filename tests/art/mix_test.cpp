@@ -77,8 +77,9 @@ protected:
     }
     static float music_peak() { return kMusicVolume * peak(tune_); }
 
-    /// K-weighted power of each 20 ms block, averaged over both channels.
-    static std::vector<double> blocks(const Pcm& p) {
+    /// Power of each 20 ms block, averaged over both channels: K-weighted,
+    /// or plain (unweighted) when `weighted` is false.
+    static std::vector<double> blocks(const Pcm& p, bool weighted = true) {
         struct Biquad {
             double b0, b1, b2, a1, a2, z1 = 0, z2 = 0;
             double run(double x) {
@@ -103,15 +104,16 @@ protected:
         for (std::size_t c = 0; c < 2; ++c) {
             Biquad s = shelf, h = high;
             for (std::size_t i = 0; i < out.size() * kBlock; ++i) {
-                const double y = h.run(s.run(p[2 * i + c]));
+                const double x = p[2 * i + c];
+                const double y = weighted ? h.run(s.run(x)) : x;
                 out[i / kBlock] += y * y / (2.0 * kBlock);
             }
         }
         return out;
     }
     /// dB over the active part: the blocks within 20 dB of the loudest.
-    static double active_level(const Pcm& p) {
-        const std::vector<double> b = blocks(p);
+    static double active_level(const Pcm& p, bool weighted = true) {
+        const std::vector<double> b = blocks(p, weighted);
         const double top = b.empty() ? 0.0 : *std::max_element(b.begin(), b.end());
         double sum = 0.0;
         int n = 0;
@@ -123,8 +125,8 @@ protected:
         return n > 0 && sum > 0 ? 10 * std::log10(sum / n) : -200.0;
     }
     /// dB of the tune as heard: its whole length at the music volume.
-    static double heard_tune_level() {
-        const std::vector<double> b = blocks(tune_);
+    static double heard_tune_level(bool weighted = true) {
+        const std::vector<double> b = blocks(tune_, weighted);
         double sum = 0.0;
         for (double v : b) sum += v;
         return 10 * std::log10(sum / static_cast<double>(b.size())) + 20 * std::log10(kMusicVolume);
@@ -196,13 +198,17 @@ TEST_F(Mix, EffectsThatSoundTogetherOverTheTuneStayUnderFullScale) {
         EXPECT_LT(peak(together(decode(a), decode(b))) + music_peak(), 1.0f) << a << " with " << b;
 }
 
-// A tool at work and the photo moment are heard clearly over the music.
+// A tool at work and the photo moment are heard clearly over the music: 8 dB
+// over it by loudness, and by plain RMS as well (which rates a hiss lower).
 TEST_F(Mix, TheToolLoopsAndTheShutterStandWellOverTheTune) {
-    const double tune = heard_tune_level();
-    for (const char* file : {"camera_Click.wav", "Cream_playing.mp3", "shower.mp3",
-                             "towel_playing.mp3", "steam_playing.mp3"}) {
-        const double level = active_level(decode(file));
-        EXPECT_GE(level - tune, 8.0) << file << " at " << level << " dB, the tune at " << tune;
+    for (const bool weighted : {true, false}) {
+        const double tune = heard_tune_level(weighted);
+        for (const char* file : {"camera_Click.wav", "Cream_playing.mp3", "shower.mp3",
+                                 "towel_playing.mp3", "steam_playing.mp3"}) {
+            const double level = active_level(decode(file), weighted);
+            EXPECT_GE(level - tune, 8.0) << file << (weighted ? " loudness " : " plain RMS ")
+                                         << level << " dB, the tune at " << tune;
+        }
     }
 }
 
