@@ -641,15 +641,64 @@ void fx(Ctx& c, int kind) {
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
             break;
-        default:
+        case 5: {
+            // sparkle: a soft glow behind a four-point star (white: the effect
+            // gives it its colour)
+            cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+            cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.35);
+            cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+            cairo_set_source(cr, p);
+            cairo_paint(cr);
+            cairo_pattern_destroy(p);
+            star_path(cr, cx, cy, r * 0.98, r * 0.2, 4);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            break;
+        }
+        case 6: {
+            // confetti: a paper strip with a slight bend, the far half a
+            // shade darker where it turns away
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, -0.35);
+            cairo_move_to(cr, -13, -6);
+            cairo_curve_to(cr, -5, -9, 5, -3, 13, -6);
+            cairo_line_to(cr, 13, 6);
+            cairo_curve_to(cr, 5, 9, -5, 3, -13, 6);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, 1, -5.2);
+            cairo_curve_to(cr, 6, -3.5, 9, -5, 13, -6);
+            cairo_line_to(cr, 13, 6);
+            cairo_curve_to(cr, 9, 7.5, 6, 5.5, 1, 6.4);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            break;
+        }
+        default: {
+            // a water drop: light blue, a deeper blue towards its rim, a
+            // white glint; the spray tints it only lightly
             cairo_move_to(cr, cx, 2);
             cairo_curve_to(cr, cx + 3, 10, c.w - 6, 14, c.w - 6, 20);
             cairo_arc(cr, cx, 20, cx - 6, 0, M_PI);
             cairo_curve_to(cr, 6, 14, cx - 3, 10, cx, 2);
             cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2, 18, 1, cx, 19, cx - 4);
+            cairo_pattern_add_color_stop_rgba(p, 0, 0.78, 0.93, 1.0, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 0.7, 0.5, 0.78, 1.0, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.58, 0.92, 0.95);
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+            ellipse(cr, cx - 4, 17, 2.6, 4.2);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
             cairo_fill(cr);
             break;
+        }
     }
 }
 
@@ -695,6 +744,8 @@ void register_tools() {
     add("fx_heart.png", [](Ctx& c) { fx(c, 2); });
     add("fx_drop.png", [](Ctx& c) { fx(c, 3); });
     add("fx_puff.png", [](Ctx& c) { fx(c, 4); });
+    add("fx_sparkle.png", [](Ctx& c) { fx(c, 5); });
+    add("fx_confetti.png", [](Ctx& c) { fx(c, 6); });
 }
 
 }  // namespace artgen
