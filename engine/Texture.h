@@ -2,6 +2,7 @@
 // Decoded images and the texture cache (each file decoded once).
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -194,6 +195,16 @@ public:
     std::string use_record_text() const;
     /// Forgets what the scenes were seen to use (the record is read again).
     void forget_use_record();
+    /// Each screen class's images, in the order listed.
+    using UseRecord = std::map<std::string, std::vector<std::string>>;
+    /// Reads the record's text form as the cache does from "image-use.txt"
+    /// in the art pack: false when it names no screen (the cache then learns
+    /// every screen's images from its builds); the lines it skips, with
+    /// their numbers and why, in `skipped` (when given).
+    static bool read_use_record(const std::string& text, UseRecord& out,
+                                std::vector<std::string>* skipped = nullptr);
+    /// The art pack's file the record is read from.
+    static constexpr const char* kUseRecordFile = "image-use.txt";
 
     /// Limit on decoded bytes in flight (default 32 MiB).
     void set_decode_budget(std::size_t bytes);
