@@ -14,21 +14,6 @@ namespace engine {
 
 namespace {
 
-FrameStats::Spread spread_of(std::vector<float> v) {
-    FrameStats::Spread s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    // Nearest rank: the smallest sample with at least p of them at or below it.
-    auto rank = [&](double p) {
-        const auto k = static_cast<std::size_t>(std::ceil(p * double(v.size())));
-        return double(v[std::min(v.size(), std::max<std::size_t>(k, 1)) - 1]);
-    };
-    s.p50 = rank(0.50);
-    s.p99 = rank(0.99);
-    s.max = double(v.back());
-    return s;
-}
-
 // Milliseconds to the microsecond: finer is noise.
 double ms3(double v) { return std::isfinite(v) ? std::round(v * 1000.0) / 1000.0 : 0.0; }
 
@@ -45,6 +30,41 @@ std::string scene_class(const Scene& scene) {
 
 }  // namespace
 
+void FrameStats::Histogram::add(double ms) {
+    // Kept as the frame's float time was, to the microsecond.
+    const double v = std::isfinite(ms) && ms > 0.0 ? double(float(ms)) : 0.0;
+    const auto us = static_cast<std::uint64_t>(std::llround(std::min(v, 1e12) * 1000.0));
+    ++bins_[us >> shift_];
+    ++count_;
+    max_ = std::max(max_, v);
+    while (bins_.size() > kMaxBins) {
+        // Every bin twice as wide: neighbours merge.
+        std::map<std::uint64_t, std::uint64_t> wider;
+        for (const auto& [bin, n] : bins_) wider[bin >> 1] += n;
+        bins_ = std::move(wider);
+        ++shift_;
+    }
+}
+
+FrameStats::Spread FrameStats::Histogram::spread() const {
+    Spread s;
+    if (count_ == 0) return s;
+    auto rank = [&](double p) {
+        const auto k =
+            std::max<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(p * double(count_))), 1);
+        std::uint64_t seen = 0;
+        for (const auto& [bin, n] : bins_) {
+            seen += n;
+            if (seen >= k) return double(bin << shift_) / 1000.0;
+        }
+        return max_;
+    };
+    s.p50 = rank(0.50);
+    s.p99 = rank(0.99);
+    s.max = max_;
+    return s;
+}
+
 double FrameStats::process_peak_rss_mib() {
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) != 0) return 0.0;
@@ -60,7 +80,10 @@ FrameStats::Samples& FrameStats::samples_for(const std::string& scene, const std
         return s.scene == scene && s.overlay == overlay;
     });
     if (it == screens_.end()) {
-        screens_.push_back(Samples{scene, overlay, {}, {}, {}, 0, 0, 0.0, 0.0});
+        Samples fresh;
+        fresh.scene = scene;
+        fresh.overlay = overlay;
+        screens_.push_back(std::move(fresh));
         it = screens_.end() - 1;
     }
     return *it;
@@ -89,9 +112,9 @@ void FrameStats::add_frame(const Scene* scene, double update_ms, double render_m
         s.build_ms = std::max(s.build_ms, total);
     }
     ++s.frames;
-    s.update.push_back(float(update_ms));
-    if (drawn) s.render.push_back(float(render_ms));
-    s.frame.push_back(float(total));
+    s.update.add(update_ms);
+    if (drawn) s.render.add(render_ms);
+    s.frame.add(total);
     s.rss_peak_mib = process_peak_rss_mib();
 }
 
@@ -103,10 +126,10 @@ std::vector<FrameStats::Screen> FrameStats::screens() const {
         r.scene = s.scene;
         r.overlay = s.overlay;
         r.frames = s.frames;
-        r.drawn = s.render.size();
-        r.update_ms = spread_of(s.update);
-        r.render_ms = spread_of(s.render);
-        r.frame_ms = spread_of(s.frame);
+        r.drawn = static_cast<std::size_t>(s.render.count());
+        r.update_ms = s.update.spread();
+        r.render_ms = s.render.spread();
+        r.frame_ms = s.frame.spread();
         r.builds = s.builds;
         r.build_ms = s.build_ms;
         r.rss_peak_mib = s.rss_peak_mib;
