@@ -3,7 +3,9 @@
 // menu and its language popup, the hub, and each activity visited, played a
 // little (taps, a drag, a rub with the tool in hand, a capture in the photo
 // view) and left again by the back key. Resident memory is read from
-// /proc/self/statm after the first 100 switches and at the end.
+// /proc/self/statm every 100 switches; the run passes when, over its second
+// half (memory settles within the first thousand switches or so), the trend
+// of resident memory grows by at most 1 MiB.
 //   lumetta-soak [SWITCHES]
 
 #include <malloc.h>
@@ -15,6 +17,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -57,7 +61,8 @@ public:
     ~Soak() { engine::Audio::instance().set_backend(nullptr); }
 
     long switches = 0;
-    double after_100 = 0;
+    /// (switches, resident MiB) every 100 switches.
+    std::vector<std::pair<double, double>> resident;
 
     void run() {
         app_.did_finish_launching();
@@ -104,7 +109,7 @@ private:
         if (s == nullptr || s->id() == scene_id_) return;
         scene_id_ = s->id();
         ++switches;
-        if (switches == 100) after_100 = resident_mib();
+        if (switches % 100 == 0) resident.emplace_back(double(switches), resident_mib());
         if (switches % 1000 == 0) {
             std::printf(
                 "%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n",
@@ -171,22 +176,29 @@ int main(int argc, char** argv) {
     engine::log::set_level(
         engine::LogLevel::Warning);  // the desktop host says what every ad call would do
     const auto start = std::chrono::steady_clock::now();
-    double at_end = 0, after_100 = 0;
+    double at_end = 0;
     long switches = 0;
+    std::vector<std::pair<double, double>> resident;
     {
         Soak soak(target);
         soak.run();
         engine::RenderTexture::wait_for_saves();
         at_end = resident_mib();
-        after_100 = soak.after_100;
         switches = soak.switches;
+        resident = soak.resident;
     }
     reliability::install_null_view(false);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double growth = reliability::settled_growth_mib(resident);
+    const double settled = resident.empty() ? at_end : resident[resident.size() / 2].second;
     std::printf(
-        "soak: %ld scene switches in %.1f s; resident %.2f MiB after 100, %.2f MiB at the end: "
-        "%+.2f MiB (goal: within 1 MiB)\n",
-        switches, secs, after_100, at_end, at_end - after_100);
-    return at_end - after_100 <= 1.0 ? 0 : 1;
+        "soak: %ld scene switches in %.1f s; resident %.2f MiB halfway, %.2f MiB at the end; "
+        "over the second half the trend grows %+.2f MiB (goal: within 1 MiB)\n",
+        switches, secs, settled, at_end, growth);
+    if (resident.size() < 6) {
+        std::printf("soak: too short to judge (at least 600 switches)\n");
+        return 1;
+    }
+    return growth <= 1.0 ? 0 : 1;
 }
