@@ -147,9 +147,10 @@ std::string usage(const std::string& program) {
            "  SDL_VIDEODRIVER, SDL_AUDIODRIVER  SDL's own choice of drivers\n"
            "\n"
            "Exit codes: 0 played and quit; 1 could not run (no display for a window, SDL\n"
-           "failed, a screenshot, dump, trace or recording not fully written); 2 bad\n"
-           "command line, script, trace or recording file, or an art folder that is\n"
-           "missing or holds no art pack.\n";
+           "failed, a screenshot, shot, dump, trace or recording not fully written); 2 bad\n"
+           "command line, script (or its shots past 1000 or 256 MB), an output whose path\n"
+           "holds something other than a file, or an art folder that is missing or holds\n"
+           "no art pack.\n";
 }
 
 std::string version_text() {
