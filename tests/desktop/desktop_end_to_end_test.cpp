@@ -430,6 +430,27 @@ TEST_F(DesktopEndToEnd, ALongScriptIsPlayedAsItIsReadNotHeldWhole) {
     EXPECT_LT(long_run - short_run, 2.0 * 12.0 + 8.0) << short_run << " MiB, " << long_run;
 }
 
+// Text from outside reaches the terminal with its control bytes written out:
+// a script's line, a file name and an environment value cannot retitle the
+// window or move the cursor.
+TEST_F(DesktopEndToEnd, TextFromOutsideReachesTheTerminalEscaped) {
+    const std::string title = "\x1b]0;owned\x07";
+    write("bad.txt", "wait 0.1\njump" + title + "\n");
+    EXPECT_EQ(run_plain("LUMETTA_LOG='" + title + "'",
+                        "--headless --assets '" + testing_support::art_pack_dir() +
+                            "' --data-dir '" + dir + "/data' --script '" + dir + "/bad.txt'"),
+              2);
+    const std::string err = read("err.txt");
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+    EXPECT_NE(err.find("line 2: unknown command 'jump\\x1b]0;owned\\x07'"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("LUMETTA_LOG=\\x1b]0;owned\\x07: not a log level"), std::string::npos)
+        << err;
+    EXPECT_EQ(run("--script '" + dir + "/none" + title + ".txt'"), 2);
+    EXPECT_EQ(read("err.txt").find('\x1b'), std::string::npos) << read("err.txt");
+}
+
 // With no per-user data folder (no HOME, no XDG_DATA_HOME) the game refuses
 // to use the working folder instead: it says so, plays on without saving, and
 // neither writes there nor clears anything there, files named like its own
