@@ -30,7 +30,12 @@ std::string default_art_dir(const std::string& exe_dir) {
         const fs::path p = (base / rel).lexically_normal();
         if (fs::is_directory(p, ec)) return p.string();
     }
-    return (base / LUMETTA_PACK_FROM_BIN).lexically_normal().string();
+    // None there: name the one this game's own layout would have.
+    const bool debian = base.lexically_normal().filename() == "games" ||
+                        base.lexically_normal().parent_path().filename() == "games";
+    return (base / (debian ? LUMETTA_DEB_PACK_FROM_BIN : LUMETTA_PACK_FROM_BIN))
+        .lexically_normal()
+        .string();
 }
 
 std::string art_folder_problem(const std::string& dir) {
