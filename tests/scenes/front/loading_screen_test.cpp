@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/GameLayer.h"
 #include "engine/Device.h"
+#include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "tests/support/GameHarness.h"
 
@@ -69,6 +72,43 @@ TEST_F(LoadingScreenTest, TheIndicatorStaysInvisibleForThreeSecondsThenGrowsToFu
     EXPECT_EQ(indicator->scale_x(), 1.0f);
     // The frames keep cycling.
     EXPECT_NE(indicator->texture_file(), "");
+}
+
+// The rocking trees stand below the grown loading pill: no leaf reaches it, even
+// tipped 2 degrees, whose rise at the crown's edge is a few points.
+TEST_F(LoadingScreenTest, TheTreesStayBelowTheLoadingPill) {
+    game.advance(6.2);
+    engine::Sprite* pill = game.sprite_with_image("Loading-1.png");
+    if (pill == nullptr) pill = game.sprite_with_image("Loading-2.png");
+    if (pill == nullptr) pill = game.sprite_with_image("Loading-3.png");
+    if (pill == nullptr) pill = game.sprite_with_image("Loading-4.png");
+    ASSERT_NE(pill, nullptr);
+    // the design y of a sprite's lowest and highest opaque rows
+    auto rows = [](const engine::Sprite* s) {
+        const engine::Image& im = s->texture()->image();
+        const engine::Rect b = s->bounding_box();
+        int first = -1, last = -1;
+        for (int y = 0; y < im.height; ++y)
+            for (int x = 0; x < im.width; ++x)
+                if (im.pixel(x, y).a > 32) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        const float k = b.size.height / float(im.height);
+        return std::pair{b.max_y() - float(last + 1) * k, b.max_y() - float(first) * k};
+    };
+    const float pill_bottom = rows(pill).first;
+    for (const char* name : {"Tree-1.png", "Tree-2.png", "Tree-3.png"}) {
+        engine::Sprite* tree = game.sprite_with_image(name);
+        ASSERT_NE(tree, nullptr) << name;
+        const float saved = tree->rotation();
+        tree->set_rotation(0);
+        const float top = rows(tree).second;
+        tree->set_rotation(saved);
+        const float rise = tree->bounding_box().size.width / 2 * 0.035f;
+        EXPECT_LT(top + rise, pill_bottom) << name << " reaches the loading pill";
+    }
 }
 
 TEST_F(LoadingScreenTest, TitleAndGirlArriveAtFourSecondsAndStay) {
