@@ -53,10 +53,33 @@ TEST_F(LoadingScreenTest, BackAsksForTheExitDialogAndTheSwitchStillHappens) {
     game.back();
     EXPECT_EQ(game.host().count("extiDialog"), 1);
     EXPECT_EQ(game.screen_name(), "Loading_Screen");
+    game.advance(lumetta::kExitDialogStands);
     game.back();
     EXPECT_EQ(game.host().count("extiDialog"), 2);
-    game.advance(8.1);
+    game.advance(7.6);
     EXPECT_EQ(game.screen_name(), "HelloWorld");
+}
+
+// The host answers nothing, and its dialog takes the back key once it
+// shows: while a request stands (less than half a second, no touch since)
+// the back key asks nothing more, however often it is pressed.
+TEST_F(LoadingScreenTest, ABackKeyMashedOnTheWayOutAsksForOneExitDialog) {
+    game.settle();
+    engine::Director& d = engine::Director::instance();
+    for (int i = 0; i < 200; ++i) {
+        d.dispatch_key(engine::KeyCode::Back, true);
+        d.dispatch_key(engine::KeyCode::Back, false);
+    }
+    EXPECT_EQ(game.host().count("extiDialog"), 1);
+    for (int i = 0; i < 25; ++i) game.back();  // one a frame for 25 frames
+    EXPECT_EQ(game.host().count("extiDialog"), 1) << "still standing";
+    game.advance(lumetta::kExitDialogStands - 25.0 / 60.0);
+    game.back();
+    EXPECT_EQ(game.host().count("extiDialog"), 2) << "stood its half second";
+
+    game.tap(384.0f, 512.0f);  // the player is back in the game
+    game.back();
+    EXPECT_EQ(game.host().count("extiDialog"), 3) << "a touch means no dialog covers the game";
 }
 
 TEST_F(LoadingScreenTest, TheIndicatorStaysInvisibleForThreeSecondsThenGrowsToFullSize) {
