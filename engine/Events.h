@@ -2,6 +2,7 @@
 // Touch and key events. One process-wide dispatch switch lives in the
 // EventDispatcher: while it is off, no touch and no key reaches anything.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -132,6 +133,9 @@ private:
         Vec2 at;
     };
     std::vector<Held> held_;
+    // Counts reset(): a held finger's handler that switched the scene has
+    // reset every touch, and the root it began in is gone.
+    std::uint64_t resets_ = 0;
 };
 
 }  // namespace engine

@@ -224,6 +224,31 @@ TEST_F(Input, AFingerPutDownWhileOffBeginsWhereItIsWhenDispatchComesBack) {
     EXPECT_EQ(log.size(), 5u) << "it began once";
 }
 
+// Two fingers held through a lock; the first to begin switches the scene,
+// which takes every touch away: the second never begins, neither in the
+// scene that is gone nor in the new one.
+TEST_F(Input, AHeldFingerThatSwitchesTheSceneTakesTheOtherHeldFingersWithIt) {
+    EventDispatcher& d = Director::instance().event_dispatcher();
+    auto l = std::make_unique<TouchListener>();
+    l->on_began = [this](Touch& t) {
+        log.push_back("old:began " + std::to_string(t.id));
+        auto next = Scene::create();
+        listen(next.get(), "new", true);
+        Director::instance().replace_scene(std::move(next));
+        return true;
+    };
+    scene->add_touch_listener(std::move(l));
+    scene->schedule_once("unlock", 0.1f, [&d](float) { d.set_enabled(true); });
+    d.set_enabled(false);
+    Director::instance().dispatch_touch(TouchPhase::Began, 1, {10, 10});
+    Director::instance().dispatch_touch(TouchPhase::Began, 2, {20, 20});
+    h.advance(0.2);
+    EXPECT_EQ(log, (std::vector<std::string>{"old:began 1"}));
+    EXPECT_EQ(d.touches_down(), 0u) << "the switch took both fingers away";
+    Director::instance().dispatch_touch(TouchPhase::Ended, 2, {20, 20});
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     auto* layer = scene->add(Layer::create());
     auto l = std::make_unique<TouchListener>();
