@@ -189,23 +189,23 @@ void EventDispatcher::begin_held_touches(Node* root) {
     if (!enabled_ || root == nullptr || held_.empty()) return;
     const std::vector<Held> held = std::move(held_);
     held_.clear();
-    const std::uint64_t resets = resets_;
+    const unsigned scene = scene_generation_;
     for (const Held& h : held) {
+        // A handler may have switched the scene (every touch then ends with
+        // the old one, the rest of these too) or dispatch off again.
+        if (scene_generation_ != scene) return;
         if (!enabled_) {
-            held_.push_back(h);  // a handler switched dispatch off again
+            held_.push_back(h);
             continue;
         }
         dispatch_touch(root, TouchPhase::Began, h.id, h.at);
-        // A handler switched the scene: `root` is gone with the other
-        // fingers' touches, as at any switch.
-        if (resets_ != resets) return;
     }
 }
 
 void EventDispatcher::reset() {
     active_.clear();
     held_.clear();
-    ++resets_;
+    ++scene_generation_;
 }
 
 void EventDispatcher::forget(const Node* owner) {

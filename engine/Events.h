@@ -2,7 +2,6 @@
 // Touch and key events. One process-wide dispatch switch lives in the
 // EventDispatcher: while it is off, no touch and no key reaches anything.
 
-#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -133,9 +132,7 @@ private:
         Vec2 at;
     };
     std::vector<Held> held_;
-    // Counts reset(): a held finger's handler that switched the scene has
-    // reset every touch, and the root it began in is gone.
-    std::uint64_t resets_ = 0;
+    unsigned scene_generation_ = 0;  // counts reset()s: the running scene changed
 };
 
 }  // namespace engine

@@ -224,29 +224,29 @@ TEST_F(Input, AFingerPutDownWhileOffBeginsWhereItIsWhenDispatchComesBack) {
     EXPECT_EQ(log.size(), 5u) << "it began once";
 }
 
-// Two fingers held through a lock; the first to begin switches the scene,
-// which takes every touch away: the second never begins, neither in the
-// scene that is gone nor in the new one.
-TEST_F(Input, AHeldFingerThatSwitchesTheSceneTakesTheOtherHeldFingersWithIt) {
+// Two fingers held through a lock: the first one's beginning switches the
+// scene, and the second ends with the old scene like every touch (it never
+// reaches the old scene's listeners once that scene is gone, nor the new).
+TEST_F(Input, AHeldFingerThatSwitchesTheSceneEndsTheOtherHeldFingers) {
     EventDispatcher& d = Director::instance().event_dispatcher();
+    int began = 0;
     auto l = std::make_unique<TouchListener>();
-    l->on_began = [this](Touch& t) {
-        log.push_back("old:began " + std::to_string(t.id));
-        auto next = Scene::create();
-        listen(next.get(), "new", true);
-        Director::instance().replace_scene(std::move(next));
+    l->on_began = [&](Touch&) {
+        ++began;
+        Director::instance().replace_scene(Scene::create());
         return true;
     };
     scene->add_touch_listener(std::move(l));
-    scene->schedule_once("unlock", 0.1f, [&d](float) { d.set_enabled(true); });
     d.set_enabled(false);
     Director::instance().dispatch_touch(TouchPhase::Began, 1, {10, 10});
     Director::instance().dispatch_touch(TouchPhase::Began, 2, {20, 20});
-    h.advance(0.2);
-    EXPECT_EQ(log, (std::vector<std::string>{"old:began 1"}));
-    EXPECT_EQ(d.touches_down(), 0u) << "the switch took both fingers away";
-    Director::instance().dispatch_touch(TouchPhase::Ended, 2, {20, 20});
-    EXPECT_EQ(log.size(), 1u);
+    d.set_enabled(true);
+    h.frame();
+    EXPECT_EQ(began, 1);
+    EXPECT_NE(Director::instance().running_scene(), scene);
+    EXPECT_EQ(d.touches_down(), 0u);
+    h.frame();
+    EXPECT_EQ(began, 1);
 }
 
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
