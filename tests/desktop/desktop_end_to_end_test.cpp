@@ -357,6 +357,47 @@ TEST_F(DesktopEndToEnd, VersionAndHelpNameTheEnvironmentAndTheExitCodes) {
     }
 }
 
+// A wrong command line says what was wrong in one line and where to read
+// more, not the whole usage; --help names the pack this very game plays.
+TEST_F(DesktopEndToEnd, ABadOptionSaysWhatWasWrongAndPointsToHelp) {
+    for (const char* bad : {"--bogus", "--seconds soon", "--headless=yes", "--lang"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run_plain("", bad), 2);
+        const std::string err = read("err.txt");
+        EXPECT_EQ(count_of(err, "\n"), 2) << err;
+        EXPECT_NE(err.find(": "), std::string::npos) << err;
+        EXPECT_NE(err.find("--help' for more"), std::string::npos) << err;
+        EXPECT_EQ(read("out.txt"), "");
+    }
+    ASSERT_EQ(run_plain("", "--help"), 0);
+    const std::string pack = fs::weakly_canonical(testing_support::art_pack_dir()).string();
+    EXPECT_NE(read("out.txt").find("default:\n  " + pack + "\n"), std::string::npos)
+        << read("out.txt");
+}
+
+// The XDG rule: a base folder variable that is empty, or relative, counts as
+// unset: the data folder is then ~/.local/share/..., never the working folder
+// or the file system's root.
+TEST_F(DesktopEndToEnd, AnEmptyOrRelativeXdgDataHomeCountsAsUnset) {
+    for (const std::string& value : {std::string(""), std::string("relative/data")}) {
+        SCOPED_TRACE("XDG_DATA_HOME='" + value + "'");
+        fs::remove_all(dir + "/home");
+        fs::remove_all(dir + "/work");
+        fs::create_directories(dir + "/home");
+        fs::create_directories(dir + "/work");
+        const std::string env = "cd '" + dir + "/work' && env -u LUMETTA_DATA_DIR XDG_DATA_HOME='" +
+                                value + "' HOME='" + dir + "/home'";
+        ASSERT_EQ(run_plain(env, "--headless --seconds 0.5 --assets '" +
+                                     testing_support::art_pack_dir() + "'"),
+                  0)
+            << read("err.txt");
+        EXPECT_TRUE(
+            fs::is_regular_file(dir + "/home/.local/share/lumetta/lumetta-glowup/settings.txt"));
+        EXPECT_TRUE(fs::is_empty(dir + "/work")) << "nothing written into the working folder";
+        EXPECT_EQ(read("err.txt"), "");
+    }
+}
+
 TEST_F(DesktopEndToEnd, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGamePlaysOn) {
     write("blocker", "a file where the data folder's parent should be");
     write("play.txt",
@@ -451,38 +492,23 @@ TEST_F(DesktopEndToEnd, TextFromOutsideReachesTheTerminalEscaped) {
     EXPECT_EQ(read("err.txt").find('\x1b'), std::string::npos) << read("err.txt");
 }
 
-// With no per-user data folder (no HOME, no XDG_DATA_HOME) the game refuses
-// to use the working folder instead: it says so, plays on without saving, and
-// neither writes there nor clears anything there, files named like its own
-// temporary files included. A script's shots then need a folder named.
-TEST_F(DesktopEndToEnd, WithNoDataFolderTheWorkingFolderIsLeftAlone) {
-    fs::create_directories(dir + "/work");
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
-    ASSERT_GT(gone, 0);
-    ::waitpid(gone, nullptr, 0);
-    const std::vector<std::string> players = {
-        "draft.tmp.v2beta", "build.tmp.123.4", "notes.tmp.backup",
-        engine::FileUtils::temp_file_prefix() + std::to_string(gone) + ".1"};
-    for (const auto& name : players) write("work/" + name, "the player's");
-    const std::string no_home =
-        "cd '" + dir + "/work' && env -u HOME -u XDG_DATA_HOME -u LUMETTA_DATA_DIR";
+// A data folder that is not the game's own (the root folder here) is
+// refused: the game says so, plays on without saving, and neither writes
+// there nor clears anything there. A script's shots then need a folder named.
+TEST_F(DesktopEndToEnd, ADataFolderThatIsTheRootIsRefusedAndLeftAlone) {
+    const bool had_settings = fs::exists("/settings.txt");
     const std::string game = "--headless --assets '" + testing_support::art_pack_dir() + "'";
-    ASSERT_EQ(run_plain(no_home, game + " --seconds 0.5"), 0) << read("err.txt");
-    EXPECT_EQ(count_of(read("err.txt"), "no per-user data folder"), 1) << read("err.txt");
+    ASSERT_EQ(run_plain("LUMETTA_DATA_DIR=/", game + " --seconds 0.5"), 0) << read("err.txt");
+    EXPECT_EQ(count_of(read("err.txt"), "the data folder / is the root folder"), 1)
+        << read("err.txt");
     EXPECT_NE(read("err.txt").find("without saving settings or pictures"), std::string::npos);
+    EXPECT_EQ(fs::exists("/settings.txt"), had_settings);
     write("shot.txt", "wait 0.1\nshot one.png\n");
-    EXPECT_EQ(run_plain(no_home, game + " --script '" + dir + "/shot.txt'"), 2);
+    EXPECT_EQ(run_plain("", game + " --data-dir / --script '" + dir + "/shot.txt'"), 2);
     EXPECT_NE(read("err.txt").find("no data folder for them (give one with --shots DIR)"),
               std::string::npos)
         << read("err.txt");
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir + "/work"))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    std::vector<std::string> want = players;
-    std::sort(want.begin(), want.end());
-    EXPECT_EQ(left, want);
+    EXPECT_FALSE(fs::exists("/shots"));
 }
 
 }  // namespace
