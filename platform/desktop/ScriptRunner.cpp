@@ -12,13 +12,18 @@ namespace desktop {
 
 namespace {
 
-bool read_number(const std::string& token, double& out) {
+// A number token, whole: "1.5", "-3", "1e+06"; no more than 63 characters.
+bool read_number(std::string_view token, double& out) {
+    char buf[64];
+    if (token.empty() || token.size() >= sizeof buf) return false;
+    token.copy(buf, token.size());
+    buf[token.size()] = '\0';
     char* end = nullptr;
-    out = std::strtod(token.c_str(), &end);
-    return end != token.c_str() && *end == '\0' && std::isfinite(out);
+    out = std::strtod(buf, &end);
+    return end == buf + token.size() && std::isfinite(out);
 }
 
-bool read_coordinate(const std::string& token, float& out) {
+bool read_coordinate(std::string_view token, float& out) {
     double v = 0;
     if (!read_number(token, v) || std::fabs(v) > 1e6) return false;
     out = float(v);
@@ -30,31 +35,38 @@ bool is_space(char c) {
 }
 
 // Parses one line (comment and all); false with `why` when malformed, true
-// with `empty` when it holds no command.
+// with `empty` when it holds no command. A line costs no allocation (but a
+// shot's name): long scripts are read fast, and leave nothing behind.
 bool parse_line(std::string_view raw, ScriptCommand& c, bool& empty, std::string& why) {
     const auto hash = raw.find('#');
     if (hash != std::string_view::npos) raw = raw.substr(0, hash);
-    std::vector<std::string> tok;
+    constexpr std::size_t kMostWords = 7;  // one more than any command takes
+    std::string_view tok[kMostWords];
+    std::size_t words = 0;
     for (std::size_t i = 0; i < raw.size();) {
         while (i < raw.size() && is_space(raw[i])) ++i;
         const std::size_t from = i;
         while (i < raw.size() && !is_space(raw[i])) ++i;
-        if (i > from) tok.emplace_back(raw.substr(from, i - from));
+        if (i > from) {
+            if (words < kMostWords) tok[words] = raw.substr(from, i - from);
+            ++words;
+        }
     }
-    empty = tok.empty();
+    empty = words == 0;
     if (empty) return true;
     auto fail = [&](const std::string& text) {
         why = text;
         return false;
     };
-    const std::string& name = tok[0];
-    auto want = [&](std::size_t n) { return tok.size() == n + 1; };
+    const std::string_view name = tok[0];
+    auto want = [&](std::size_t n) { return words == n + 1; };
     const bool second = name.size() > 1 && name.back() == '2';
-    const std::string phase = second ? name.substr(0, name.size() - 1) : name;
+    const std::string_view phase = second ? name.substr(0, name.size() - 1) : name;
+    auto quoted = [](std::string_view s) { return "'" + std::string(s) + "'"; };
     if (name == "tap" || phase == "down" || phase == "move" || phase == "up" || phase == "cancel") {
-        if (!want(2)) return fail("'" + name + "' takes X Y");
+        if (!want(2)) return fail(quoted(name) + " takes X Y");
         if (!read_coordinate(tok[1], c.from.x) || !read_coordinate(tok[2], c.from.y)) {
-            return fail("'" + name + "' needs two numbers");
+            return fail(quoted(name) + " needs two numbers");
         }
         c.kind = name == "tap"     ? ScriptCommand::Tap
                  : phase == "down" ? ScriptCommand::Down
@@ -75,7 +87,7 @@ bool parse_line(std::string_view raw, ScriptCommand& c, bool& empty, std::string
         c.kind = ScriptCommand::Drag;
         c.steps = int(n);
     } else if (name == "back" || name == "background" || name == "foreground") {
-        if (!want(0)) return fail("'" + name + "' takes nothing");
+        if (!want(0)) return fail(quoted(name) + " takes nothing");
         c.kind = name == "back"         ? ScriptCommand::Back
                  : name == "background" ? ScriptCommand::Background
                                         : ScriptCommand::Foreground;
@@ -86,14 +98,14 @@ bool parse_line(std::string_view raw, ScriptCommand& c, bool& empty, std::string
         c.kind = ScriptCommand::Wait;
     } else if (name == "shot") {
         if (!want(1)) return fail("'shot' takes one file name");
-        if (!is_bare_file_name(tok[1])) {
+        c.file = tok[1];
+        if (!is_bare_file_name(c.file)) {
             return fail(
                 "'shot' takes a bare file name of printable characters (shots all go into the "
-                "shots folder), not '" +
-                tok[1] + "'");
+                "shots folder), not " +
+                quoted(tok[1]));
         }
         c.kind = ScriptCommand::Shot;
-        c.file = tok[1];
     } else if (name == "seed") {
         double n = 0;
         if (!want(1) || !read_number(tok[1], n) || n != std::floor(n) || n < 0 ||
@@ -106,7 +118,7 @@ bool parse_line(std::string_view raw, ScriptCommand& c, bool& empty, std::string
         if (!want(0)) return fail("'quit' takes nothing");
         c.kind = ScriptCommand::Quit;
     } else {
-        return fail("unknown command '" + name + "'");
+        return fail("unknown command " + quoted(name));
     }
     return true;
 }
