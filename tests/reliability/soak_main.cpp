@@ -3,10 +3,11 @@
 // menu and its language popup, the hub, and each activity visited, played a
 // little (taps, a drag, a rub with the tool in hand, a capture in the photo
 // view) and left again by the back key. Resident memory is read from
-// /proc/self/statm every 100 switches; the run passes when, over its second
-// half (memory settles within the first thousand switches or so), the trend
-// of resident memory grows by at most 1 MiB.
-//   lumetta-soak [SWITCHES]
+// /proc/self/statm at the start of each round in the hub (the same screen,
+// the same images, every round); the run passes when, over its second half
+// (memory settles within the first thousand switches or so), the trend of
+// resident memory grows by at most 1 MiB.
+//   lumetta-soak [SWITCHES] [--samples]   (--samples: print each reading)
 
 #include <malloc.h>
 #include <unistd.h>
@@ -61,8 +62,8 @@ public:
     ~Soak() { engine::Audio::instance().set_backend(nullptr); }
 
     long switches = 0;
-    /// (switches, resident MiB) every 100 switches.
-    std::vector<std::pair<double, double>> resident;
+    /// (switches, MiB) each time the main menu is back: resident, allocated.
+    std::vector<std::pair<double, double>> resident, allocated;
 
     void run() {
         app_.did_finish_launching();
@@ -89,6 +90,13 @@ public:
                 continue;
             }
             // The hub: the next activity, and back to the menu after each round.
+            if (tile == 0) {
+                // Each round begins on the same screen with the same images,
+                // once what the last one showed has been let go.
+                h_.advance(0.5);
+                resident.emplace_back(double(switches), resident_mib());
+                allocated.emplace_back(double(switches), in_use_mib());
+            }
             if (tile == 6) {
                 tile = 0;
                 h_.back();
@@ -109,7 +117,6 @@ private:
         if (s == nullptr || s->id() == scene_id_) return;
         scene_id_ = s->id();
         ++switches;
-        if (switches % 100 == 0) resident.emplace_back(double(switches), resident_mib());
         if (switches % 1000 == 0) {
             std::printf(
                 "%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n",
@@ -172,13 +179,14 @@ private:
 
 int main(int argc, char** argv) {
     const long target = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
+    const bool print_samples = argc > 2 && std::string(argv[2]) == "--samples";
     reliability::install_null_view(true);
     engine::log::set_level(
         engine::LogLevel::Warning);  // the desktop host says what every ad call would do
     const auto start = std::chrono::steady_clock::now();
     double at_end = 0;
     long switches = 0;
-    std::vector<std::pair<double, double>> resident;
+    std::vector<std::pair<double, double>> resident, allocated;
     {
         Soak soak(target);
         soak.run();
@@ -186,18 +194,25 @@ int main(int argc, char** argv) {
         at_end = resident_mib();
         switches = soak.switches;
         resident = soak.resident;
+        allocated = soak.allocated;
     }
     reliability::install_null_view(false);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (print_samples) {
+        for (std::size_t i = 0; i < resident.size(); ++i)
+            std::printf("%.0f switches: %.2f MiB resident, %.2f MiB allocated\n", resident[i].first,
+                        resident[i].second, allocated[i].second);
+    }
     const double growth = reliability::settled_growth_mib(resident);
     const double settled = resident.empty() ? at_end : resident[resident.size() / 2].second;
     std::printf(
         "soak: %ld scene switches in %.1f s; resident %.2f MiB halfway, %.2f MiB at the end; "
-        "over the second half the trend grows %+.2f MiB (goal: within 1 MiB)\n",
-        switches, secs, settled, at_end, growth);
+        "over the second half, in the hub, resident memory's trend grows %+.2f MiB (goal: "
+        "within 1 MiB), allocated memory's %+.2f MiB\n",
+        switches, secs, settled, at_end, growth, reliability::settled_growth_mib(allocated));
     if (resident.size() < 6) {
-        std::printf("soak: too short to judge (at least 600 switches)\n");
+        std::printf("soak: too short to judge (at least 100 switches)\n");
         return 1;
     }
     return growth <= 1.0 ? 0 : 1;
