@@ -13,6 +13,9 @@
 #   libs-KEY/       the installed libraries; KEY hashes the source versions,
 #                   emscripten's version and this script, so a change rebuilds
 # A finished prefix is never rebuilt; an unfinished one is started again.
+# Two runs at once (two build trees on one machine) take turns: each holds
+# the cache's lock (.lock, flock) from start to end, so neither deletes the
+# other's work folder or reads a half-written prefix.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -35,6 +38,11 @@ for pair in "${sources[@]}"; do
   installed+="$src=$v "
 done
 mkdir -p "$cache/src" "$cache/apt"
+exec 9>>"$cache/.lock"
+if ! flock -n 9; then
+  log "waiting for another build of the web libraries (lock $cache/.lock)"
+  flock 9
+fi
 
 # ---- the sources -----------------------------------------------------------
 apt_dir="$cache/apt"

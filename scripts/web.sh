@@ -51,6 +51,13 @@ squeezed="$root/build/web-pack"
 # an image is squeezed once per machine, whatever the build tree.
 art_cache="${LUMETTA_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumetta-glowup/web}/art-zopfli-i1"
 mkdir -p "$squeezed" "$art_cache"
+# Another build squeezing into the same cache goes first: its half-written
+# files are its own.
+exec 8>>"$art_cache/.lock"
+if ! flock -n 8; then
+  echo "waiting for another build squeezing art (lock $art_cache/.lock)"
+  flock 8
+fi
 rm -f "$art_cache"/*.tmp "$art_cache"/*.tmp.png
 # Files gone from the pack go from the copy too.
 for f in "$squeezed"/*; do
@@ -75,6 +82,7 @@ for f in "$pack"/*; do
   [[ "$name" == *.png ]] && from="${source_of[$name]}"
   cmp -s "$from" "$squeezed/$name" || cp "$from" "$squeezed/$name"
 done
+exec 8>&-
 # The stamp the game's link depends on changes with what is in the copy.
 stamp="$(cd "$squeezed" && find . -maxdepth 1 -type f ! -name '.*' -print0 | sort -z | xargs -0 sha256sum | sha256sum)"
 [ "$(cat "$squeezed/.lumetta-art-stamp" 2>/dev/null)" = "$stamp" ] || echo "$stamp" > "$squeezed/.lumetta-art-stamp"
