@@ -3,6 +3,7 @@
 //   lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]
 //   lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png
 //   lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png
+//   lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png   (the game's icon at any size)
 //
 // Files whose manifest row, generator build and output are unchanged since the
 // last run are kept (a record of hashes lives in DIR/.lumetta-art-state).
@@ -148,14 +149,16 @@ int usage() {
         "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
         "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
-        "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
+        "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n"
+        "       lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out;
+    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out, icon_out;
+    int icon_size = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -175,7 +178,11 @@ int main(int argc, char** argv) {
             figure_sheet = next();
         else if (a == "--force")
             force = true;
-        else if (a == "--preview") {
+        else if (a == "--icon") {
+            icon_size = std::atoi(next().c_str());
+            icon_out = next();
+            if (icon_size < 16 || icon_size > 1024 || icon_out.empty()) return usage();
+        } else if (a == "--preview") {
             preview = next();
             preview_out = next();
         } else
@@ -209,6 +216,18 @@ int main(int argc, char** argv) {
     artgen::register_tools();
     artgen::register_ui();
     artgen::register_icon();
+    if (icon_size > 0) {
+        // The icon drawn at a size the pack does not hold (a web app's 192 and 512).
+        ManifestEntry icon;
+        icon.name = "Game_Icon-256.png";
+        icon.width = icon.height = icon_size;
+        std::string err;
+        if (!draw_image(icon, icon_out, err)) {
+            std::fprintf(stderr, "lumetta-art-gen: %s: %s\n", icon_out.c_str(), err.c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     // Any change of the generator itself redraws everything.
     std::uint64_t build = hash_file("/proc/self/exe");
