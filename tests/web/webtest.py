@@ -14,6 +14,7 @@ import struct
 import subprocess
 import tempfile
 import threading
+import sys
 import time
 import zlib
 
@@ -28,9 +29,42 @@ def find_chromium():
     raise RuntimeError("no headless Chromium found (scripts/deps.sh installs chromium-headless-shell)")
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class _StaticHandler(http.server.SimpleHTTPRequestHandler):
+    """A static host that serves a file's precompressed copy (.br, .gz beside
+    it) to a browser that takes it, as nginx's brotli_static / gzip_static do."""
+
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".pack": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        name = os.path.basename(path)
+        for prefix, gate in list(self.server.holds.items()):
+            if name.startswith(prefix):
+                gate.wait(60)
+        if not os.path.isfile(path):
+            self.send_error(404)
+            return None
+        accepted = self.headers.get("Accept-Encoding", "")
+        served, encoding = path, None
+        for ext, enc in ((".br", "br"), (".gz", "gzip")):
+            if enc in accepted and os.path.isfile(path + ext):
+                served, encoding = path + ext, enc
+                break
+        f = open(served, "rb")
+        size = os.fstat(f.fileno()).st_size
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(size))
+        self.send_header("Vary", "Accept-Encoding")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.end_headers()
+        self.server.served.append((name, size))
+        return f
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
@@ -40,19 +74,52 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.server.requests.append(self.path)
 
 
+class Server:
+    """The served folder on 127.0.0.1 (a free port)."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_StaticHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.daemon_threads = True
+        self.httpd.requests = []
+        self.httpd.served = []
+        self.httpd.holds = {}
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    @property
+    def requests(self):
+        return self.httpd.requests
+
+    @property
+    def served(self):
+        """(file name, bytes sent) of every answered request."""
+        return self.httpd.served
+
+    def hold(self, prefix):
+        """Requests for files whose name starts with `prefix` wait until released."""
+        self.httpd.holds[prefix] = threading.Event()
+
+    def release(self, prefix):
+        gate = self.httpd.holds.pop(prefix, None)
+        if gate:
+            gate.set()
+
+    def close(self):
+        for prefix in list(self.httpd.holds):
+            self.release(prefix)
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
 @contextlib.contextmanager
 def serve(folder):
-    """Serves `folder` on 127.0.0.1 (a free port); yields the base URL."""
-    handler = functools.partial(_QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.requests = []
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    """Serves `folder` on 127.0.0.1; yields the Server (its .url is the base URL)."""
+    server = Server(folder)
     try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
+        yield server
     finally:
-        server.shutdown()
-        server.server_close()
+        server.close()
 
 
 class CdpError(RuntimeError):
@@ -370,3 +437,21 @@ def encode_png(width, height, rgba):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+if __name__ == "__main__":
+    # python3 tests/web/webtest.py --serve FOLDER [--port N]: the static host
+    # the tests use, for playing by hand (scripts/web.sh --serve).
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--serve", required=True)
+    ap.add_argument("--port", type=int, default=8080)
+    a = ap.parse_args()
+    handler = functools.partial(_StaticHandler, directory=a.serve)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
+    httpd.requests, httpd.served, httpd.holds = [], [], {}
+    print("serving http://127.0.0.1:%d/ (Ctrl-C stops)" % a.port, flush=True)
+    try:
+        httpd.serve_forever()
+    except KeyboardInterrupt:
+        sys.exit(0)
