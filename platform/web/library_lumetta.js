@@ -335,6 +335,7 @@ var LibraryLumetta = {
     canvas.addEventListener('webglcontextlost', (e) => {
       e.preventDefault();  // asks the browser to give it back
       console.warn('canvas: the WebGL context was lost');
+      Module.lumettaContextLost = true;
       _lumetta_web_context(0);
       clearTimeout(giveUp);
       giveUp = setTimeout(() => Lumetta.tell('contextLost'), 3000);
@@ -342,6 +343,7 @@ var LibraryLumetta = {
     canvas.addEventListener('webglcontextrestored', () => {
       clearTimeout(giveUp);
       if (_lumetta_web_context(1)) {
+        Module.lumettaContextLost = false;
         console.log('canvas: the WebGL context is back; the pictures were uploaded again');
         Lumetta.tell('contextRestored');
       } else {

@@ -5,6 +5,7 @@ Python's standard library only."""
 
 import base64
 import contextlib
+import copy
 import functools
 import http.server
 import json
@@ -147,6 +148,8 @@ class Browser:
                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
                 "--disable-background-networking", "--disable-extensions", "--mute-audio",
+                # As a phone's browser does: no sound before a gesture it counts.
+                "--autoplay-policy=user-gesture-required",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--disable-backgrounding-occluded-windows", "about:blank"]
         self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -156,17 +159,30 @@ class Browser:
         self._next_id = 0
         self._replies = {}
         self.events = []
-        self.console = []
+        self.console = []  # texts of the page's console lines
+        self.console_entries = []  # (level, text) of each
+        self.failed_requests = []  # (status, url) of every answer of 400 or more
         self._lock = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime"):
-            self.page_call(domain + ".enable")
+        self.session = self._attach()
         self.page_call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
-        self.page_call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.set_viewport(width, height, scale)
+
+    def _attach(self):
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Network", "Log"):
+            self._send(domain + ".enable", session, {}, 30)
+        self._send("Emulation.setTouchEmulationEnabled", session, {"enabled": True, "maxTouchPoints": 5}, 30)
+        return session
+
+    def new_tab(self):
+        """A second page in the same browser (the same profile and storage)."""
+        tab = copy.copy(self)
+        tab.session = self._attach()
+        tab.set_viewport(DESIGN_W, DESIGN_H, 1.0)
+        return tab
 
     # ---- the protocol -------------------------------------------------------
     def _read(self):
@@ -190,10 +206,24 @@ class Browser:
                         self._replies[msg["id"]] = msg
                     else:
                         self.events.append(msg)
-                        if msg.get("method") == "Runtime.consoleAPICalled":
+                        method = msg.get("method")
+                        if method == "Runtime.consoleAPICalled":
                             params = msg["params"]
-                            self.console.append(" ".join(str(a.get("value", a.get("description", "")))
-                                                         for a in params.get("args", [])))
+                            text = " ".join(str(a.get("value", a.get("description", "")))
+                                            for a in params.get("args", []))
+                            self.console.append(text)
+                            self.console_entries.append((params.get("type"), text))
+                        elif method == "Runtime.exceptionThrown":
+                            details = msg["params"]["exceptionDetails"]
+                            text = details.get("exception", {}).get("description") or details.get("text")
+                            self.console_entries.append(("exception", text))
+                        elif method == "Log.entryAdded":
+                            entry = msg["params"]["entry"]
+                            self.console_entries.append((entry.get("level"), entry.get("text")))
+                        elif method == "Network.responseReceived":
+                            response = msg["params"]["response"]
+                            if response.get("status", 0) >= 400:
+                                self.failed_requests.append((response["status"], response["url"]))
                     self._lock.notify_all()
 
     def _send(self, method, session, params, timeout):
@@ -265,6 +295,7 @@ class Browser:
     def open(self, url):
         """Loads the game's page and waits until the game has drawn a frame."""
         self.console.clear()
+        self.console_entries.clear()
         self.page_call("Page.navigate", url=url)
         self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
                       what="the game's first frame")
@@ -300,12 +331,31 @@ class Browser:
         left, top, width, height = self.canvas_rect()
         return left + x / DESIGN_W * width, top + (1.0 - y / DESIGN_H) * height
 
-    def tap(self, image, touch=False):
-        """Taps the middle of the sprite showing `image` with the mouse or a finger."""
+    def at(self, image):
+        """The page point of the middle of the sprite showing `image`."""
         box = self.sprite(image)
         if box is None:
             raise AssertionError("no %s on the screen (%s)" % (image, self.screen()))
-        x, y = self.to_page(box[0] + box[2] / 2, box[1] + box[3] / 2)
+        return self.to_page(box[0] + box[2] / 2, box[1] + box[3] / 2)
+
+    def touch_state(self):
+        """(touching, x, y): whether the game is touched and its last touch's design point."""
+        touching, x, y = self.js("Module.ccall('lumetta_web_touch', 'string', [], [])").split()
+        return touching == "1", float(x), float(y)
+
+    def mouse(self, kind, x, y):
+        self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                       buttons=1 if kind != "mouseReleased" else 0, clickCount=1)
+
+    def fingers(self, kind, points):
+        """A touch event: `points` are (id, x, y) of every finger still down
+        (of those lifted, for touchEnd)."""
+        self.page_call("Input.dispatchTouchEvent", type=kind,
+                       touchPoints=[{"x": x, "y": y, "id": i} for i, x, y in points])
+
+    def tap(self, image, touch=False):
+        """Taps the middle of the sprite showing `image` with the mouse or a finger."""
+        x, y = self.at(image)
         if touch:
             point = [{"x": x, "y": y, "id": 1}]
             self.page_call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
@@ -337,7 +387,13 @@ class Browser:
         """Waits until the saved data has been written to IndexedDB after `writes_before` writes."""
         self.wait_for("(s => s && !s.busy && s.done + s.failed > %d)(Module.lumettaStorage)" % writes_before,
                       timeout=timeout, what="the saved data to reach IndexedDB")
-        return self.js("Module.lumettaStorage")
+        return self.storage()
+
+    def storage(self):
+        """What the page's storage says of itself: writes done and failed, whether one runs, ..."""
+        return self.js("(s => s && {done: s.done, failed: s.failed, busy: s.busy, error: s.error,"
+                       " available: s.available, blocked: s.blocked, state: s.state, read: s.read,"
+                       " waiting: s.dirty.size})(Module.lumettaStorage)")
 
     def stored_file(self, name, folder="/data"):
         """The bytes IndexedDB holds for `name` in the game's data folder, or None."""
