@@ -171,6 +171,12 @@ var LibraryLumetta = {
           st.failed++;
           const full = error && error.name === 'QuotaExceededError';
           Lumetta.storageProblem(full ? 'full' : 'refused', error);
+          // The next save opens the database afresh: the browser weighs the
+          // room left again then.
+          const db = st.db;
+          st.db = null;
+          st.state = 'closed';
+          try { db.close(); } catch (e) { /* closed already */ }
         }
       };
       tx.oncomplete = () => finish(true);

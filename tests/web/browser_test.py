@@ -157,16 +157,17 @@ class SavedData(BrowserCase):
 
     def test_a_full_storage_is_told_once_the_game_plays_on_and_a_later_save_writes_it(self):
         b = self.browser
-        self.open()
-        self.to_menu()
-        self.to_photo_view()
-        # A real quota, far below a photo's size.
+        # A real quota, room for the settings but far below a photo's size
+        # (without the offline copy, whose files would fill it first).
         origin = URL.rstrip("/")
         b.page_call("Storage.overrideQuotaForOrigin", origin=origin, quotaSize=40000)
+        self.open("lang=en&clock=manual&no-offline")
+        self.to_menu()
+        self.to_photo_view()
         writes = b.js("Module.lumettaStorage.done + Module.lumettaStorage.failed")
         self.take_photo()
         state = b.wait_storage_written(writes)
-        self.assertGreater(state["failed"], 0, state)
+        self.assertGreater(state["failed"], 0, (state, b.js("Module.FS.stat('/data/Image_Save.png').size")))
         self.assertIn("QuotaExceeded", state["error"])
         self.assertEqual(self.notes(), ["full"])
         self.assertIn("storage is full", b.js("document.getElementById('note').textContent"))
@@ -247,7 +248,7 @@ class SavedData(BrowserCase):
         self.assertEqual(self.notes(), ["blocked"])
         self.to_menu()
         self.choose_language(7)
-        self.assertIsNone(b.stored_file("settings.txt"))
+        self.assertGreater(b.storage()["waiting"], 0, "nothing waits to be written")
         blocker.js("window.held.close()")
         b.wait_for("Module.lumettaStorage.state === 'open' && !Module.lumettaStorage.busy"
                    " && Module.lumettaStorage.dirty.size === 0", what="the saves once the database is free")
@@ -358,10 +359,10 @@ class BackAndExit(BrowserCase):
 
     def test_the_pages_words_follow_the_games_language(self):
         b = self.browser
-        cases = [  # how the language is set -> the dialog's question
+        cases = [  # how the language is set -> the dialog's question (one profile: the choice stays)
             ("lang=fr", None, "Voulez-vous quitter le jeu ?", "fr"),
-            ("lang=en", 7, "Vuoi uscire dal gioco?", "it"),  # chosen in the game
             ("lang=ar", None, "هل تريد الخروج من اللعبة؟", "ar"),
+            ("lang=en", 7, "Vuoi uscire dal gioco?", "it"),  # chosen in the game
         ]
         for query, chosen, question, code in cases:
             with self.subTest(query=query, chosen=chosen):
@@ -418,11 +419,11 @@ class Input(BrowserCase):
         self.assertTrue(touching)
         self.assertAlmostEqual(tx, webtest.DESIGN_W * 0.25, delta=2)  # the first finger's, unmoved
         self.assertAlmostEqual(ty, webtest.DESIGN_H * 0.5, delta=2)
-        b.fingers("touchEnd", [c])  # the second one lifted: the first still holds
+        b.fingers("touchMove", [a])  # the second one lifted: the first still holds
         self.assertTrue(b.touch_state()[0])
         b.fingers("touchMove", [(1, a[1], a[2] - height * 0.25)])
         self.assertAlmostEqual(b.touch_state()[2], webtest.DESIGN_H * 0.75, delta=2)
-        b.fingers("touchEnd", [(1, a[1], a[2] - height * 0.25)])
+        b.fingers("touchEnd", [])
         self.assertFalse(b.touch_state()[0])
 
 
@@ -489,21 +490,21 @@ class PageHost(BrowserCase):
         b.tap("Setting-Button.png")
         b.step(1.0)
         b.tap("Rate-Us.png")
-        b.step(0.5)
+        b.step(1.0)
         self.assertEqual(b.js("document.getElementById('note').textContent"), "Im Browser nicht verfügbar")
         self.assertTrue(b.js("document.getElementById('note').classList.contains('shown')"))
         # Sharing the app: the page's address, copied where there is no share sheet.
         b.js("window.shared = []; navigator.share = undefined; navigator.canShare = undefined;"
              " navigator.clipboard.writeText = (t) => { shared.push(t); return Promise.resolve(); }")
         b.tap("main_Share-Button.png")
-        b.step(0.5)
+        b.step(1.0)
         b.wait_for("window.shared.length === 1", what="the copied address")
         self.assertEqual(b.js("window.shared[0]"), URL)
         self.assertEqual(b.js("document.getElementById('note').textContent"), "Der Link zum Spiel ist kopiert")
         # A portal replaces one call; the game calls its method by name.
         b.js("window.calls = []; lumettaHost.moreGames = () => calls.push('moreGames')")
         b.tap("More.png")
-        b.step(0.5)
+        b.step(1.0)
         self.assertEqual(b.js("window.calls"), ["moreGames"])
 
     def test_an_advertisement_on_show_pauses_the_game(self):

@@ -219,7 +219,10 @@ class Browser:
                             self.console_entries.append(("exception", text))
                         elif method == "Log.entryAdded":
                             entry = msg["params"]["entry"]
-                            self.console_entries.append((entry.get("level"), entry.get("text")))
+                            # The browser's own reports of deprecated APIs go to its
+                            # issues list, not to the console a player's developer reads.
+                            if entry.get("source") != "deprecation":
+                                self.console_entries.append((entry.get("level"), entry.get("text")))
                         elif method == "Network.responseReceived":
                             response = msg["params"]["response"]
                             if response.get("status", 0) >= 400:
@@ -346,12 +349,14 @@ class Browser:
     def mouse(self, kind, x, y):
         self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
                        buttons=1 if kind != "mouseReleased" else 0, clickCount=1)
+        self.settle()  # moves reach the page with the next repaint
 
     def fingers(self, kind, points):
-        """A touch event: `points` are (id, x, y) of every finger still down
-        (of those lifted, for touchEnd)."""
+        """A touch event: `points` are (id, x, y) of every finger down after it
+        (a finger left out is lifted; touchEnd lifts them all and takes none)."""
         self.page_call("Input.dispatchTouchEvent", type=kind,
                        touchPoints=[{"x": x, "y": y, "id": i} for i, x, y in points])
+        self.settle()
 
     def tap(self, image, touch=False):
         """Taps the middle of the sprite showing `image` with the mouse or a finger."""
