@@ -4,6 +4,7 @@
 //   lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png
 //   lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png
 //   lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png   (the game's icon at any size)
+//   lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX
 //
 // Files whose manifest row, generator build and output are unchanged since the
 // last run are kept (a record of hashes lives in DIR/.lumetta-art-state).
@@ -150,14 +151,16 @@ int usage() {
         "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n"
-        "       lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png\n");
+        "       lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png\n"
+        "       lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out, icon_out;
+    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out, review_list,
+        review_out, icon_out;
     int icon_size = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
@@ -185,9 +188,14 @@ int main(int argc, char** argv) {
         } else if (a == "--preview") {
             preview = next();
             preview_out = next();
+        } else if (a == "--review-sheet") {
+            review_list = next();
+            review_out = next();
         } else
             return usage();
     }
+    if (!review_list.empty())
+        return !review_out.empty() && artgen::write_review_sheets(review_list, review_out) ? 0 : 1;
     if (manifest.empty() || dir.empty()) return usage();
     if (jobs < 1) jobs = 1;
     if (jobs > 16) jobs = 16;
