@@ -8,9 +8,10 @@
   lossless WebP (cwebp -lossless -exact), under its own name (the game reads
   either by its content); the sounds again at the bit rate a phone speaker needs
   (lame, mono), kept where smaller;
-- the art in three packs: what the loading screen needs (the first frame waits
-  for it), what the main menu and its popups need (it has the loading screen's
-  10 s to arrive), and the rest (streamed in while those play);
+- the art in four packs: the loading screen's own images (the first frame
+  waits for them), its animation frames (its clock waits for them), what the
+  main menu and its popups need (it has the loading screen's 10 s to arrive),
+  and the rest (streamed in while those play);
 - the code and the packs under names that carry their content's hash, so that
   no cache ever mixes two builds; index.html with the table of files, sw.js
   (the offline copy) with their hashes, the web manifest and the icons;
@@ -39,8 +40,11 @@ START_SCREENS = ["Loading_Screen"]
 MENU_SCREENS = ["HelloWorld", "LanguageSelection"]
 MENU_EXTRA = ["Sound-Off.png", "click.mp3", "play_btn.mp3", "tap_sound.mp3"]
 # Screens the page can show once the pack they are listed with has arrived;
-# any other screen waits for the whole art.
-PACK_SCREENS = [START_SCREENS, MENU_SCREENS + ["Baby_setting_panel"]]
+# any other screen waits for the whole art. The loading screen's own images
+# come first and its first frame shows with them; its animation frames come
+# next, and the game's clock starts once they are here (RUN_AFTER).
+PACK_SCREENS = [START_SCREENS, [], MENU_SCREENS + ["Baby_setting_panel"]]
+RUN_AFTER = 1
 # The rest in the order a player meets it: the music first, then the hub and
 # the screens it leads to.
 REST_ORDER = ["egypt.mp3", "level_screen", "spa_screen_playarea", "Hair_Spa_Screen_Playarea",
@@ -145,7 +149,9 @@ def with_siblings(names, served):
 
 
 def split(served, use):
-    start = with_siblings([f for s in START_SCREENS for f in use.get(s, [])], served)
+    built = [f for s in START_SCREENS for f in use.get(s, []) if f in served]
+    frames = [f for f in with_siblings(built, served) if f not in built]
+    start = built + frames
     menu = [f for f in with_siblings([f for s in MENU_SCREENS for f in use.get(s, [])] + MENU_EXTRA, served)
             if f not in start]
     first = set(start) | set(menu)
@@ -157,9 +163,9 @@ def split(served, use):
     rest += sorted(f for f in served if f not in first and f not in rest)
     # The recorded use file itself goes first: the game reads it at once.
     if "image-use.txt" in served:
-        start = ["image-use.txt"] + [f for f in start if f != "image-use.txt"]
+        built = ["image-use.txt"] + built
         rest = [f for f in rest if f != "image-use.txt"]
-    return [start, menu, rest]
+    return [built, frames, menu, rest]
 
 
 def hashed_name(path, stem, ext):
@@ -220,7 +226,8 @@ def main():
         name = hashed_name(tmp, "art-%d" % i, ".pack")
         os.replace(tmp, os.path.join(staging, name))
         packs.append({"name": name, "size": offset, "files": table,
-                      "screens": PACK_SCREENS[i] if i < len(PACK_SCREENS) else []})
+                      "screens": PACK_SCREENS[i] if i < len(PACK_SCREENS) else [],
+                      "run": i == RUN_AFTER})
 
     code = {}
     for ext in (".js", ".wasm"):

@@ -206,6 +206,7 @@ void start_game() {
     lumetta_js_sound_watch();
     lumetta_js_pointer_watch();
     lumetta_js_context_watch();
+    update_background();    // the page may hold the game already
     director.draw_frame();  // the loading screen, before the first repaint
     emscripten_set_main_loop(frame, 0, 0);
 }

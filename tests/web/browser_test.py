@@ -27,6 +27,15 @@ SERVER = None
 FAILED_PICTURES = None  # where a failed comparison leaves its frames
 
 
+def take_photo(b):
+    """Taps the camera and plays 3 s: a quarter second at a time with two
+    repaints between, for the picture comes back from the GPU between frames."""
+    b.tap("Camera-Button.png")
+    for _ in range(12):
+        b.step(0.25)
+        b.settle()
+
+
 class BrowserCase(unittest.TestCase):
     viewport = (webtest.DESIGN_W, webtest.DESIGN_H, 1.0)
 
@@ -122,9 +131,7 @@ class SavedData(BrowserCase):
         b.step(1.0)
 
     def take_photo(self):
-        b = self.browser
-        b.tap("Camera-Button.png")
-        b.step(3.0)
+        take_photo(self.browser)
 
     def to_photo_view(self):
         b = self.browser
@@ -266,12 +273,14 @@ class SavedData(BrowserCase):
         self.assertEqual(b.screen(), "photo_view_playarea")
         writes = b.js("Module.lumettaStorage.done")
         b.tap("Camera-Button.png")
-        # Without threads the picture is encoded a few rows a frame: it is not
-        # written in the frame that took it.
+        # Without threads the picture is read back and encoded over frames: it
+        # is not written in the frame that took it.
         b.step(1 / 60)
         self.assertIsNone(b.js("(() => { try { return Module.FS.stat('/data/Image_Save.png').size; }"
                                " catch (e) { return null; } })()"))
-        b.step(3.0)
+        for _ in range(12):
+            b.step(0.25)
+            b.settle()
         b.wait_storage_written(writes)
         png = b.stored_file("Image_Save.png")
         self.assertIsNotNone(png, "no Image_Save.png in IndexedDB")
@@ -339,9 +348,10 @@ class BackAndExit(BrowserCase):
         b.settle()
         b.settle()
         self.assertFalse(b.js(self.DIALOG), "the released Escape asked again")
-        b.wait_for("Module._lumetta_web_time() > %f" % (paused_at + 0.2), what="the game going on")
-        # Space on Stay stays; Tab then Enter quits.
+        # Space on Stay stays; Tab then Enter quits. (The game asks again
+        # only half a second of play after it last asked.)
         for keys, stopped in (([(" ", 32)], False), ([("Tab", 9), ("Enter", 13)], True)):
+            b.wait_for("Module._lumetta_web_time() > %f" % (b.game_time() + 0.6), what="the game going on")
             b.key("Escape", 27)
             b.wait_for(self.DIALOG, what="the dialog")
             for name, code in keys:
@@ -353,9 +363,16 @@ class BackAndExit(BrowserCase):
         b = self.browser
         self.open()
         self.assertEqual(b.screen(), "Loading_Screen")
+        # Before any input: the page keeps the player (the game lets a back
+        # in its screen's first quarter second go, as it does a key)...
+        b.js("history.back()")
+        b.wait_for("window.lumettaBacks === 1", what="the back gesture reaching the page")
+        self.assertTrue(b.js("location.href.startsWith(%s)" % json.dumps(URL)), "the back gesture left the page")
+        # ...and the next one asks.
+        b.step(0.3)
         b.js("history.back()")
         b.wait_for(self.DIALOG, what="the exit dialog from the loading screen")
-        self.assertTrue(b.js("location.href.startsWith(%s)" % json.dumps(URL)), "the back gesture left the page")
+        self.assertTrue(b.js("location.href.startsWith(%s)" % json.dumps(URL)))
 
     def test_the_pages_words_follow_the_games_language(self):
         b = self.browser
@@ -430,7 +447,7 @@ class Input(BrowserCase):
 class ArtStreaming(BrowserCase):
     def test_a_screen_whose_art_has_not_arrived_waits_for_it_with_the_progress_shown(self):
         b = self.browser
-        SERVER.hold("art-2")  # everything after the menu
+        SERVER.hold("art-3")  # everything after the menu
         try:
             self.open()
             self.to_menu()
@@ -441,7 +458,7 @@ class ArtStreaming(BrowserCase):
                                  " && !document.getElementById('bar').hidden"), "no progress shown")
             self.assertIsNone(b.sprite("Level-5.png"))
         finally:
-            SERVER.release("art-2")
+            SERVER.release("art-3")
         b.wait_for("Module.lumettaArt.complete", what="the rest of the art")
         b.step(0.5)
         self.assertEqual(b.screen(), "level_screen")
@@ -564,8 +581,9 @@ class QuietConsole(BrowserCase):
         b.tap("Level-5.png", touch=True)
         b.step(1.5)
         b.tap("Camera-Button.png", touch=True)
-        b.step(3.0)
-        b.settle()
+        for _ in range(12):
+            b.step(0.25)
+            b.settle()
         loud = [(level, text) for level, text in b.console_entries
                 if level in ("warning", "error", "exception", "assert")]
         self.assertEqual(loud, [], "warnings where nothing is wrong")

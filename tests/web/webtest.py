@@ -302,6 +302,7 @@ class Browser:
         self.page_call("Page.navigate", url=url)
         self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
                       what="the game's first frame")
+        self.wait_for("!Module.lumettaHeld", what="the loading screen's frames")
 
     def reload(self):
         self.console.clear()
@@ -309,6 +310,7 @@ class Browser:
         time.sleep(0.1)
         self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
                       what="the game's first frame after the reload")
+        self.wait_for("!Module.lumettaHeld", what="the loading screen's frames")
 
     # ---- the game's hooks (platform/web/main.cpp) -----------------------------
     def screen(self):
