@@ -30,7 +30,8 @@
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
-#include "platform/desktop/DesktopInput.h"
+#include "platform/shell/FrameLoop.h"
+#include "platform/shell/SdlInput.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStorage.h"
@@ -59,18 +60,19 @@ namespace {
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kAssetFolder = "/assets";
 constexpr int kMostStepsPerFrame = 4;  // after a stall the game skips ahead, it does not race
+// A quarter frame of slack keeps a 60 Hz display at one step a frame.
+constexpr double kEarlyFrames = 0.25;
 
 struct Game {
     std::unique_ptr<lumetta::AppDelegate> app;
-    std::unique_ptr<desktop::DesktopInput> input;
+    std::unique_ptr<shell::FrameLoop> loop;
+    std::unique_ptr<shell::SdlInput> input;
     web::WebView* view = nullptr;
     web::WebAudio* audio = nullptr;
     bool manual_clock = false;
     bool hidden = false;
     bool stopped = false;
     bool first_frame_told = false;
-    double last_ms = -1.0;
-    double behind = 0.0;  // game time owed, seconds
 };
 
 Game& game() {
@@ -118,22 +120,9 @@ void frame() {
     }
     const double start = emscripten_get_now();
     int steps = 0;
-    if (!g.manual_clock && director.is_animating()) {
-        const double interval = director.animation_interval();
-        if (g.last_ms >= 0.0) g.behind += (start - g.last_ms) / 1000.0;
-        g.last_ms = start;
-        // A quarter frame of slack keeps a 60 Hz display at one step a frame.
-        steps = int(std::floor((g.behind + interval * 0.25) / interval));
-        if (steps > kMostStepsPerFrame) {
-            steps = kMostStepsPerFrame;
-            g.behind = 0.0;
-        } else {
-            g.behind -= steps * interval;
-        }
-        for (int i = 0; i < steps; ++i) director.step_frame();
+    if (!g.manual_clock) {
+        steps = g.loop->run_due(start / 1000.0);
         draw_if_stepped(steps);
-    } else {
-        g.last_ms = -1.0;
     }
     engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
     if (steps > 0) {
@@ -144,18 +133,12 @@ void frame() {
 
 void set_background(bool hidden) {
     Game& g = game();
-    if (g.hidden == hidden || !g.app) return;
+    if (g.hidden == hidden || !g.loop) return;
     g.hidden = hidden;
-    if (hidden) {
-        g.app->did_enter_background();
-    } else {
-        g.app->will_enter_foreground();
-        g.last_ms = -1.0;  // no catching up on the time spent hidden
-        g.behind = 0.0;
-    }
-    // The page's sound stops with it, as a minimised window's does.
-    engine::Audio::instance().backend().set_suspended(hidden);
-    lumetta_page_sound(hidden ? 0 : 1);
+    if (hidden)
+        g.loop->enter_background();
+    else
+        g.loop->enter_foreground();  // no catching up on the time spent hidden
 }
 
 void start_game() {
@@ -181,8 +164,22 @@ void start_game() {
     auto& director = engine::Director::instance();
     g.app = std::make_unique<lumetta::AppDelegate>();
     g.app->did_finish_launching();
+    // The page's sound stops with it, as a minimised window's does.
+    shell::FrameLoop::Hooks hooks;
+    hooks.entered_background = [] {
+        engine::Audio::instance().backend().set_suspended(true);
+        lumetta_page_sound(0);
+    };
+    hooks.entered_foreground = [] {
+        engine::Audio::instance().backend().set_suspended(false);
+        lumetta_page_sound(1);
+    };
+    const double interval = director.animation_interval();
+    g.loop = std::make_unique<shell::FrameLoop>(
+        *g.app, shell::FramePacer(interval, interval * kEarlyFrames, kMostStepsPerFrame),
+        std::move(hooks));
     director.set_draw_every_frame(false);
-    g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{
+    g.input = std::make_unique<shell::SdlInput>(shell::SdlInput::Hooks{
         [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
     g.input->window_to_pixel = [](float x, float y) {
         const web::WebView* v = game().view;

@@ -17,9 +17,9 @@
 #include "engine/FileUtils.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
 // SDL keeps a D-Bus connection it never frees (SDL 2.26).
@@ -83,8 +83,8 @@ protected:
     }
 
     // Lets the X server and SDL settle until `done` holds (at most 3 s).
-    static bool pump_until(const std::function<bool()>& done,
-                           desktop::DesktopInput* input = nullptr, engine::View* view = nullptr) {
+    static bool pump_until(const std::function<bool()>& done, shell::SdlInput* input = nullptr,
+                           engine::View* view = nullptr) {
         for (int i = 0; i < 300; ++i) {
             SDL_Event e;
             while (SDL_PollEvent(&e) == 1) {
@@ -185,7 +185,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
-    desktop::DesktopInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
+    shell::SdlInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
     ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }));
 
     SDL_Event key{};

@@ -20,9 +20,9 @@ namespace engine {
 class View;
 }
 
-namespace desktop {
+namespace shell {
 
-class DesktopInput {
+class SdlInput {
 public:
     struct Hooks {
         std::function<void()> entered_background;
@@ -30,7 +30,7 @@ public:
         std::function<void()> quit;
         std::function<void()> toggle_fullscreen;
     };
-    explicit DesktopInput(Hooks hooks) : hooks_(std::move(hooks)) {}
+    explicit SdlInput(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     /// Handles one event; `view` maps window points to design points.
     void handle(const SDL_Event& event, const engine::View& view);
@@ -63,4 +63,4 @@ private:
     engine::Vec2 last_point_;
 };
 
-}  // namespace desktop
+}  // namespace shell
