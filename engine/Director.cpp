@@ -52,6 +52,8 @@ void Director::reset() {
     d.frames = 0;
     d.animating = true;
     d.draw_every_frame = true;
+    d.draw_only_changes = false;
+    d.presented = 0;
     d.upload_pause = 0;
     d.stats = false;
     d.frame_stats = nullptr;
@@ -119,11 +121,11 @@ void Director::step_frame() {
     // And what the last switch released goes a little at a frame.
     TextureCache::instance().release_retired(kReleaseBytesPerFrame);
     if (!timed) {
-        if (d.draw_every_frame) draw_frame();
+        if (d.draw_every_frame) d.draw(true);
         return;
     }
     const StatsClock::time_point updated = StatsClock::now();
-    const bool drawn = d.draw_every_frame && d.draw();
+    const bool drawn = d.draw_every_frame && d.draw(true);
     const StatsClock::time_point rendered = StatsClock::now();
     // The stats may have been switched off by the frame itself.
     if (d.frame_stats != nullptr) {
@@ -134,6 +136,17 @@ void Director::step_frame() {
 }
 
 void Director::draw_frame() { impl_->draw(); }
+
+bool Director::draw_changed_frame() { return impl_->draw(true); }
+
+void Director::set_draw_only_changes(bool on) {
+    impl_->draw_only_changes = on;
+    impl_->shown_valid = false;
+}
+
+bool Director::draws_only_changes() const { return impl_->draw_only_changes; }
+
+std::uint64_t Director::frames_presented() const { return impl_->presented; }
 
 void Director::set_frame_stats(FrameStats* stats) {
     impl_->frame_stats = stats;
@@ -190,6 +203,7 @@ View* Director::view() const { return impl_->view.get(); }
 
 void Director::set_view(std::unique_ptr<View> view) {
     impl_->view = std::move(view);
+    impl_->shown_valid = false;
     apply_design_size();
 }
 

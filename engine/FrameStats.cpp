@@ -82,7 +82,8 @@ void FrameStats::add_frame(const Scene* scene, double update_ms, double render_m
     const std::size_t previous = last_index_;
     Samples& s = samples_for(last_scene_class_, overlay);
     last_index_ = std::size_t(&s - screens_.data());
-    const double total = update_ms + (drawn ? render_ms : 0.0);
+    // A frame not drawn still spent its render time finding that out.
+    const double total = update_ms + render_ms;
     // A scene built, or an overlay opened (closing one builds nothing).
     if (new_scene || (last_index_ != previous && !overlay.empty())) {
         ++s.builds;

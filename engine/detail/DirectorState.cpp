@@ -120,16 +120,40 @@ void Director::Impl::shutdown() {
     updates.clear();
     dispatcher.reset();
     view.reset();
+    drawing.clear();
+    shown.clear();
+    shown_valid = false;
 }
 
-bool Director::Impl::draw() {
+bool Director::Impl::draw(bool only_if_changed) {
     if (!view || !running) return false;
     Renderer* r = view->renderer();
     if (r == nullptr) return false;
     detail::CallbackScope scope;  // drawing code may not switch scenes under itself
+    if (!draw_only_changes) {
+        view->begin_frame();
+        running->visit(*r, Affine::identity());
+        view->end_frame();
+        ++presented;
+        return true;
+    }
+    // The frame as a list first: drawn only when it is not the one on screen.
+    drawing.clear();
+    running->visit(drawing, Affine::identity());
+    const Size frame = view->frame_size();
+    const Rect viewport = view->viewport();
+    if (only_if_changed && shown_valid && frame == shown_frame && viewport == shown_viewport &&
+        drawing == shown) {
+        return false;
+    }
     view->begin_frame();
-    running->visit(*r, Affine::identity());
+    drawing.replay(*r);
     view->end_frame();
+    ++presented;
+    std::swap(drawing, shown);
+    shown_valid = true;
+    shown_frame = frame;
+    shown_viewport = viewport;
     return true;
 }
 

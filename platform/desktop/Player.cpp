@@ -162,8 +162,9 @@ private:
     void wire_input();
     /// The window's events since the last frame; false when the player quit.
     bool take_window_events();
-    /// What is left of the frame begun at `start`: the window sleeps it, a
-    /// headless run lends it to images being decoded and pictures being saved.
+    /// Headless: what is left of the frame begun at `start` is lent to
+    /// images being decoded and pictures being saved. A window instead waits
+    /// for each frame's deadline (see FrameLoop::wait_for_frame).
     void pace(Uint64 start);
     void open_audio();
 
@@ -323,6 +324,10 @@ void Player::launch_game() {
     }
 
     auto& director = engine::Director::instance();
+    // At the window no frame waits for the disk: settings are written by a
+    // thread of their own (and are on disk before the game leaves the screen
+    // or quits). Headless runs write them at once, as they always did.
+    engine::SettingsStore::set_write_behind(!opt_.headless);
     lumetta::install_desktop_host(!opt_.headless && opt_.script.empty());
     app_ = std::make_unique<lumetta::AppDelegate>();
     app_->did_finish_launching();
@@ -344,7 +349,8 @@ void Player::wire_input() {
                                [this] { loop_->enter_foreground(); }, [this] { quit_ = true; },
                                [this] {
                                    if (window_ != nullptr) window_->toggle_fullscreen();
-                               }});
+                               },
+                               [this] { loop_->redraw(); }});
     if (window_ != nullptr) {
         input_->window_to_pixel = [this](float x, float y) {
             return window_->window_to_pixel(x, y);
@@ -395,6 +401,9 @@ int Player::set_up(const std::vector<std::string>& args) {
     // screenshot) unless told to draw them all; captures inside the game
     // draw on their own.
     if (opt_.headless) director.set_draw_every_frame(opt_.draw_every_frame);
+    // A window shows a frame only when it differs from the one on screen
+    // (unless asked to draw them all, to measure drawing).
+    if (!opt_.headless) director.set_draw_only_changes(!opt_.draw_every_frame);
     if (!opt_.frame_stats.empty()) {
         frame_stats_.set_overlay_namer(open_overlays);
         director.set_frame_stats(&frame_stats_);
@@ -425,21 +434,17 @@ bool Player::take_window_events() {
 }
 
 void Player::pace(Uint64 start) {
-    // The window keeps real time, frame by frame. A headless run never
-    // sleeps: it gives images being decoded ahead and pictures being saved
-    // the time a window would sleep (on one core they get none otherwise,
-    // and the frames pay for them), and only while they have work.
+    // A headless run never sleeps: it gives images being decoded ahead and
+    // pictures being saved the time a window would sleep (on one core they
+    // get none otherwise, and the frames pay for them), and only while they
+    // have work.
     auto left = [&] {
         const double spent =
             double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
         return engine::Director::instance().animation_interval() - spent;
     };
-    if (opt_.headless) {
-        engine::TextureCache::instance().lend_to_decoders(left());
-        engine::RenderTexture::lend_to_saves(left());
-    } else if (const double l = left(); l > 0.002) {
-        SDL_Delay(Uint32(l * 1000.0));
-    }
+    engine::TextureCache::instance().lend_to_decoders(left());
+    engine::RenderTexture::lend_to_saves(left());
 }
 
 void Player::play() {
@@ -450,23 +455,28 @@ void Player::play() {
         const Uint64 start = SDL_GetPerformanceCounter();
         if (!opt_.headless) {
             if (!take_window_events()) break;
-            if (!director.is_animating() && !host_.backgrounded) continue;
+            if (!director.is_animating() && !host_.backgrounded) {
+                loop_->pacer().pause();  // the time away is not owed
+                continue;
+            }
         }
         if (scripted_ && !runner_->finished()) {
             const bool wants_frame = runner_->run_until_frame(host_);
             if (host_.quit_requested) break;
             if (!wants_frame && frame_limit_ < 0 && opt_.headless) break;
         }
+        // The window keeps real time: each frame waits for its deadline.
+        if (!opt_.headless) loop_->wait_for_frame();
         if (!director.is_animating()) {
             // In the background: only the script (or, at the window, the
             // player) can bring the game back; nothing wakes a headless run.
             if (opt_.headless && (!scripted_ || runner_->finished())) break;
-            pace(start);
+            if (opt_.headless) pace(start);
             continue;
         }
         loop_->step();
         ++frames;
-        pace(start);
+        if (opt_.headless) pace(start);
     }
 }
 
@@ -512,7 +522,8 @@ int Player::tear_down() {
     window_ = nullptr;
     loop_.reset();
     app_.reset();
-    engine::SettingsStore::reset_instance();
+    engine::SettingsStore::reset_instance();  // waits for the settings still being written
+    engine::SettingsStore::set_write_behind(false);
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
     engine::View::set_factory(nullptr);

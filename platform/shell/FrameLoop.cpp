@@ -2,6 +2,7 @@
 
 #include "engine/Application.h"
 #include "engine/Director.h"
+#include "engine/SettingsStore.h"
 
 namespace shell {
 
@@ -11,6 +12,9 @@ FrameLoop::FrameLoop(engine::Application& app, FramePacer pacer, Hooks hooks)
 void FrameLoop::enter_background() {
     background_ = true;
     app_.did_enter_background();
+    // Whatever the game showed as saved is on disk before it leaves the
+    // screen (the system may end it there without a word).
+    engine::SettingsStore::finish_writes();
     if (hooks_.entered_background) hooks_.entered_background();
 }
 
@@ -18,6 +22,7 @@ void FrameLoop::enter_foreground() {
     background_ = false;
     app_.will_enter_foreground();
     pacer_.pause();
+    owed_ = 0;
     if (hooks_.entered_foreground) hooks_.entered_foreground();
 }
 
@@ -28,9 +33,30 @@ void FrameLoop::step() {
     if (hooks_.after_step) hooks_.after_step();
 }
 
+void FrameLoop::wait_for_frame() {
+    if (owed_ > 0) {
+        --owed_;
+        return;
+    }
+    double now = monotonic_seconds();
+    if (!pacer_.started()) {
+        pacer_.restart(now);
+        return;
+    }
+    int due = 0;
+    while ((due = pacer_.take_due(now)) == 0) {
+        sleep_until(pacer_.next_deadline());
+        now = monotonic_seconds();
+    }
+    owed_ = due - 1;
+}
+
+void FrameLoop::redraw() { engine::Director::instance().draw_frame(); }
+
 int FrameLoop::run_due(double now) {
     if (!animating()) {
         pacer_.pause();
+        owed_ = 0;
         return 0;
     }
     const int due = pacer_.take_due(now);

@@ -31,7 +31,8 @@ public:
     FrameLoop(engine::Application& app, FramePacer pacer, Hooks hooks = {});
 
     // ---- background and foreground ----------------------------------------
-    /// The game leaves the screen: the application stops its frame loop.
+    /// The game leaves the screen: the application stops its frame loop, and
+    /// the settings written behind reach the disk before this returns.
     void enter_background();
     /// The game comes back: the clock starts afresh (no time away is owed).
     void enter_foreground();
@@ -47,6 +48,13 @@ public:
     int run_due(double now);
     /// When the next frame is due (seconds on the same clock).
     double next_deadline() const { return pacer_.next_deadline(); }
+    /// Waits for the next frame's deadline on the monotonic clock (frames
+    /// owed after a stall come at once, a few of them; the first frame after
+    /// a pause comes at once too).
+    void wait_for_frame();
+    /// Draws the current frame now, paused or not (the window was exposed,
+    /// resized or moved to another display).
+    void redraw();
     FramePacer& pacer() { return pacer_; }
 
 private:
@@ -54,6 +62,7 @@ private:
     FramePacer pacer_;
     Hooks hooks_;
     bool background_ = false;
+    int owed_ = 0;  // frames already due, run without waiting
 };
 
 }  // namespace shell

@@ -1,8 +1,22 @@
 #include "platform/shell/FramePacer.h"
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace shell {
+
+double monotonic_seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+void sleep_until(double deadline) {
+    using namespace std::chrono;
+    const auto when =
+        steady_clock::time_point(duration_cast<steady_clock::duration>(duration<double>(deadline)));
+    std::this_thread::sleep_until(when);
+}
 
 FramePacer::FramePacer(double interval, double early, int most_due)
     : interval_(interval > 0.0 ? interval : 1.0 / 60.0),

@@ -8,6 +8,11 @@
 
 namespace shell {
 
+/// Seconds on the monotonic clock (the pacer's clock on the desktop).
+double monotonic_seconds();
+/// Sleeps until `deadline` on that clock (at once when it has passed).
+void sleep_until(double deadline);
+
 class FramePacer {
 public:
     /// `interval` seconds a frame; a frame counts as due `early` seconds

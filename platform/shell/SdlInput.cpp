@@ -144,6 +144,11 @@ void SdlInput::handle(const SDL_Event& e, const engine::View& view) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     background(false);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    if (hooks_.redraw) hooks_.redraw();
+                    break;
                 default:
                     break;
             }

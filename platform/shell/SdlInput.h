@@ -6,7 +6,9 @@
 // A touch that starts in the letterbox bars does nothing; one that started in
 // the game and slides into them stays on the game's edge. F11 and Alt+Enter
 // ask for fullscreen. While the window is minimised (or hidden) the audio
-// backend is suspended: the platform pauses the sound, not the game.
+// backend is suspended: the platform pauses the sound, not the game. An
+// expose, a resize or a move to another display asks for the picture again,
+// focused or not, paused or not.
 
 #include <functional>
 #include <optional>
@@ -29,6 +31,9 @@ public:
         std::function<void()> will_enter_foreground;
         std::function<void()> quit;
         std::function<void()> toggle_fullscreen;
+        /// The window's picture was lost or its size changed (exposed,
+        /// resized, moved to another display): draw it again now.
+        std::function<void()> redraw;
     };
     explicit SdlInput(Hooks hooks) : hooks_(std::move(hooks)) {}
 

@@ -99,8 +99,10 @@ void told_first_frame() {
     });
 }
 
+// The page repaints the canvas only when the frame differs from the one it
+// shows (software WebGL costs the page a core otherwise).
 void draw_if_stepped(int steps) {
-    if (steps > 0) engine::Director::instance().draw_frame();
+    if (steps > 0) engine::Director::instance().draw_changed_frame();
 }
 
 void frame() {
@@ -179,6 +181,7 @@ void start_game() {
         *g.app, shell::FramePacer(interval, interval * kEarlyFrames, kMostStepsPerFrame),
         std::move(hooks));
     director.set_draw_every_frame(false);
+    director.set_draw_only_changes(true);
     g.input = std::make_unique<shell::SdlInput>(shell::SdlInput::Hooks{
         [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
     g.input->window_to_pixel = [](float x, float y) {

@@ -274,9 +274,9 @@ protected:
         {.render = false, .strict_assets = false, .use_art_pack = false}};
     std::unique_ptr<engine::View> view = engine::HeadlessView::create("window", 576, 768);
     std::vector<std::string> got;
-    int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0;
+    int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0, redraws = 0;
     shell::SdlInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; },
-                           [this] { ++fullscreen_toggles; }}};
+                           [this] { ++fullscreen_toggles; }, [this] { ++redraws; }}};
 
     void SetUp() override {
         ASSERT_NE(view, nullptr);
@@ -398,6 +398,22 @@ TEST_F(SdlInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
     q.type = SDL_QUIT;
     input.handle(q, *view);
     EXPECT_EQ(quits, 1);
+}
+
+// A window whose picture was lost or changed size asks for it again, in the
+// background as in the foreground; focus and the rest ask for nothing.
+TEST_F(SdlInputTest, ExposeResizeAndAnotherDisplayAskForThePictureAgain) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MOVED);
+    window(SDL_WINDOWEVENT_ENTER);
+    EXPECT_EQ(redraws, 0);
+    for (auto event :
+         {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_DISPLAY_CHANGED}) {
+        const int before = redraws;
+        window(event);
+        EXPECT_EQ(redraws, before + 1) << int(event);
+    }
+    EXPECT_TRUE(input.in_background()) << "the game stays paused";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
+#include "engine/View.h"
 #include "scenes/care/CareScene.h"
 #include "scenes/front/Loading_Screen.h"
 #include "scenes/front/SettingsPanel.h"
@@ -304,6 +305,44 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
     EXPECT_EQ(photo_dress, "Dress 3_Use.png");
     EXPECT_EQ(photo_lips, "Lips 4_Use.png");
     EXPECT_EQ(h.screen_name(), "level_screen");
+}
+
+}  // namespace
+
+namespace {
+
+// Drawn only when it changes, as a window draws: whenever a frame of the
+// whole makeover is not drawn, the picture on screen is the one a fresh
+// draw would give (a change the skip missed would stay on screen otherwise).
+TEST(MakeoverScript, AFrameNotDrawnLooksLikeTheFrameItWouldHaveDrawn) {
+    testing_support::GameHarness h({.render = true});
+    auto& d = engine::Director::instance();
+    d.set_draw_only_changes(true);
+    const auto commands = e2e::load_script(LUMETTA_MAKEOVER_SCRIPT);
+    ASSERT_FALSE(commands.empty());
+    h.run_at_once(Loading_Screen::createScene());
+    desktop::ScriptRunner runner(commands, d.animation_interval());
+    e2e::DirectorHost host;
+    int skipped = 0, checked = 0, wrong = 0;
+    while (runner.run_until_frame(host)) {
+        const std::uint64_t before = d.frames_presented();
+        d.step_frame();
+        if (d.frames_presented() != before) continue;
+        // Every third frame not drawn (the others are much the same).
+        if (skipped++ % 3 != 0) continue;
+        const engine::Image on_screen = d.view()->read_frame();
+        d.draw_frame();
+        const engine::Image fresh = d.view()->read_frame();
+        ++checked;
+        if (on_screen.pixels != fresh.pixels && wrong++ < 5) {
+            ADD_FAILURE() << "frame " << d.frame_count() << " (t = " << d.elapsed()
+                          << " s) was not drawn but differs from a fresh draw";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The makeover waits on still screens often enough for this to mean something.
+    EXPECT_GT(skipped, 600) << "frames drawn " << d.frames_presented() << " of " << d.frame_count();
+    EXPECT_GT(checked, 200);
 }
 
 }  // namespace

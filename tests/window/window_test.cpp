@@ -185,7 +185,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
-    shell::SdlInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
+    shell::SdlInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }, {}});
     ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }));
 
     SDL_Event key{};
