@@ -3,11 +3,13 @@
 // texture and blend mode into few SDL_RenderGeometry calls.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Geometry.h"
 
 namespace engine {
 
+class DrawList;
 class Texture;
 
 enum class BlendMode { None, Blend, Add, Multiply, Premultiplied };
@@ -38,6 +40,15 @@ public:
     /// Uploads `texture` now, ahead of its first draw (images decoded ahead
     /// of a scene switch). Renderers without uploads ignore it.
     virtual void prepare(const Texture& texture) { (void)texture; }
+    /// What `list` would make this renderer draw, after its own rounding
+    /// (whole pixels, cut pieces), as numbers into `key`: two lists with
+    /// equal keys draw the same pixels. False when the renderer has no such
+    /// key (then only equal lists are known to draw the same).
+    virtual bool picture_key(const DrawList& list, std::vector<std::uint64_t>& key) {
+        (void)list;
+        (void)key;
+        return false;
+    }
 };
 
 }  // namespace engine

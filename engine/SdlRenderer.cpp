@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <unordered_set>
 
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
@@ -100,6 +102,16 @@ SDL_BlendMode to_sdl(BlendMode b) {
 }
 
 SDL_Color to_sdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+// What a frame would draw, as numbers: the kind of each SDL call and what it
+// is given.
+enum KeyKind : std::uint64_t { kKeyFill = 1, kKeyCopy, kKeyTurned, kKeyGeometry, kKeyTriangles };
+std::uint64_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t packed(Color4B c) {
+    return std::uint64_t(c.r) | std::uint64_t(c.g) << 8 | std::uint64_t(c.b) << 16 |
+           std::uint64_t(c.a) << 24;
+}
 
 // The piece `src` of RGBA pixels scaled to w x h by the nearest texel (pixel
 // i of w shows texel floor((i + 0.5) n / w) of n, as SDL's stretch does),
@@ -466,7 +478,7 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
     if (!state_->accelerated) {
         if (upright) {
-            begin_batch(texture, blend, false);
+            if (key_ == nullptr) begin_batch(texture, blend, false);
             copy_quad(texture, blend, px, uvs, color);
             return;
         }
@@ -480,9 +492,6 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         const float th = std::fabs(uvs[3].y - uvs[0].y) * float(texture->height());
         nearest = std::fabs(w - tw) < 0.01f && std::fabs(h - th) < 0.01f;
     }
-    begin_batch(texture, blend, nearest);
-    const int base = int(vertices_.size());
-    const SDL_Color c = to_sdl(color);
     // SDL's software renderer turns axis-aligned quads into plain copies but
     // gets quarter turns wrong (it ignores that u runs along the screen's y).
     // Such a quad is moved by a thousandth of a pixel so that it is drawn as
@@ -490,6 +499,18 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     if (std::fabs(px[1].x - px[0].x) < kEdge && std::fabs(px[1].y - px[0].y) > kEdge) {
         px[2].x += 1.0f / 1024.0f;
     }
+    if (key_ != nullptr) {
+        key_texture(texture, blend, color);
+        key_->insert(key_->end(), {kKeyGeometry, std::uint64_t(nearest)});
+        for (int i = 0; i < 4; ++i) {
+            key_->insert(key_->end(), {bits(px[i].x) << 32 | bits(px[i].y),
+                                       bits(uvs[i].x) << 32 | bits(uvs[i].y)});
+        }
+        return;
+    }
+    begin_batch(texture, blend, nearest);
+    const int base = int(vertices_.size());
+    const SDL_Color c = to_sdl(color);
     for (int i = 0; i < 4; ++i) {
         vertices_.push_back(
             SDL_Vertex{SDL_FPoint{px[i].x, px[i].y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
@@ -502,12 +523,18 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
 // the batch already holds, cut to the target.
 bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4],
                             const Vec2 uvs[4], Color4B color) {
-    flush();
+    if (key_ == nullptr) flush();
     const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
     const float y0 = std::min(px[0].y, px[3].y), y1 = std::max(px[0].y, px[3].y);
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;
     const SDL_BlendMode mode = to_sdl(blend);
     if (texture == nullptr) {
+        if (key_ != nullptr) {
+            key_texture(nullptr, blend, color);
+            key_->insert(key_->end(),
+                         {kKeyFill, bits(x0) << 32 | bits(y0), bits(x1) << 32 | bits(y1)});
+            return true;
+        }
         if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0)
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -536,6 +563,20 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
     const int nx = clip_axis(ax, wx, sx0, sx1, u_left > u_right, int(pixel_width_), xs);
     const int ny = clip_axis(ay, wy, sy0, sy1, v_top > v_bottom, int(pixel_height_), ys);
     if (nx == 0 || ny == 0) return true;
+    if (key_ != nullptr) {
+        key_texture(texture, blend, color);
+        key_->insert(key_->end(), {kKeyCopy, std::uint64_t(nx) << 8 | std::uint64_t(ny)});
+        for (const Span* spans : {xs, ys}) {
+            for (int i = 0; i < (spans == xs ? nx : ny); ++i) {
+                key_->insert(key_->end(),
+                             {std::uint64_t(spans[i].dst0), std::uint64_t(spans[i].dst1),
+                              std::uint64_t(std::uint32_t(spans[i].src0)) << 32 |
+                                  std::uint32_t(spans[i].src1),
+                              std::uint64_t(spans[i].flip)});
+            }
+        }
+        return true;
+    }
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(*texture, blend, color, false));
     if (tex == nullptr) return true;
     const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
@@ -603,13 +644,22 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
                        int(std::lround(std::min(uvs[0].y, uvs[3].y) * th)),
                        int(std::lround(std::fabs(du) * tw)), int(std::lround(std::fabs(dv) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    flush();
     // Whole pixels, placed so that SDL's turned picture lies where the
     // quad's triangles would be (its rotation rounds half a pixel down-right).
     const float cx = (px[0].x + px[2].x) * 0.5f, cy = (px[0].y + px[2].y) * 0.5f;
     const float rw = std::round(w), rh = std::round(h);
     const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw,
                         rh};
+    if (key_ != nullptr) {
+        key_texture(&texture, blend, color);
+        key_->insert(key_->end(),
+                     {kKeyTurned, std::uint64_t(std::uint32_t(src.x)) << 32 | std::uint32_t(src.y),
+                      std::uint64_t(std::uint32_t(src.w)) << 32 | std::uint32_t(src.h),
+                      bits(dst.x) << 32 | bits(dst.y), bits(dst.w) << 32 | bits(dst.h), bits(angle),
+                      std::uint64_t(mirrored)});
+        return true;
+    }
+    flush();
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(texture, blend, color, false));
     if (tex == nullptr) return true;
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr,
@@ -648,6 +698,23 @@ void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
 void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
                                  const int* indices, int index_count, BlendMode blend) {
     if (vertices == nullptr || vertex_count <= 0 || indices == nullptr || index_count <= 0) return;
+    if (key_ != nullptr) {
+        key_texture(texture, blend, {255, 255, 255, 255});
+        key_->push_back(kKeyTriangles);
+        for (int i = 0; i + 2 < index_count; i += 3) {
+            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count ||
+                c >= vertex_count) {
+                continue;
+            }
+            for (int k : {a, b, c}) {
+                const Vec2 p = to_pixel(vertices[k].position);
+                key_->insert(key_->end(), {bits(p.x) << 32 | bits(p.y), packed(vertices[k].color),
+                                           bits(vertices[k].uv.x) << 32 | bits(vertices[k].uv.y)});
+            }
+        }
+        return;
+    }
     begin_batch(texture, blend, false);
     const int base = int(vertices_.size());
     for (int i = 0; i < vertex_count; ++i) {
@@ -665,6 +732,23 @@ void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices,
         indices_.push_back(base + b);
         indices_.push_back(base + c);
     }
+}
+
+void SdlRenderer::key_texture(const Texture* texture, BlendMode blend, Color4B color) {
+    key_->insert(key_->end(), {reinterpret_cast<std::uintptr_t>(texture),
+                               texture != nullptr ? texture->version() : 0,
+                               std::uint64_t(blend) << 32 | packed(color)});
+}
+
+bool SdlRenderer::picture_key(const DrawList& list, std::vector<std::uint64_t>& key) {
+    key.clear();
+    key.insert(key.end(), {bits(pixel_width_) << 32 | bits(pixel_height_),
+                           bits(design_.width) << 32 | bits(design_.height),
+                           std::uint64_t(state_->accelerated)});
+    key_ = &key;
+    list.replay(*this);
+    key_ = nullptr;
+    return true;
 }
 
 }  // namespace engine

@@ -43,6 +43,11 @@ public:
     /// Batches (runs of one texture and blend mode) since the frame began.
     int draw_calls() const override { return draw_calls_; }
     void prepare(const Texture& texture) override { sdl_texture_for(texture); }
+    /// The SDL calls `list` would make (textures and versions, source and
+    /// target rectangles in whole pixels, turns, pixel vertices, colours,
+    /// blend modes), made into numbers instead of drawn; the mapping is the
+    /// one of the last frame begun.
+    bool picture_key(const DrawList& list, std::vector<std::uint64_t>& key) override;
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});
@@ -87,6 +92,11 @@ private:
     /// `src` of the SDL texture `source` stretched to w x h and tinted, in a
     /// texture of its own (made again only when any of them changes).
     void* stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip, Color4B tint);
+
+    /// While set, what would be drawn is appended here instead (no SDL
+    /// call, no upload).
+    std::vector<std::uint64_t>* key_ = nullptr;
+    void key_texture(const Texture* texture, BlendMode blend, Color4B color);
 
     const Texture* batch_texture_ = nullptr;
     BlendMode batch_blend_ = BlendMode::Blend;

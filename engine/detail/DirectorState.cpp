@@ -122,6 +122,8 @@ void Director::Impl::shutdown() {
     view.reset();
     drawing.clear();
     shown.clear();
+    drawing_key.clear();
+    shown_key.clear();
     shown_valid = false;
 }
 
@@ -140,10 +142,13 @@ bool Director::Impl::draw(bool only_if_changed) {
     // The frame as a list first: drawn only when it is not the one on screen.
     drawing.clear();
     running->visit(drawing, Affine::identity());
+    // Compared after the renderer's own rounding where it gives it: a sprite
+    // easing by a fraction of a pixel draws the same pixels.
+    const bool keyed = r->picture_key(drawing, drawing_key);
     const Size frame = view->frame_size();
     const Rect viewport = view->viewport();
     if (only_if_changed && shown_valid && frame == shown_frame && viewport == shown_viewport &&
-        drawing == shown) {
+        keyed == shown_keyed && (keyed ? drawing_key == shown_key : drawing == shown)) {
         return false;
     }
     view->begin_frame();
@@ -151,6 +156,9 @@ bool Director::Impl::draw(bool only_if_changed) {
     view->end_frame();
     ++presented;
     std::swap(drawing, shown);
+    // Keyed again with the mapping the view set for this frame (a resize
+    // changes it in begin_frame), so that the next frame compares like with like.
+    shown_keyed = keyed && r->picture_key(shown, shown_key);
     shown_valid = true;
     shown_frame = frame;
     shown_viewport = viewport;

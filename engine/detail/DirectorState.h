@@ -58,6 +58,10 @@ public:
     bool draw_only_changes = false;
     DrawList drawing;
     DrawList shown;
+    // The renderer's account of each, after its rounding, when it gives one.
+    std::vector<std::uint64_t> drawing_key;
+    std::vector<std::uint64_t> shown_key;
+    bool shown_keyed = false;
     bool shown_valid = false;
     Size shown_frame;
     Rect shown_viewport;

@@ -1,9 +1,9 @@
 // Frames drawn only when they change: with draw_only_changes on, a frame
-// that would draw what is on screen is neither drawn nor presented, and any
-// change to what is drawn (a move, an opacity, a colour, a texture or its
-// pixels, a particle, a node shown or added, a scene switch, the view's size)
-// presents the frame. Game time runs on either way. A forced draw (the
-// window exposed) always presents.
+// that would draw what is on screen (in the renderer's whole pixels) is
+// neither drawn nor presented, and any change to what is drawn (a move, an
+// opacity, a colour, a texture or its pixels, a particle, a node shown or
+// added, a scene switch, the view's size) presents the frame. Game time runs on either way. A
+// forced draw (the window exposed) always presents.
 
 #include <gtest/gtest.h>
 
@@ -116,10 +116,6 @@ TEST_F(FrameSkip, EveryChangeToWhatIsDrawnPresentsTheFrame) {
          [&] {
              sprite->set_position({101, 100});
          }},
-        {"a move of a thousandth",
-         [&] {
-             sprite->set_position({101.001f, 100});
-         }},
         {"a parent's move",
          [&] {
              layer->set_position({0, 2});
@@ -177,6 +173,15 @@ TEST_F(FrameSkip, AMovingSpriteAndLiveParticlesPresentEveryFrameAndStopWhenTheyS
     EXPECT_GE(with_particles, 45);
     EXPECT_LE(with_particles, 52);
     EXPECT_EQ(presents_over(60), 0) << "the last particle is gone";
+}
+
+// Compared in the renderer's whole pixels: a move that lands on the same
+// pixels draws nothing new; one that reaches the next pixel does.
+TEST_F(FrameSkip, AMoveWithinThePixelItLandsOnIsNotDrawn) {
+    sprite->set_position({100.2f, 100});
+    EXPECT_EQ(presents_over(1), 0);
+    sprite->set_position({101.2f, 100});
+    EXPECT_EQ(presents_over(1), 1);
 }
 
 TEST_F(FrameSkip, ANewSizeOfTheViewPresentsTheFrame) {
