@@ -58,6 +58,8 @@ void Director::reset() {
     d.stats = false;
     d.frame_stats = nullptr;
     d.input_ms = 0.0;
+    d.input_since_frame = false;
+    d.fingers_down = 0;
     d.dispatcher.set_enabled(true);
 }
 
@@ -130,9 +132,11 @@ void Director::step_frame() {
     // The stats may have been switched off by the frame itself.
     if (d.frame_stats != nullptr) {
         d.frame_stats->add_frame(d.running.get(), d.input_ms + ms_between(start, updated),
-                                 ms_between(updated, rendered), drawn);
+                                 ms_between(updated, rendered), drawn,
+                                 d.input_since_frame || d.fingers_down > 0);
     }
     d.input_ms = 0.0;
+    d.input_since_frame = false;
 }
 
 void Director::draw_frame() { impl_->draw(); }
@@ -180,6 +184,10 @@ bool Director::display_stats() const { return impl_->stats; }
 EventDispatcher& Director::event_dispatcher() { return impl_->dispatcher; }
 
 void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
+    impl_->input_since_frame = true;
+    if (phase == TouchPhase::Began) ++impl_->fingers_down;
+    if ((phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) && impl_->fingers_down > 0)
+        --impl_->fingers_down;
     const bool timed = impl_->frame_stats != nullptr;
     const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
     {
@@ -190,6 +198,7 @@ void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
 }
 
 void Director::dispatch_key(KeyCode key, bool pressed) {
+    impl_->input_since_frame = true;
     const bool timed = impl_->frame_stats != nullptr;
     const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
     {

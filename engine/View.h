@@ -47,8 +47,14 @@ public:
 
     virtual Renderer* renderer() = 0;
     virtual void begin_frame() = 0;
-    /// Presents the frame (windowed) or keeps it (headless).
+    /// Presents the frame (windowed) or keeps it (headless). A view told to
+    /// hold its frames back (set_present_on_call) only finishes drawing here
+    /// and shows the frame at present().
     virtual void end_frame() = 0;
+    /// Shows the frame end_frame() held back, if any (the window presents on
+    /// the beat, not when drawing happens to end). Views that present in
+    /// end_frame() have nothing to do here.
+    virtual void present() {}
     /// The last presented frame, upright, at the surface's pixel size.
     virtual Image read_frame() = 0;
 

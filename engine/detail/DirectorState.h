@@ -68,7 +68,9 @@ public:
     std::uint64_t presented = 0;
     bool stats = false;
     FrameStats* frame_stats = nullptr;
-    double input_ms = 0.0;  // input handled since the last frame step (while timing)
+    double input_ms = 0.0;           // input handled since the last frame step (while timing)
+    bool input_since_frame = false;  // any touch or key since the last frame step
+    int fingers_down = 0;
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
     int depth = 0;

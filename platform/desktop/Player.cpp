@@ -167,6 +167,8 @@ private:
     /// for each frame's deadline (see FrameLoop::wait_for_frame).
     void pace(Uint64 start);
     void open_audio();
+    /// Presents the frame the window drew, on its deadline.
+    void show_frame();
 
     std::string program_;
     Options opt_;
@@ -185,6 +187,7 @@ private:
     bool quit_ = false;
     bool scripted_ = false;
     long long frame_limit_ = -1;
+    std::uint64_t director_presents_ = 0;  // frames drawn, as of the last present
 };
 
 bool Player::read_options(const std::vector<std::string>& args, int& code) {
@@ -404,6 +407,7 @@ int Player::set_up(const std::vector<std::string>& args) {
     // A window shows a frame only when it differs from the one on screen
     // (unless asked to draw them all, to measure drawing).
     if (!opt_.headless) director.set_draw_only_changes(!opt_.draw_every_frame);
+    if (window_ != nullptr) window_->set_present_on_call(true);
     if (!opt_.frame_stats.empty()) {
         frame_stats_.set_overlay_namer(open_overlays);
         director.set_frame_stats(&frame_stats_);
@@ -447,6 +451,15 @@ void Player::pace(Uint64 start) {
     engine::RenderTexture::lend_to_saves(left());
 }
 
+void Player::show_frame() {
+    if (window_ == nullptr) return;
+    const std::uint64_t before = director_presents_;
+    window_->present();
+    director_presents_ = engine::Director::instance().frames_presented();
+    if (!opt_.frame_stats.empty() && director_presents_ != before)
+        frame_stats_.add_present(engine::Director::instance().frame_count());
+}
+
 void Player::play() {
     auto& director = engine::Director::instance();
     long long frames = 0;
@@ -465,18 +478,27 @@ void Player::play() {
             if (host_.quit_requested) break;
             if (!wants_frame && frame_limit_ < 0 && opt_.headless) break;
         }
-        // The window keeps real time: each frame waits for its deadline.
-        if (!opt_.headless) loop_->wait_for_frame();
         if (!director.is_animating()) {
             // In the background: only the script (or, at the window, the
             // player) can bring the game back; nothing wakes a headless run.
             if (opt_.headless && (!scripted_ || runner_->finished())) break;
-            if (opt_.headless) pace(start);
+            if (opt_.headless)
+                pace(start);
+            else
+                loop_->wait_for_frame();  // a script's wait in the background keeps real time
             continue;
         }
         loop_->step();
         ++frames;
-        if (opt_.headless) pace(start);
+        if (opt_.headless) {
+            pace(start);
+            continue;
+        }
+        // The window shows each frame on its deadline: drawn first, then
+        // presented when its time comes, so that the beat stays even however
+        // long each frame took to draw.
+        loop_->wait_for_frame();
+        show_frame();
     }
 }
 

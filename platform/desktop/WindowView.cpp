@@ -186,6 +186,17 @@ void WindowView::end_frame() {
             last_frame_ = std::move(img);
         }
     }
+    if (present_on_call_) {
+        SDL_RenderFlush(sdl_renderer_);  // the drawing itself happens now
+        frame_waiting_ = true;
+        return;
+    }
+    SDL_RenderPresent(sdl_renderer_);
+}
+
+void WindowView::present() {
+    if (!frame_waiting_) return;
+    frame_waiting_ = false;
     SDL_RenderPresent(sdl_renderer_);
 }
 

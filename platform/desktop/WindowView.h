@@ -44,6 +44,10 @@ public:
     /// otherwise empty.
     engine::Image read_frame() override;
     void set_keep_frames(bool on) { keep_frames_ = on; }
+    /// With this on, end_frame() only finishes drawing and present() shows
+    /// the frame, so that the player presents on the frame's deadline.
+    void set_present_on_call(bool on) { present_on_call_ = on; }
+    void present() override;
 
     SDL_Window* window() const { return window_; }
     /// Window coordinates (points) -> renderer pixels (they differ on high-DPI screens).
@@ -71,6 +75,8 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     SDL_Cursor* cursor_ = nullptr;
     bool keep_frames_ = false;
+    bool present_on_call_ = false;
+    bool frame_waiting_ = false;  // drawn, not yet presented
     bool has_icon_ = false;
     WindowState windowed_;  // size and place outside fullscreen
     engine::Image last_frame_;

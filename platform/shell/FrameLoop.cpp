@@ -3,6 +3,7 @@
 #include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/SettingsStore.h"
+#include "engine/View.h"
 
 namespace shell {
 
@@ -51,7 +52,11 @@ void FrameLoop::wait_for_frame() {
     owed_ = due - 1;
 }
 
-void FrameLoop::redraw() { engine::Director::instance().draw_frame(); }
+void FrameLoop::redraw() {
+    auto& director = engine::Director::instance();
+    director.draw_frame();
+    if (director.view() != nullptr) director.view()->present();
+}
 
 int FrameLoop::run_due(double now) {
     if (!animating()) {
