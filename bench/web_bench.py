@@ -9,7 +9,12 @@
   its picture: the time between repaints (requestAnimationFrame, what the
   player sees) and the time the game spent in its frame callback;
 - everything the page downloads (the four files, as the browser counted them);
-- the game's memory (the wasm heap) once the photo is saved.
+- the game's memory (the wasm heap) once the photo is saved;
+- the page's CPU while nothing is touched, on the main menu, the activity hub
+  and the photo view (--idle seconds on each, 10 by default): the CPU time of
+  the whole browser (every process of it: the page, its GPU process drawing
+  WebGL in software, the browser itself) over that time, as a share of one
+  core.
 
 Rounds give min / median / max; the machine is shared, so compare runs side by side."""
 
@@ -39,6 +44,56 @@ RECORD = """(() => {
   const tick = (t) => { if (last !== null) benchRepaints.push(t - last); last = t; requestAnimationFrame(tick); };
   requestAnimationFrame(tick);
 })()"""
+
+
+def process_tree_cpu(root):
+    """CPU seconds (user + system) of `root` and every process under it."""
+    tick = os.sysconf("SC_CLK_TCK")
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))  # ppid, utime + stime
+    tree, grew = {root}, True
+    while grew:
+        grew = False
+        for pid, (ppid, _) in stats.items():
+            if ppid in tree and pid not in tree:
+                tree.add(pid)
+                grew = True
+    return sum(stats[p][1] for p in tree if p in stats) / tick
+
+
+def idle_cpu(b, seconds):
+    """The share of a core the browser used over `seconds` of nothing touched."""
+    start, wall = process_tree_cpu(b.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (process_tree_cpu(b.proc.pid) - start) / (time.monotonic() - wall)
+
+
+def idle_round(url, seconds):
+    b = webtest.Browser()
+    try:
+        b.open(url + "?lang=en&seed=1")
+        b.wait_for("Module._lumetta_web_time() > 11.5", timeout=40, what="the menu")
+        menu = idle_cpu(b, seconds)
+        b.tap("Play-Button.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'level_screen'", what="the hub")
+        time.sleep(1.5)  # the hub's entrance
+        hub = idle_cpu(b, seconds)
+        b.tap("Level-5.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
+                   what="the photo view")
+        time.sleep(1.5)
+        photo = idle_cpu(b, seconds)
+        return menu, hub, photo
+    finally:
+        b.close()
 
 
 def collect(b):
@@ -81,7 +136,10 @@ def main():
     parser.add_argument("--web", default=os.path.join(os.path.dirname(__file__), "..", "build", "web"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=5.0, help="menu frames recorded per round")
+    parser.add_argument("--idle", type=float, default=10.0,
+                        help="seconds each screen is left alone for its CPU (0: skip)")
     args = parser.parse_args()
+    idle = []
     memories, encode_work = [], []
     firsts, menu_p99, menu_late, menu_work, save_max, save_work, rounds = [], [], [], [], [], [], []
     with webtest.serve(args.web) as url:
@@ -97,6 +155,8 @@ def main():
             capture = save[1].index(max(save[1]))  # the frame that takes the picture
             encode_work.append(max(save[1][capture + 1:] or [0.0]))
             rounds.append(sizes)
+            if args.idle > 0:
+                idle.append(idle_round(url, args.idle))
     sizes = rounds[-1]
     print("web build, headless Chromium (SwiftShader WebGL), %d rounds: min / median / max" % args.rounds)
     print("  page load to first frame        %s ms   (goal <= 1500)" % spread(firsts))
@@ -111,6 +171,10 @@ def main():
     for name, size in sorted(sizes.items()):
         print("  %-28s %9d bytes" % (name, size))
     print("  downloaded in all               %9d bytes   (goal <= 8000000)" % total)
+    for i, name in enumerate(("main menu", "activity hub", "photo view")):
+        if idle:
+            print("  %-12s left alone: CPU %s %% of a core (the whole browser)"
+                  % (name, spread([r[i] for r in idle])))
 
 
 if __name__ == "__main__":

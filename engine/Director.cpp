@@ -54,6 +54,7 @@ void Director::reset() {
     d.draw_every_frame = true;
     d.draw_only_changes = false;
     d.presented = 0;
+    d.presented_in_part = 0;
     d.upload_pause = 0;
     d.stats = false;
     d.frame_stats = nullptr;
@@ -151,6 +152,8 @@ void Director::set_draw_only_changes(bool on) {
 bool Director::draws_only_changes() const { return impl_->draw_only_changes; }
 
 std::uint64_t Director::frames_presented() const { return impl_->presented; }
+
+std::uint64_t Director::frames_presented_in_part() const { return impl_->presented_in_part; }
 
 void Director::set_frame_stats(FrameStats* stats) {
     impl_->frame_stats = stats;

@@ -97,6 +97,9 @@ public:
     bool draw_changed_frame();
     /// Frames drawn and presented since reset().
     std::uint64_t frames_presented() const;
+    /// Of them, frames that drew only the areas that changed (on a target
+    /// that keeps its pixels: the software renderer's window or surface).
+    std::uint64_t frames_presented_in_part() const;
 
     /// Times every frame step into `stats` (not owned; null stops timing):
     /// input dispatched since the last frame counts towards the frame's update.

@@ -70,7 +70,13 @@ void DrawList::draw_triangles(const Texture* texture, const Vertex* vertices, in
 }
 
 void DrawList::replay(Renderer& target) const {
-    for (const Command& c : commands_) {
+    replay(target, [](std::size_t) { return true; });
+}
+
+void DrawList::replay(Renderer& target, const std::function<bool(std::size_t)>& which) const {
+    for (std::size_t i = 0; i < commands_.size(); ++i) {
+        if (!which(i)) continue;
+        const Command& c = commands_[i];
         switch (c.kind) {
             case Kind::Quad:
                 target.draw_textured_quad(*c.texture, c.tex_rect, c.size, c.to_world, c.color,

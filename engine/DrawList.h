@@ -12,6 +12,7 @@
 // be gone.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -35,6 +36,8 @@ public:
     /// Draws the list into `target`, in order. The textures it names must
     /// still be alive (replay the list of the frame being drawn).
     void replay(Renderer& target) const;
+    /// Only the commands whose index `which` accepts.
+    void replay(Renderer& target, const std::function<bool(std::size_t)>& which) const;
     /// The same drawing, command for command.
     bool operator==(const DrawList& other) const;
 

@@ -12,6 +12,25 @@ namespace engine {
 class DrawList;
 class Texture;
 
+/// What a list of drawing commands makes a renderer draw, after its own
+/// rounding, as numbers: two keys with equal words draw the same pixels.
+/// Each command of the list has its piece: where its words end and the
+/// pixels of the target it can touch (empty when it draws nothing).
+struct PictureKey {
+    struct Piece {
+        std::size_t end = 0;
+        Rect bounds;
+        /// Drawn cut to an area, it gives the same pixels there as drawn
+        /// whole (else an area that meets it grows to take it whole).
+        bool exact = true;
+    };
+    std::vector<std::uint64_t> words;
+    std::vector<Piece> pieces;
+    /// The target keeps its pixels from one frame to the next, so that a
+    /// frame may redraw only the areas that changed.
+    bool keeps_pixels = false;
+};
+
 enum class BlendMode { None, Blend, Add, Multiply, Premultiplied };
 
 struct Vertex {
@@ -44,9 +63,16 @@ public:
     /// (whole pixels, cut pieces), as numbers into `key`: two lists with
     /// equal keys draw the same pixels. False when the renderer has no such
     /// key (then only equal lists are known to draw the same).
-    virtual bool picture_key(const DrawList& list, std::vector<std::uint64_t>& key) {
+    virtual bool picture_key(const DrawList& list, PictureKey& key) {
         (void)list;
         (void)key;
+        return false;
+    }
+    /// Limits what follows to `area` (target pixels, origin top-left),
+    /// cleared first as a new frame is; null: the whole target again. False
+    /// when the renderer cannot (then frames are drawn whole).
+    virtual bool redraw_area(const Rect* area) {
+        (void)area;
         return false;
     }
 };

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/DrawList.h"
@@ -34,6 +35,18 @@ struct SdlRenderer::State {
         std::uint64_t used;
     };
     std::vector<Stretched> stretched;
+    // Opaque pictures scaled by SDL itself into a texture of the size they
+    // are drawn at, for frames that draw only some areas: SDL cuts a scaled
+    // copy at a clip rectangle with other roundings than a whole one, and an
+    // unscaled copy of this texture cuts exactly. Kept while drawn lately.
+    struct Scaled {
+        SDL_Texture* source;
+        SDL_Rect src;
+        int w, h;
+        SDL_Texture* texture;
+        std::uint64_t used;
+    };
+    std::vector<Scaled> scaled;
     SDL_Texture* scratch = nullptr;
     int scratch_w = 0, scratch_h = 0;
     std::uint64_t frame = 0;
@@ -46,8 +59,15 @@ struct SdlRenderer::State {
             return true;
         });
         stretched.erase(dead, stretched.end());
+        auto gone = std::remove_if(scaled.begin(), scaled.end(), [&](const Scaled& s) {
+            if (s.source != source) return false;
+            SDL_DestroyTexture(s.texture);
+            return true;
+        });
+        scaled.erase(gone, scaled.end());
     }
     ~State() {
+        for (const Scaled& s : scaled) SDL_DestroyTexture(s.texture);
         for (const Stretched& s : stretched)
             if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
         if (scratch != nullptr) SDL_DestroyTexture(scratch);
@@ -182,6 +202,33 @@ void SdlRenderer::set_mapping(Size design, int pixel_width, int pixel_height) {
 }
 
 void SdlRenderer::begin_frame(Color4B clear) {
+    start_frame();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::begin_partial_frame() { start_frame(); }
+
+bool SdlRenderer::redraw_area(const Rect* area) {
+    if (state_->accelerated) return false;
+    flush();
+    if (area == nullptr) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        area_.reset();
+        return true;
+    }
+    const SDL_Rect clip{int(area->origin.x), int(area->origin.y), int(area->size.width),
+                        int(area->size.height)};
+    area_ = Area{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    return true;
+}
+
+void SdlRenderer::start_frame() {
     vertices_.clear();
     indices_.clear();
     batch_texture_ = nullptr;
@@ -197,9 +244,43 @@ void SdlRenderer::begin_frame(Color4B clear) {
                                        return true;
                                    }),
                     stretched.end());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    // Pictures scaled for partial frames last a second unused (full frames
+    // come between partial ones).
+    auto& scaled = state_->scaled;
+    scaled.erase(std::remove_if(scaled.begin(), scaled.end(),
+                                [&](const State::Scaled& e) {
+                                    if (e.used + 60 >= state_->frame) return false;
+                                    SDL_DestroyTexture(e.texture);
+                                    return true;
+                                }),
+                 scaled.end());
+}
+
+void* SdlRenderer::scaled_by_sdl(void* source, const SDL_Rect& src, int w, int h) {
+    auto* tex = static_cast<SDL_Texture*>(source);
+    for (State::Scaled& e : state_->scaled) {
+        if (e.source == tex && e.w == w && e.h == h && e.src.x == src.x && e.src.y == src.y &&
+            e.src.w == src.w && e.src.h == src.h) {
+            e.used = state_->frame;
+            return e.texture;
+        }
+    }
+    SDL_Texture* out =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (out == nullptr) return nullptr;
+    flush();
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, out) != 0) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(renderer_, tex, &src, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
+    state_->scaled.push_back({tex, src, w, h, out, state_->frame});
+    return out;
 }
 
 void* SdlRenderer::sdl_texture_for(const Texture& texture) {
@@ -500,6 +581,10 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         px[2].x += 1.0f / 1024.0f;
     }
     if (key_ != nullptr) {
+        key_bounds(box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1);
+        // SDL steps through triangles from their corner: cut at an area's
+        // edge they may round otherwise than whole.
+        pieces_->back().exact = false;
         key_texture(texture, blend, color);
         key_->insert(key_->end(), {kKeyGeometry, std::uint64_t(nearest)});
         for (int i = 0; i < 4; ++i) {
@@ -530,6 +615,7 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
     const SDL_BlendMode mode = to_sdl(blend);
     if (texture == nullptr) {
         if (key_ != nullptr) {
+            key_bounds(std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1));
             key_texture(nullptr, blend, color);
             key_->insert(key_->end(),
                          {kKeyFill, bits(x0) << 32 | bits(y0), bits(x1) << 32 | bits(y1)});
@@ -564,6 +650,13 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
     const int ny = clip_axis(ay, wy, sy0, sy1, v_top > v_bottom, int(pixel_height_), ys);
     if (nx == 0 || ny == 0) return true;
     if (key_ != nullptr) {
+        key_bounds(float(xs[0].dst0), float(ys[0].dst0), float(xs[nx - 1].dst1),
+                   float(ys[ny - 1].dst1));
+        // A copy cut at the target's edge is drawn in pieces that may not
+        // cut again exactly at an area's edge.
+        if (ax < 0 || ay < 0 || ax + wx > static_cast<long long>(pixel_width_) ||
+            ay + wy > static_cast<long long>(pixel_height_))
+            pieces_->back().exact = false;
         key_texture(texture, blend, color);
         key_->insert(key_->end(), {kKeyCopy, std::uint64_t(nx) << 8 | std::uint64_t(ny)});
         for (const Span* spans : {xs, ys}) {
@@ -601,6 +694,17 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
                 if (auto* s = static_cast<SDL_Texture*>(
                         stretched_copy(tex, src, dst.w, dst.h, flip, color))) {
                     prepare(s, Color4B{255, 255, 255, 255});
+                    const SDL_Rect piece{0, 0, dst.w, dst.h};
+                    SDL_RenderCopy(renderer_, s, &piece, &dst);
+                    continue;
+                }
+            }
+            // Drawing an area again, an opaque scaled copy is scaled whole by
+            // SDL first: SDL would cut it at the area's edge with other
+            // roundings than a whole one.
+            if (scaled && area_) {
+                if (auto* s = static_cast<SDL_Texture*>(scaled_by_sdl(tex, src, dst.w, dst.h))) {
+                    prepare(s, color);
                     const SDL_Rect piece{0, 0, dst.w, dst.h};
                     SDL_RenderCopy(renderer_, s, &piece, &dst);
                     continue;
@@ -651,6 +755,11 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
     const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw,
                         rh};
     if (key_ != nullptr) {
+        const Bounds turned = bounds_of(px);
+        key_bounds(turned.x0 - 2, turned.y0 - 2, turned.x1 + 2, turned.y1 + 2);
+        // SDL turns (and scales) into a picture of its own that it then
+        // places: cut at an area's edge it may round otherwise than whole.
+        pieces_->back().exact = false;
         key_texture(&texture, blend, color);
         key_->insert(key_->end(),
                      {kKeyTurned, std::uint64_t(std::uint32_t(src.x)) << 32 | std::uint32_t(src.y),
@@ -670,6 +779,7 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
 void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rect, Size size,
                                      const Affine& to_world, Color4B color, BlendMode blend,
                                      bool flip_x, bool flip_y) {
+    if (key_ != nullptr) key_piece();
     if (color.a == 0 && blend != BlendMode::None) return;
     const float tw = float(texture.width()), th = float(texture.height());
     if (tw <= 0 || th <= 0) return;
@@ -687,6 +797,7 @@ void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rec
 }
 
 void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
+    if (key_ != nullptr) key_piece();
     if (color.a == 0) return;
     const Vec2 corners[4] = {to_world.apply(Vec2{0, 0}), to_world.apply(Vec2{size.width, 0}),
                              to_world.apply(Vec2{size.width, size.height}),
@@ -697,10 +808,12 @@ void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
 
 void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
                                  const int* indices, int index_count, BlendMode blend) {
+    if (key_ != nullptr) key_piece();
     if (vertices == nullptr || vertex_count <= 0 || indices == nullptr || index_count <= 0) return;
     if (key_ != nullptr) {
         key_texture(texture, blend, {255, 255, 255, 255});
         key_->push_back(kKeyTriangles);
+        pieces_->back().exact = false;
         for (int i = 0; i + 2 < index_count; i += 3) {
             const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count ||
@@ -709,6 +822,7 @@ void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices,
             }
             for (int k : {a, b, c}) {
                 const Vec2 p = to_pixel(vertices[k].position);
+                key_bounds(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
                 key_->insert(key_->end(), {bits(p.x) << 32 | bits(p.y), packed(vertices[k].color),
                                            bits(vertices[k].uv.x) << 32 | bits(vertices[k].uv.y)});
             }
@@ -740,14 +854,43 @@ void SdlRenderer::key_texture(const Texture* texture, BlendMode blend, Color4B c
                                std::uint64_t(blend) << 32 | packed(color)});
 }
 
-bool SdlRenderer::picture_key(const DrawList& list, std::vector<std::uint64_t>& key) {
-    key.clear();
-    key.insert(key.end(), {bits(pixel_width_) << 32 | bits(pixel_height_),
-                           bits(design_.width) << 32 | bits(design_.height),
-                           std::uint64_t(state_->accelerated)});
-    key_ = &key;
+void SdlRenderer::key_piece() {
+    if (!pieces_->empty()) pieces_->back().end = key_->size();
+    pieces_->push_back({key_->size(), Rect{}, true});
+}
+
+void SdlRenderer::key_bounds(float x0, float y0, float x1, float y1) {
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, pixel_width_);
+    y1 = std::min(y1, pixel_height_);
+    if (!(x1 > x0 && y1 > y0)) return;
+    Rect& b = pieces_->back().bounds;
+    if (b.size.width <= 0 || b.size.height <= 0) {
+        b = Rect{x0, y0, x1 - x0, y1 - y0};
+        return;
+    }
+    const float bx1 = std::max(b.origin.x + b.size.width, x1);
+    const float by1 = std::max(b.origin.y + b.size.height, y1);
+    b.origin.x = std::min(b.origin.x, x0);
+    b.origin.y = std::min(b.origin.y, y0);
+    b.size.width = bx1 - b.origin.x;
+    b.size.height = by1 - b.origin.y;
+}
+
+bool SdlRenderer::picture_key(const DrawList& list, PictureKey& key) {
+    key.words.clear();
+    key.pieces.clear();
+    key.keeps_pixels = !state_->accelerated;
+    key.words.insert(key.words.end(), {bits(pixel_width_) << 32 | bits(pixel_height_),
+                                       bits(design_.width) << 32 | bits(design_.height),
+                                       std::uint64_t(state_->accelerated)});
+    key_ = &key.words;
+    pieces_ = &key.pieces;
     list.replay(*this);
+    if (!key.pieces.empty()) key.pieces.back().end = key.words.size();
     key_ = nullptr;
+    pieces_ = nullptr;
     return true;
 }
 

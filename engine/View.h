@@ -55,6 +55,10 @@ public:
     /// the beat, not when drawing happens to end). Views that present in
     /// end_frame() have nothing to do here.
     virtual void present() {}
+    /// Starts a frame that redraws only some areas of the last one (the
+    /// renderer's redraw_area() then says which); false when this view
+    /// cannot keep the rest (then frames are drawn whole).
+    virtual bool begin_partial_frame() { return false; }
     /// The last presented frame, upright, at the surface's pixel size.
     virtual Image read_frame() = 0;
 

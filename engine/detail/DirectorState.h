@@ -59,13 +59,14 @@ public:
     DrawList drawing;
     DrawList shown;
     // The renderer's account of each, after its rounding, when it gives one.
-    std::vector<std::uint64_t> drawing_key;
-    std::vector<std::uint64_t> shown_key;
+    PictureKey drawing_key;
+    PictureKey shown_key;
     bool shown_keyed = false;
     bool shown_valid = false;
     Size shown_frame;
     Rect shown_viewport;
     std::uint64_t presented = 0;
+    std::uint64_t presented_in_part = 0;
     bool stats = false;
     FrameStats* frame_stats = nullptr;
     double input_ms = 0.0;           // input handled since the last frame step (while timing)

@@ -38,6 +38,9 @@ public:
     engine::Rect viewport() const override;
     engine::Renderer* renderer() override;
     void begin_frame() override;
+    /// The software renderer keeps the window's pixels: only changed areas
+    /// are drawn again. Not an accelerated one.
+    bool begin_partial_frame() override;
     void end_frame() override;
     /// The last presented frame, the whole window with its bars. Only kept
     /// while keep_frames is on (reading a GPU frame back costs time),
