@@ -3,7 +3,6 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -126,8 +125,16 @@ SDL_Color to_sdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 // What a frame would draw, as numbers: the kind of each SDL call and what it
 // is given.
 enum KeyKind : std::uint64_t { kKeyFill = 1, kKeyCopy, kKeyTurned, kKeyGeometry, kKeyTriangles };
-std::uint64_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-std::uint64_t bits(double d) { return std::bit_cast<std::uint64_t>(d); }
+std::uint64_t bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+std::uint64_t bits(double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
 std::uint64_t packed(Color4B c) {
     return std::uint64_t(c.r) | std::uint64_t(c.g) << 8 | std::uint64_t(c.b) << 16 |
            std::uint64_t(c.a) << 24;

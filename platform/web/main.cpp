@@ -183,7 +183,7 @@ void start_game() {
     director.set_draw_every_frame(false);
     director.set_draw_only_changes(true);
     g.input = std::make_unique<shell::SdlInput>(shell::SdlInput::Hooks{
-        [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
+        [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr, nullptr});
     g.input->window_to_pixel = [](float x, float y) {
         const web::WebView* v = game().view;
         return v != nullptr ? v->window_to_pixel(x, y) : engine::Vec2{x, y};
