@@ -3,6 +3,7 @@
 // and design factors, the touch and key wiring, the input lock and the
 // layout helpers. A scene file holds only its own layout and behaviour.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,15 +57,27 @@ void preload_screen() {
 void set_input_enabled(bool on);
 bool input_enabled();
 
+/// Seconds an exit dialog asked of the host stands unanswered: the host
+/// tells the game nothing, and its dialog takes the back key once shown.
+inline constexpr double kExitDialogStands = 0.5;
+/// Asks the host for its exit dialog ("extiDialog"), unless a request still
+/// stands: one made less than kExitDialogStands ago with no touch on a
+/// screen since. A back key mashed on the way out asks once.
+void ask_exit_dialog();
+
 class GameLayer : public engine::Layer {
 public:
     GameLayer();
     ~GameLayer() override;
 
     /// Seconds from a screen's opening during which touches that begin on it
-    /// are ignored: the taps of a double tap that opened the screen must not
-    /// act in it too.
+    /// and keys released on it are ignored: the taps of a double tap (or the
+    /// second press of a double back) that opened the screen must not act in
+    /// it too.
     static constexpr double kSettleSeconds = 0.25;
+
+    /// Keys reach on_key_released only once the screen has settled.
+    bool takes_keys_now() const override;
 
 protected:
     // First members of every full-screen scene.
@@ -109,6 +122,13 @@ protected:
     /// point; visibility plays no part.
     static bool hit(const engine::Node* node, engine::Vec2 point);
 
+public:
+    /// Sees every node a screen's own hit tests ask about, hit or not (an
+    /// empty function: none). Tests learn from it what a touch can reach.
+    using HitWitness = std::function<void(const engine::Node*)>;
+    static void set_hit_witness(HitWitness witness);
+
+protected:
     static unsigned play_effect(const std::string& file, bool loop = false);
 
     /// Starts decoding `files` on a worker thread for this screen's own use a

@@ -158,6 +158,7 @@ void CareScene::on_touch_began(engine::Vec2 point) {
 
     const int stage = tool_needto_use;
     tool_using = stage;
+    held_ = true;
     play_effect("click.mp3");
     if (t->arms_loop_sound) loop_sound_armed = 1;
     // Panel coordinates taken as scene coordinates: on later pages the tool
@@ -191,6 +192,7 @@ void CareScene::on_touch_ended(engine::Vec2) {
     if (row == nullptr) return;
     const Tool* t = &row->tool;
     const PutDown& down = t->down;
+    held_ = false;
     if (down.stop_sounds) stop_all_sounds();
     park(*t, down.park);
     if (!down.stays_selected) tool_using = kNoTool;
@@ -216,6 +218,7 @@ void CareScene::complete_stage() {
     const Completion& done = t->done;
     park(*t, done.park);
     tool_using = kNoTool;
+    held_ = false;
     ++tool_needto_use;
     if (done.stop_sounds) stop_all_sounds();
     if (done.sound != nullptr) play_effect(done.sound);
@@ -243,10 +246,9 @@ void CareScene::settouchenable_true(float) {
 }
 
 void CareScene::put_down_stranded_tool() {
-    const Tool* t = current_tool();
-    // Picked up and not put down: its icon waits away from the panel.
-    if (t == nullptr || t->icon == nullptr || t->icon->position() != kIconAway) return;
+    if (!held_ || !tool_in_hand()) return;
     if (engine::Director::instance().event_dispatcher().touches_down() > 0) return;  // still held
+    const Tool* t = current_tool();
     on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
 }
 

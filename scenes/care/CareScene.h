@@ -347,10 +347,14 @@ protected:
     void on_touch_ended(engine::Vec2 point) override;
 
 private:
-    /// After an input lock: a tool still out on the character whose finger
-    /// was lifted during the lock (that lift reached nothing) is put down
-    /// now, as the lift would have done.
+    /// After an input lock: a tool still in hand whose finger was lifted
+    /// during the lock (that lift reached nothing) is put down now, as the
+    /// lift would have done. A tool its stage has taken out of the hand (a
+    /// slice laid on an eye, a bottle let go on the head: `tool_using` no
+    /// longer names it) is left where the stage put it.
     void put_down_stranded_tool();
+    /// Picked up by a touch whose lift has not reached the scene yet.
+    bool held_ = false;
     /// The overlay in this scene's global slot: its settings button, tapped.
     void tap_settings_button();
 

@@ -345,7 +345,6 @@ void Nail_Spa_Playarea::dust_remover_move() {
         dust_wiped_[static_cast<std::size_t>(f)] = true;
         dust_spark_x = static_cast<int>(finger_nail[f]->position_x());
         dust_spark_y = static_cast<int>(finger_nail[f]->position_y());
-        dust_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(naildurt_particle, kSparkleDelay);
     }
 }
@@ -356,7 +355,6 @@ void Nail_Spa_Playarea::nail_cutter_move() {
         finger_nail[f]->set_position(kCutAwayX, kCutAwayY);
         cut_spark_x = static_cast<int>(cut_nail[f]->position_x());
         cut_spark_y = static_cast<int>(cut_nail[f]->position_y());
-        cut_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(nail_cutparticle, kSparkleDelay);
     }
 }
@@ -374,11 +372,9 @@ void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
 }
 
 void Nail_Spa_Playarea::naildurt_particle(float) {
-    if (tool_needto_use != dust_spark_stage_) return;
     sparkle("buffparticles.plist", dust_spark_x, dust_spark_y);
 }
 
 void Nail_Spa_Playarea::nail_cutparticle(float) {
-    if (tool_needto_use != cut_spark_stage_) return;
     sparkle("filler.plist", cut_spark_x, cut_spark_y);
 }

@@ -36,8 +36,8 @@ public:
     /// One-shot timer callbacks: the sparkle over a fingertip just cleaned
     /// and over a nail just cut. Each locks input for 1.0 s, plays
     /// "pretty.mp3" and shows its effect (skipped when its file is missing).
-    /// Once its stage is over a sparkle still pending does nothing: the
-    /// completion has its own burst.
+    /// Each comes 0.1 s after a fingertip was cleaned or a nail cut, the cut
+    /// that finishes the spa too.
     void naildurt_particle(float);
     void nail_cutparticle(float);
 
@@ -83,8 +83,4 @@ private:
     /// Fingertips the dust remover has wiped: only the first wipe of each
     /// sparkles (and locks input).
     std::array<bool, kFingerCount + 1> dust_wiped_{};
-    /// The stage that asked for the pending sparkle of each kind: a sparkle
-    /// still pending when its stage is over does nothing.
-    int dust_spark_stage_ = 0;
-    int cut_spark_stage_ = 0;
 };

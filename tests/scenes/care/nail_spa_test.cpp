@@ -82,6 +82,20 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     EXPECT_LT(centre_of(spa->left_hand_dirt).x, centre_of(spa->right_hand_dirt).x);
 }
 
+// The two hands lie side by side without meeting: each thumb is tucked at its
+// own hand's inner side (the thumb nails on either side of the middle belong to
+// the hand on that side), so the line midway between the hands stays clear
+// from the wrists to above the fingertips.
+TEST_F(NailSpaTest, TheHandsDoNotMeetBetweenTheThumbs) {
+    const float middle = spa->hands->position().x;
+    const engine::Rect hands = world_box(spa->hands);
+    for (float y = 280.5f; y < hands.max_y(); y += 1.0f)
+        if (drawn_at(spa->hands, {middle, y})) {
+            ADD_FAILURE() << "the hands meet at " << middle << "," << y;
+            break;
+        }
+}
+
 TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     h.run(level_screen::createScene());
     const engine::Sprite* tile = h.sprite_with_image("Level-6.png");
@@ -375,7 +389,9 @@ INSTANTIATE_TEST_SUITE_P(NailSpa, LiftInsideASparkle, ::testing::Values(5, 6),
                              return param_info.param == 5 ? "DustRemover" : "Cutter";
                          });
 
-TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
+// The cut that finishes the spa sparkles like every other, over its own
+// nail, after the completion's sound.
+TEST_F(NailSpaTest, TheLastCutSparklesToo) {
     play_to(6);
     take_tool();
     for (int f = 1; f < Spa::kFingerCount; ++f) {
@@ -383,12 +399,21 @@ TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
         settle();
     }
     const std::size_t sparkles = effects(h, kCutSparkle).size();
+    h.audio().clear();
     drive->move_over(spa->finger_nail[Spa::kFingerCount]);
     ASSERT_EQ(spa->tool_needto_use, 7);
-    h.audio().clear();
     h.advance(0.5);
-    EXPECT_EQ(effects(h, kCutSparkle).size(), sparkles);
-    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 0);
+    auto now = effects(h, kCutSparkle);
+    ASSERT_EQ(now.size(), sparkles + 1);
+    const engine::Vec2 cut = spa->cut_nail[Spa::kFingerCount]->position();
+    EXPECT_EQ(now.back()->position(), engine::Vec2(static_cast<float>(static_cast<int>(cut.x)),
+                                                   static_cast<float>(static_cast<int>(cut.y))));
+    std::vector<std::string> sounds;
+    for (const auto& c : h.audio().calls())
+        if (c.op == "effect") sounds.push_back(c.file);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), "pretty.mp3") << "the sparkle comes after the completion's sound";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pretty.mp3"), 1);
 }
 
 TEST_F(NailSpaTest, ACutNailIsOutOfReach) {

@@ -321,6 +321,30 @@ TEST_F(DressupTest, ShoeSevenIsRecordedShownAndComplimentedOnTheShoe) {
     EXPECT_TRUE(lumetta::input_enabled());
 }
 
+// The wardrobe's movements end on their frames: the side panel and its
+// buttons slide in for 0.5 s, the thumbnails for 0.8 s; a chosen thumbnail
+// dips to half size in 0.2 s and comes back to 0.6 in 0.2 s more.
+TEST_F(DressupTest, ItsMovementsEndOnTheirFrames) {
+    constexpr double kFrame = 1.0 / 60.0;
+    enter();
+    h.advance(0.5);
+    tap_node(h, button(D::dress));  // a tap takes a frame
+    EXPECT_NEAR(h.advance_until([&] { return d->side_panel->number_of_running_actions() == 0; }),
+                0.5 - kFrame, kFrame / 2);
+    expect_at(d->side_panel, 700, 500, "the side panel");
+    EXPECT_NEAR(
+        h.advance_until([&] { return thumb(D::dress, 1)->number_of_running_actions() == 0; }), 0.3,
+        kFrame / 2)
+        << "the thumbnails 0.8 s in all";
+    h.advance(0.3);  // the lock
+    engine::Sprite* t = thumb(D::dress, 2);
+    tap_node(h, t);
+    EXPECT_NEAR(h.advance_until([&] { return t->scale().x == 0.5f; }), 0.2 - kFrame, kFrame / 2);
+    EXPECT_NEAR(h.advance_until([&] { return t->number_of_running_actions() == 0; }), 0.2,
+                kFrame / 2);
+    EXPECT_EQ(t->scale(), engine::Vec2(0.6f, 0.6f));
+}
+
 TEST_F(DressupTest, PulseStepsLastLongerOnTheHairButton) {
     enter();
     h.advance(0.5);
