@@ -4,6 +4,8 @@
 
 // Module.lumettaStorage counts the writes (done, failed) for the page and its
 // tests; `busy` is true while one runs.
+// JavaScript: clang-format would break its arrows apart.
+// clang-format off
 EM_JS(void, lumetta_storage_mount, (const char* folder), {
     const path = UTF8ToString(folder);
     const st = Module.lumettaStorage = {
@@ -15,7 +17,7 @@ EM_JS(void, lumetta_storage_mount, (const char* folder), {
         loaded : false,
         error : ""
     };
-    const start = () = > {
+    const start = () => {
         st.loaded = true;
         _lumetta_web_storage_ready();
     };
@@ -30,7 +32,7 @@ EM_JS(void, lumetta_storage_mount, (const char* folder), {
         return;
     }
     FS.syncfs(
-        true, (err) = > {
+        true, (err) => {
             if (err) {
                 st.error = String(err);
                 console.warn("saved data: cannot read it (" + err + "); playing without it");
@@ -46,11 +48,11 @@ EM_JS(void, lumetta_storage_persist, (), {
         st.again = true;
         return;
     }
-    const write = () = > {
+    const write = () => {
         st.busy = true;
         st.again = false;
         FS.syncfs(
-            false, (err) = > {
+            false, (err) => {
                 if (err) {
                     st.failed++;
                     st.error = String(err);
@@ -65,6 +67,7 @@ EM_JS(void, lumetta_storage_persist, (), {
     };
     write();
 });
+// clang-format on
 
 namespace web {
 
