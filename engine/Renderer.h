@@ -23,6 +23,9 @@ struct PictureKey {
         /// Drawn cut to an area, it gives the same pixels there as drawn
         /// whole (else an area that meets it grows to take it whole).
         bool exact = true;
+        /// A change to it is drawn with the whole frame (SDL's triangles
+        /// do not keep to a clip rectangle exactly enough).
+        bool whole_frame = false;
     };
     std::vector<std::uint64_t> words;
     std::vector<Piece> pieces;

@@ -592,6 +592,7 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         // SDL steps through triangles from their corner: cut at an area's
         // edge they may round otherwise than whole.
         pieces_->back().exact = false;
+        pieces_->back().whole_frame = true;
         key_texture(texture, blend, color);
         key_->insert(key_->end(), {kKeyGeometry, std::uint64_t(nearest)});
         for (int i = 0; i < 4; ++i) {
@@ -821,6 +822,7 @@ void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices,
         key_texture(texture, blend, {255, 255, 255, 255});
         key_->push_back(kKeyTriangles);
         pieces_->back().exact = false;
+        pieces_->back().whole_frame = true;
         for (int i = 0; i + 2 < index_count; i += 3) {
             const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
             if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count ||
@@ -863,7 +865,7 @@ void SdlRenderer::key_texture(const Texture* texture, BlendMode blend, Color4B c
 
 void SdlRenderer::key_piece() {
     if (!pieces_->empty()) pieces_->back().end = key_->size();
-    pieces_->push_back({key_->size(), Rect{}, true});
+    pieces_->push_back({key_->size(), Rect{}, true, false});
 }
 
 void SdlRenderer::key_bounds(float x0, float y0, float x1, float y1) {

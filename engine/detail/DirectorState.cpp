@@ -53,6 +53,7 @@ std::vector<Rect> changed_areas(const PictureKey& before, const PictureKey& now,
         b0 = b1;
         n0 = n1;
         if (same) continue;
+        if (before.pieces[i].whole_frame || now.pieces[i].whole_frame) return {};
         Rect area = united(before.pieces[i].bounds, now.pieces[i].bounds);
         if (area.size.width <= 0 || area.size.height <= 0) continue;
         // Whole pixels with a margin (a renderer's rounding may reach a pixel
