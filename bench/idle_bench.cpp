@@ -112,8 +112,9 @@ double ours(const Options& opt, const Screen& screen, const std::filesystem::pat
 // A plain SDL loop: a window of the game's size, SDL's software renderer
 // (what the player takes where there is no GPU) unless told otherwise, one
 // static picture copied and presented 60 times a second on absolute
-// deadlines. Runs in this process; returns its CPU seconds.
-double plain_sdl(const Options& opt) {
+// deadlines. Runs in this process; returns its CPU seconds, and the
+// interval between presents at the 99th percentile in `p99_ms`.
+double plain_sdl(const Options& opt, double& p99_ms) {
     if (!opt.renderer.empty()) SDL_SetHint(SDL_HINT_RENDER_DRIVER, opt.renderer.c_str());
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return -1;
     SDL_Window* w =
@@ -132,6 +133,8 @@ double plain_sdl(const Options& opt) {
     SDL_FreeSurface(pic);
     const double start = clock_s(CLOCK_MONOTONIC), cpu = clock_s(CLOCK_PROCESS_CPUTIME_ID);
     const long frames = std::lround(opt.seconds * 60.0);
+    std::vector<double> intervals;
+    double last = -1;
     for (long k = 1; k <= frames; ++k) {
         SDL_Event e;
         while (SDL_PollEvent(&e) == 1) {
@@ -139,6 +142,9 @@ double plain_sdl(const Options& opt) {
         SDL_RenderClear(r);
         SDL_RenderCopy(r, tex, nullptr, nullptr);
         SDL_RenderPresent(r);
+        const double presented = clock_s(CLOCK_MONOTONIC);
+        if (last >= 0) intervals.push_back((presented - last) * 1000.0);
+        last = presented;
         const double due = start + double(k) / 60.0;
         const double wait = due - clock_s(CLOCK_MONOTONIC);
         if (wait > 0) {
@@ -147,6 +153,10 @@ double plain_sdl(const Options& opt) {
         }
     }
     const double used = clock_s(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+    std::sort(intervals.begin(), intervals.end());
+    p99_ms = intervals.empty() ? 0
+                               : intervals[std::min(intervals.size() - 1,
+                                                    std::size_t(0.99 * double(intervals.size())))];
     SDL_DestroyTexture(tex);
     SDL_DestroyRenderer(r);
     SDL_DestroyWindow(w);
@@ -155,21 +165,24 @@ double plain_sdl(const Options& opt) {
 }
 
 // plain_sdl() in a child of its own, so that each round starts afresh.
-double plain_sdl_round(const Options& opt) {
+double plain_sdl_round(const Options& opt, double& p99_ms) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     std::fflush(stdout);
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const double used = plain_sdl(opt);
-        const ssize_t n = write(fds[1], &used, sizeof used);
-        _exit(n == ssize_t(sizeof used) ? 0 : 1);
+        double figures[2] = {0, 0};
+        figures[0] = plain_sdl(opt, figures[1]);
+        const ssize_t n = write(fds[1], figures, sizeof figures);
+        _exit(n == ssize_t(sizeof figures) ? 0 : 1);
     }
     close(fds[1]);
-    double used = -1;
-    if (read(fds[0], &used, sizeof used) != ssize_t(sizeof used)) used = -1;
+    double figures[2] = {-1, 0};
+    if (read(fds[0], figures, sizeof figures) != ssize_t(sizeof figures)) figures[0] = -1;
     close(fds[0]);
+    const double used = figures[0];
+    p99_ms = figures[1];
     int status = 0;
     waitpid(pid, &status, 0);
     return used;
@@ -212,7 +225,7 @@ int main(int argc, char** argv) {
         std::filesystem::temp_directory_path() / ("lumetta-idle-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(tmp);
     std::map<std::string, std::vector<double>> cpu;
-    std::vector<double> plain;
+    std::vector<double> plain, plain_p99;
     for (int round = 0; round < opt.rounds; ++round) {
         for (const Screen& s : kScreens) {
             const double used = ours(opt, s, tmp);
@@ -221,7 +234,9 @@ int main(int argc, char** argv) {
                 return 1;
             }
             cpu[s.label].push_back(used);
-            plain.push_back(plain_sdl_round(opt));
+            double p99 = 0;
+            plain.push_back(plain_sdl_round(opt, p99));
+            plain_p99.push_back(p99);
             if (plain.back() < 0) {
                 std::fprintf(stderr, "idle_bench: the plain SDL loop failed\n");
                 return 1;
@@ -244,6 +259,9 @@ int main(int argc, char** argv) {
     std::printf(
         "| plain SDL, a static frame presented at 60 Hz | %.3f / %.3f / %.3f | %.2f | 1 |\n", p.min,
         p.median, p.max, 100.0 * p.median / opt.seconds);
+    const Spread beat = spread(plain_p99);
+    std::printf("\nPlain SDL's interval between presents, p99: %.2f / %.2f / %.2f ms\n", beat.min,
+                beat.median, beat.max);
     std::error_code ec;
     std::filesystem::remove_all(tmp, ec);
     return 0;
