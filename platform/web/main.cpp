@@ -73,6 +73,7 @@ struct Game {
     bool hidden = false;
     bool stopped = false;
     bool first_frame_told = false;
+    int still_frames = 0;  // frames in a row that drew nothing
 };
 
 Game& game() {
@@ -101,8 +102,23 @@ void told_first_frame() {
 
 // The page repaints the canvas only when the frame differs from the one it
 // shows (software WebGL costs the page a core otherwise).
-void draw_if_stepped(int steps) {
-    if (steps > 0) engine::Director::instance().draw_changed_frame();
+bool draw_if_stepped(int steps) {
+    return steps > 0 && engine::Director::instance().draw_changed_frame();
+}
+
+// While nothing changes on screen the loop runs on the page's timer instead
+// of its repaints: the browser then composites nothing and the page sleeps
+// between frames. The first frame that draws goes back to the repaints.
+constexpr int kStillFramesBeforeTimer = 30;
+
+void pace_by_repaints(bool repaints) {
+    static bool by_repaints = true;
+    if (repaints == by_repaints) return;
+    by_repaints = repaints;
+    if (repaints)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 16);
 }
 
 void frame() {
@@ -124,7 +140,12 @@ void frame() {
     int steps = 0;
     if (!g.manual_clock) {
         steps = g.loop->run_due(start / 1000.0);
-        draw_if_stepped(steps);
+        if (draw_if_stepped(steps)) {
+            g.still_frames = 0;
+            pace_by_repaints(true);
+        } else if (steps > 0 && ++g.still_frames >= kStillFramesBeforeTimer) {
+            pace_by_repaints(false);
+        }
     }
     engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
     if (steps > 0) {
