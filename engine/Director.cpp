@@ -117,13 +117,8 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
-    // Fingers put down during an input lock that this frame lifted begin now,
-    // in a callback's scope: a touch that switches scenes does so once they
-    // have all been delivered, not under the dispatcher's feet.
-    {
-        detail::CallbackScope scope;
-        d.dispatcher.begin_held_touches(d.running.get());
-    }
+    // Fingers put down during an input lock that this frame lifted begin now.
+    d.dispatcher.begin_held_touches(d.running.get());
     // Images decoded ahead for the next scene go up a few at a frame.
     const bool upload = d.draw_every_frame && d.upload_pause == 0;
     if (d.upload_pause > 0) --d.upload_pause;

@@ -30,6 +30,7 @@
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"
+#include "platform/desktop/DesktopEnvironment.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
@@ -194,12 +195,12 @@ bool Player::read_options(const std::vector<std::string>& args, int& code) {
     const char* program = program_.c_str();
     std::string error;
     if (!parse_options(args, opt_, error)) {
-        std::fprintf(stderr, "%s: %s\n\n%s", program, error.c_str(), usage(program_).c_str());
+        std::fputs(usage_error(program_, error).c_str(), stderr);
         code = kExitUsage;
         return false;
     }
     if (opt_.help) {
-        std::fputs(usage(program_).c_str(), stdout);
+        std::fputs(usage(program_, default_art_dir(executable_dir())).c_str(), stdout);
         code = 0;
         return false;
     }
@@ -388,6 +389,7 @@ int Player::set_up(const std::vector<std::string>& args) {
     mallopt(M_ARENA_MAX, 2);
 #endif
     lumetta::introduce_to_engine();
+    prepare_environment();
     int code = -1;
     if (!read_options(args, code) || !start_sdl(code)) return code;
     install_view();

@@ -32,6 +32,16 @@ CareScene::~CareScene() {
 
 // ---- building ------------------------------------------------------------
 
+bool CareScene::init() {
+    if (!begin_care_build()) return false;
+    define_stages();
+    build_layout();
+    build_remaining_tool_sprites();
+    TOOL_PANEL(1.0f);
+    end_care_build(overlay_slot());
+    return true;
+}
+
 bool CareScene::begin_care_build() {
     if (!engine::Layer::init()) return false;
     set_input_enabled(true);
@@ -64,6 +74,42 @@ void CareScene::end_care_build(::Setting_Playarea*& global_slot) {
     register_touch_listener();
     set_keypad_enabled(true);
     register_key_listeners();
+}
+
+CareScene::Stage CareScene::shower_row(ShowerRow own) {
+    using P = Place;
+    return {
+        .name = own.name,
+        .icon = {.image = "Shower.png", .at = own.icon_at, .into = own.icon_into},
+        .in_hand = {.image = "Shower.png", .at = own.in_hand_at, .z = 500, .into = own.into},
+        .tip =
+            TipTarget{
+                .at = own.tip_at, .scale = own.tip_scale, .z = own.tip_z, .into = own.tip_into},
+        .effect = {.file = "shower_particle.plist",
+                   .at = kShowerPark,
+                   .z = 500,
+                   .into = own.spray_into},
+        .tool = {.tip_at_pickup = P::offset(own.tip_at_pickup),
+                 .tip_on_move = P::offset(own.tip_on_move),
+                 .effect_at_pickup = P::offset(own.spray_at_pickup),
+                 .effect_on_move = P::offset(own.spray_on_move),
+                 .arms_loop_sound = true,
+                 .loop_sound = "shower.mp3",
+                 .loop_on_first_move = own.loop_on_first_move,
+                 .done = {.park = {.in_hand = P::at(kShowerPark),
+                                   .tip = P::at(kShowerPark),
+                                   .effect = P::at(own.spray_parked_when_done)},
+                          .sound = "cool.mp3",
+                          .slide = own.slide_when_done},
+                 .down = {.park = {.in_hand = P::at(kShowerPark),
+                                   .tip = P::at(kShowerPark),
+                                   .effect = P::at(own.spray_parked_when_put_down)},
+                          .sound = own.put_down_sound_when ? "cool.mp3" : nullptr}},
+        .on_move = std::move(own.on_move),
+        .done_when = std::move(own.done_when),
+        .put_down_sound_when = std::move(own.put_down_sound_when),
+        .on_done = std::move(own.on_done),
+    };
 }
 
 void CareScene::add_stage(Stage stage) {

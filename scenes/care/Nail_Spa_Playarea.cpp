@@ -170,15 +170,7 @@ std::unique_ptr<engine::Scene> Nail_Spa_Playarea::createScene() {
     return lumetta::create_scene_with<Nail_Spa_Playarea>();
 }
 
-bool Nail_Spa_Playarea::init() {
-    if (!begin_care_build()) return false;
-    define_stages();
-    build_layout();
-    build_remaining_tool_sprites();
-    TOOL_PANEL(1.0f);
-    end_care_build(lumetta::Setting_Playareanail);
-    return true;
-}
+::Setting_Playarea*& Nail_Spa_Playarea::overlay_slot() { return lumetta::Setting_Playareanail; }
 
 // The stages in the order they are played: the four washing tools with the
 // nail spa's own values, then the dust remover and the nail cutter.

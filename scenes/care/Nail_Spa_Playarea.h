@@ -28,10 +28,9 @@ public:
 
     static std::unique_ptr<Nail_Spa_Playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() override;
 
     /// Builds `tool_panel` and every stage's icon (the argument is unused).
-    void TOOL_PANEL(float);
+    void TOOL_PANEL(float) override;
 
     /// One-shot timer callbacks: the sparkle over a fingertip just cleaned
     /// and over a nail just cut. Each locks input for 1.0 s, plays
@@ -71,8 +70,9 @@ public:
     engine::Sprite* nail_cutter_icon = nullptr;
 
 private:
-    void define_stages();
-    void build_layout();
+    void define_stages() override;
+    void build_layout() override;
+    ::Setting_Playarea*& overlay_slot() override;
     void shampoo_move();
     void shower_move();
     void dust_remover_move();

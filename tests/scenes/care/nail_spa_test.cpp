@@ -98,14 +98,8 @@ TEST_F(NailSpaTest, TheHandsDoNotMeetBetweenTheThumbs) {
 
 TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     h.run(level_screen::createScene());
-    const engine::Sprite* tile = h.sprite_with_image("Level-6.png");
-    ASSERT_NE(tile, nullptr);
-    const engine::Vec2 at = centre_of(tile);
-    h.tap(at.x, at.y);
-    h.advance(1.0);
-    ASSERT_EQ(h.screen_name(), "Nail_Spa_Playarea");
-    h.settle();
-    attach();
+    open_from_hub("Level-6.png", "Nail_Spa_Playarea");
+    if (HasFatalFailure()) return;
 
     play_to(4);
     EXPECT_EQ(h.host().count(kAd), 0);
