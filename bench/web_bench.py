@@ -19,7 +19,12 @@ cached, no offline copy yet):
   the picture, and the longest one after them while it is read back and
   encoded;
 - steady frames on the main menu: the time between repaints and the time the
-  game spent in its frame callback.
+  game spent in its frame callback;
+- the page's CPU while nothing is touched, on the main menu, the activity hub
+  and the photo view (--idle seconds on each, 10 by default): the CPU time of
+  the whole browser (every process of it: the page, its GPU process drawing
+  WebGL in software, the browser itself) over that time, as a share of one
+  core.
 
 Rounds give min / median / max; the machine is shared, so compare runs side by side."""
 
@@ -120,12 +125,65 @@ def capture(url, width, height, ratio, menu_seconds):
         b.close()
 
 
+def process_tree_cpu(root):
+    """CPU seconds (user + system) of `root` and every process under it."""
+    tick = os.sysconf("SC_CLK_TCK")
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))  # ppid, utime + stime
+    tree, grew = {root}, True
+    while grew:
+        grew = False
+        for pid, (ppid, _) in stats.items():
+            if ppid in tree and pid not in tree:
+                tree.add(pid)
+                grew = True
+    return sum(stats[p][1] for p in tree if p in stats) / tick
+
+
+def idle_cpu(b, seconds):
+    """The share of a core the browser used over `seconds` of nothing touched."""
+    start, wall = process_tree_cpu(b.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (process_tree_cpu(b.proc.pid) - start) / (time.monotonic() - wall)
+
+
+def idle_round(url, seconds):
+    b = webtest.Browser()
+    try:
+        b.open(url + "?lang=en&seed=1")
+        b.wait_for("Module._lumetta_web_time() > 11.5", timeout=60, what="the menu")
+        menu = idle_cpu(b, seconds)
+        b.tap("Play-Button.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'level_screen'", what="the hub")
+        time.sleep(1.5)  # the hub's entrance
+        hub = idle_cpu(b, seconds)
+        b.tap("Level-5.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
+                   what="the photo view")
+        time.sleep(1.5)
+        photo = idle_cpu(b, seconds)
+        return menu, hub, photo
+    finally:
+        b.close()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", default=os.path.join(os.path.dirname(__file__), "..", "build", "web"))
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--menu-seconds", type=float, default=3.0, help="menu frames recorded per round")
+    parser.add_argument("--idle", type=float, default=10.0,
+                        help="seconds each screen is left alone for its CPU (0: skip)")
     args = parser.parse_args()
+    idle = []
     served, before, firsts, captures, after, menu_repaint, menu_work = [], [], {}, {}, {}, [], []
     per_file = {}
     with webtest.serve(args.web) as server:
@@ -144,6 +202,8 @@ def main():
                 if label == "1":
                     menu_repaint.append(repaint)
                     menu_work.append(work)
+            if args.idle > 0:
+                idle.append(idle_round(server.url, args.idle))
     print("web build, headless Chromium (SwiftShader WebGL), %d rounds: min / median / max" % args.rounds)
     print("  bytes as served (whole game)        %s   (goal <= 4000000)" % spread(served, "%d"))
     print("  bytes before the first frame        %s" % spread(before, "%d"))
@@ -155,6 +215,10 @@ def main():
         print("  longest frame after it, DPR %s      %s ms" % (label, spread(after[label])))
     print("  menu: repaint interval median       %s ms" % spread(menu_repaint))
     print("  menu: game frame callback p99       %s ms" % spread(menu_work))
+    for i, name in enumerate(("main menu", "activity hub", "photo view")):
+        if idle:
+            print("  %-12s left alone: CPU %s %% of a core (the whole browser)"
+                  % (name, spread([r[i] for r in idle])))
     print("  as served, by file (last round):")
     for name, size in sorted(per_file.items()):
         print("    %-40s %9d bytes" % (name, size))
