@@ -1,7 +1,17 @@
 #include "engine/RenderTexture.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
 
+#include <cstring>
+
+// WebGL 2's copy out of a buffer (no GLES 3 header declares it; the browser
+// build's GL library has it).
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -35,6 +45,19 @@ struct RenderTexture::Target {
     }
 };
 
+// Pixels on their way back from the GPU (the browser on WebGL 2): copied by
+// the GPU into a buffer of their own when it gets there, taken once its
+// fence says it has, frames later. Nothing waits for the GPU meanwhile.
+struct RenderTexture::Readback {
+    unsigned buffer = 0;
+    void* fence = nullptr;
+    int width = 0, height = 0;
+    std::shared_ptr<Texture> texture;  // gets the pixels
+    bool done = false;
+    bool lost = false;  // the graphics context went first
+    Image pixels;       // once done, for the saves that wait for them
+};
+
 namespace {
 
 constexpr int kMaxEdge = 8192;
@@ -56,6 +79,7 @@ struct SaveJob {
     std::string file;
     std::string path;
     Image image;
+    std::shared_ptr<RenderTexture::Readback> awaiting;  // the pixels, not here yet
     std::function<void(bool)> done;
     std::uint64_t scene_id = 0;
     double due = 0.0;  // game time at which a replay reports it
@@ -188,10 +212,104 @@ void join_spent(bool all) {
     for (auto& job : done) job->worker.join();
 }
 
+#ifdef __EMSCRIPTEN__
+std::vector<std::shared_ptr<RenderTexture::Readback>>& readbacks() {
+    static std::vector<std::shared_ptr<RenderTexture::Readback>> list;
+    return list;
+}
+
+bool can_read_back_later() {
+    static const bool webgl2 = [] {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return version != nullptr && std::strstr(version, "OpenGL ES 3") != nullptr;
+    }();
+    return webgl2;
+}
+
+// Starts reading the bound target's pixels into a buffer; null when the
+// context cannot.
+std::shared_ptr<RenderTexture::Readback> start_readback(int width, int height) {
+    if (!can_read_back_later()) return nullptr;
+    while (glGetError() != GL_NO_ERROR) {
+        // errors of earlier calls are not this readback's
+    }
+    auto rb = std::make_shared<RenderTexture::Readback>();
+    rb->width = width;
+    rb->height = height;
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(width) * height * 4, nullptr, GL_STREAM_READ);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    rb->buffer = buffer;
+    rb->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (glGetError() != GL_NO_ERROR || rb->fence == nullptr) {
+        glDeleteBuffers(1, &buffer);
+        return nullptr;
+    }
+    readbacks().push_back(rb);
+    return rb;
+}
+
+// Takes the pixels once the GPU has them (with `wait`, at once, waiting for
+// it): true when the readback is over.
+bool finish_readback(RenderTexture::Readback& rb, bool wait) {
+    if (rb.done) return true;
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(rb.fence), 0, 0);
+    const bool here = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+    if (!here && state != GL_WAIT_FAILED && !wait) return false;
+    if (state == GL_WAIT_FAILED) {
+        rb.lost = true;
+    } else {
+        rb.pixels.width = rb.width;
+        rb.pixels.height = rb.height;
+        rb.pixels.pixels.resize(std::size_t(rb.width) * std::size_t(rb.height) * 4);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, rb.buffer);
+        glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(rb.pixels.pixels.size()),
+                           rb.pixels.pixels.data());
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        if (rb.texture) rb.texture->set_image(rb.pixels);
+    }
+    glDeleteSync(static_cast<GLsync>(rb.fence));
+    glDeleteBuffers(1, &rb.buffer);
+    rb.fence = nullptr;
+    rb.buffer = 0;
+    rb.texture.reset();
+    rb.done = true;
+    if (rb.lost) log::error("render texture: the graphics context was lost before its pixels");
+    return true;
+}
+
+void poll_readbacks() {
+    auto& list = readbacks();
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [](const auto& rb) { return finish_readback(*rb, false); }),
+               list.end());
+}
+#endif
+
 // Encodes a frame-sliced save until `deadline` (at least a few rows); writes
 // the file in one go once the PNG is complete.
 void step_sliced(SaveJob& job, Clock::time_point deadline) {
-    if (job.finished.load(std::memory_order_acquire) || !job.encoder) return;
+    if (job.finished.load(std::memory_order_acquire)) return;
+#ifdef __EMSCRIPTEN__
+    if (job.awaiting) {
+        // The pixels first; their frame has done enough.
+        if (!finish_readback(*job.awaiting, deadline == Clock::time_point::max())) return;
+        if (job.awaiting->lost) {
+            job.error = "the graphics context was lost before the picture was read";
+            job.awaiting.reset();
+            job.finished.store(true, std::memory_order_release);
+            return;
+        }
+        job.encoder = std::make_unique<PngEncoder>(job.awaiting->pixels);
+        job.awaiting.reset();
+        if (deadline != Clock::time_point::max()) return;
+    }
+#endif
+    if (!job.encoder) return;
     job.stepped_frame = Director::instance().frame_count();
     PngEncoder& enc = *job.encoder;
     do {
@@ -332,8 +450,11 @@ RenderTexture::~RenderTexture() {
 namespace {
 
 // Draws `root` into a fresh target texture of the view's renderer and reads
-// it back: the textures the view already uploaded serve as they are.
-bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out) {
+// it back: the textures the view already uploaded serve as they are. Where
+// the context can (WebGL 2), the pixels are only asked for (`later`) and
+// arrive frames later.
+bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out,
+                    std::shared_ptr<RenderTexture::Readback>* later) {
     SDL_Renderer* sdl = r.sdl();
     if (sdl == nullptr || SDL_RenderTargetSupported(sdl) != SDL_TRUE) return false;
     SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
@@ -347,8 +468,15 @@ bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out
         r.begin_frame({0, 0, 0, 0});
         root.visit(r, parent);
         r.flush();
-        ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
-                                  out.width * 4) == 0;
+#ifdef __EMSCRIPTEN__
+        SDL_RenderFlush(sdl);  // the target is drawn (and bound) before it is read
+        if (later != nullptr) *later = start_readback(out.width, out.height);
+        if (later == nullptr || *later == nullptr)
+#else
+        (void)later;
+#endif
+            ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                                      out.width * 4) == 0;
         SDL_SetRenderTarget(sdl, previous);
     }
     SDL_DestroyTexture(target);
@@ -367,7 +495,19 @@ void RenderTexture::render(Node& root) {
     shot.height = height_;
     shot.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
     auto* view_renderer = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
-    bool drawn = view_renderer != nullptr && render_through(*view_renderer, root, parent, shot);
+    readback_.reset();
+    bool drawn =
+        view_renderer != nullptr && render_through(*view_renderer, root, parent, shot, &readback_);
+    if (drawn && readback_) {
+        // The pixels come later; until then the target shows it is cleared.
+        readback_->texture = texture_;
+        Image clear;
+        clear.width = width_;
+        clear.height = height_;
+        clear.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
+        texture_->set_image(std::move(clear));
+        return;
+    }
     if (!drawn) {
         if (!target_) {
             auto target = std::make_unique<Target>();
@@ -401,6 +541,8 @@ void RenderTexture::render(Node& root) {
 
 const Image& RenderTexture::image() const { return texture_->image(); }
 
+bool RenderTexture::reading_back() const { return readback_ != nullptr && !readback_->done; }
+
 void RenderTexture::save_to_file(const std::string& file_name, std::function<void(bool)> done) {
     process_saves(false);
     if (!FileUtils::is_safe_asset_name(file_name) || file_name.find('/') != std::string::npos) {
@@ -422,7 +564,10 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     job->scene_id = running_scene_id();
     job->due = Director::instance().elapsed() +
                std::max(report_after.load(std::memory_order_relaxed), 0.0);
-    if (threaded) {
+    if (reading_back()) {
+        job->awaiting = readback_;  // the encoding starts once the pixels are here
+        job->stepped_frame = Director::instance().frame_count();
+    } else if (threaded) {
         job->image = image();
     } else {
         job->encoder = std::make_unique<PngEncoder>(image());
@@ -433,7 +578,7 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
         std::lock_guard<std::mutex> lock(queue().mutex);
         queue().jobs.push_back(job);
     }
-    if (threaded) {
+    if (threaded && !job->awaiting) {
         job->worker = std::thread([job] { run_save(job); });
         run_at_idle_priority(job->worker);
     }
@@ -484,6 +629,9 @@ void RenderTexture::set_slice_seconds(double seconds) { slice = seconds; }
 double RenderTexture::slice_seconds() { return slice; }
 
 void RenderTexture::pump_saves(double seconds) {
+#ifdef __EMSCRIPTEN__
+    poll_readbacks();
+#endif
     const auto deadline = after(seconds);
     std::vector<std::shared_ptr<SaveJob>> jobs;
     {

@@ -25,7 +25,15 @@ public:
     /// appear on screen, in design space. Hidden nodes are skipped. Drawn
     /// through the view's renderer when it has one (its textures are
     /// uploaded there already), else through a software renderer of its own.
+    /// In the browser on WebGL 2 the pixels come back from the GPU a few
+    /// frames later, without the frame that drew them waiting for the GPU:
+    /// until then image() and the texture hold the cleared picture, and a save
+    /// asked for meanwhile starts once they are here.
     void render(Node& root);
+    /// The pixels of the last render() are still on their way back.
+    bool reading_back() const;
+    /// Internal: pixels on their way back from the GPU.
+    struct Readback;
     /// The pixels drawn so far, upright (top row first).
     const Image& image() const;
     /// A texture showing the pixels (registered in the texture cache); a
@@ -84,6 +92,7 @@ public:
 private:
     struct Target;
     int width_, height_;
+    std::shared_ptr<Readback> readback_;
     std::shared_ptr<Texture> texture_;
     Sprite* sprite_ = nullptr;
     std::string key_;

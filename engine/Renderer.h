@@ -3,12 +3,36 @@
 // texture and blend mode into few SDL_RenderGeometry calls.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/Geometry.h"
 
 namespace engine {
 
+class DrawList;
 class Texture;
+
+/// What a list of drawing commands makes a renderer draw, after its own
+/// rounding, as numbers: two keys with equal words draw the same pixels.
+/// Each command of the list has its piece: where its words end and the
+/// pixels of the target it can touch (empty when it draws nothing).
+struct PictureKey {
+    struct Piece {
+        std::size_t end = 0;
+        Rect bounds;
+        /// Drawn cut to an area, it gives the same pixels there as drawn
+        /// whole (else an area that meets it grows to take it whole).
+        bool exact = true;
+        /// A change to it is drawn with the whole frame (SDL's triangles
+        /// do not keep to a clip rectangle exactly enough).
+        bool whole_frame = false;
+    };
+    std::vector<std::uint64_t> words;
+    std::vector<Piece> pieces;
+    /// The target keeps its pixels from one frame to the next, so that a
+    /// frame may redraw only the areas that changed.
+    bool keeps_pixels = false;
+};
 
 enum class BlendMode { None, Blend, Add, Multiply, Premultiplied };
 
@@ -38,6 +62,22 @@ public:
     /// Uploads `texture` now, ahead of its first draw (images decoded ahead
     /// of a scene switch). Renderers without uploads ignore it.
     virtual void prepare(const Texture& texture) { (void)texture; }
+    /// What `list` would make this renderer draw, after its own rounding
+    /// (whole pixels, cut pieces), as numbers into `key`: two lists with
+    /// equal keys draw the same pixels. False when the renderer has no such
+    /// key (then only equal lists are known to draw the same).
+    virtual bool picture_key(const DrawList& list, PictureKey& key) {
+        (void)list;
+        (void)key;
+        return false;
+    }
+    /// Limits what follows to `area` (target pixels, origin top-left),
+    /// cleared first as a new frame is; null: the whole target again. False
+    /// when the renderer cannot (then frames are drawn whole).
+    virtual bool redraw_area(const Rect* area) {
+        (void)area;
+        return false;
+    }
 };
 
 }  // namespace engine

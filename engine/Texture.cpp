@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -303,14 +304,27 @@ bool Image::save_png(const std::string& path, std::string* error) const {
 
 // ---- Texture --------------------------------------------------------------
 
+namespace {
+// Versions are never reused, not even by another texture: a picture made of
+// (texture, version) pairs names the same pixels for as long as it is kept,
+// however textures come and go (a frame that shows nothing new is not drawn).
+std::uint64_t next_version() {
+    static std::atomic<std::uint64_t> counter{0};
+    return counter.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
 Texture::Texture(std::string file, Image image)
-    : file_(std::move(file)), image_(std::move(image)), opaque_(image_.fully_opaque()) {}
+    : file_(std::move(file)),
+      image_(std::move(image)),
+      version_(next_version()),
+      opaque_(image_.fully_opaque()) {}
 Texture::~Texture() = default;
 
 void Texture::set_image(Image image) {
     image_ = std::move(image);
     opaque_ = image_.fully_opaque();
-    ++version_;
+    version_ = next_version();
 }
 
 void Texture::reload() const {

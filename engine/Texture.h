@@ -58,8 +58,10 @@ public:
     /// The pixels. Pixels dropped after an upload are read back from the file
     /// first, and a texture read this way keeps them from then on.
     const Image& image() const;
-    /// Replaces the pixels (render targets); bumps the version.
+    /// Replaces the pixels (render targets); gives a new version.
     void set_image(Image image);
+    /// Changes with the pixels; unique in the process (no two textures, nor
+    /// two states of one, share a version).
     std::uint64_t version() const { return version_; }
     bool is_placeholder() const { return placeholder_; }
     void set_placeholder(bool p) { placeholder_ = p; }

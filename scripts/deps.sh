@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config ninja-build clang clang-format
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev
-  libpugixml-dev zlib1g-dev libx11-dev libstartup-notification0-dev
+  libpugixml-dev zlib1g-dev libwebp-dev libx11-dev libstartup-notification0-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-ui-core
@@ -14,7 +14,7 @@ packages=(
   default-jdk-headless
   xvfb xauth x11-utils libgl1-mesa-dri openbox libxtst-dev
   desktop-file-utils appstream lintian
-  emscripten dpkg-dev zopfli chromium-headless-shell python3
+  emscripten dpkg-dev zopfli webp brotli chromium-headless-shell python3
 )
 
 sudo=""

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/DrawList.h"
 #include "engine/Events.h"
 #include "engine/Geometry.h"
 #include "engine/detail/ActionManager.h"
@@ -52,9 +53,25 @@ public:
     std::uint64_t epoch_frames = 0;
     bool animating = true;
     bool draw_every_frame = true;
+    // Frames drawn only when they change: the frame being drawn as a list,
+    // and the list, frame size and viewport of the frame presented last.
+    bool draw_only_changes = false;
+    DrawList drawing;
+    DrawList shown;
+    // The renderer's account of each, after its rounding, when it gives one.
+    PictureKey drawing_key;
+    PictureKey shown_key;
+    bool shown_keyed = false;
+    bool shown_valid = false;
+    Size shown_frame;
+    Rect shown_viewport;
+    std::uint64_t presented = 0;
+    std::uint64_t presented_in_part = 0;
     bool stats = false;
     FrameStats* frame_stats = nullptr;
-    double input_ms = 0.0;  // input handled since the last frame step (while timing)
+    double input_ms = 0.0;           // input handled since the last frame step (while timing)
+    bool input_since_frame = false;  // any touch or key since the last frame step
+    int fingers_down = 0;
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
     int depth = 0;
@@ -80,8 +97,10 @@ public:
     void after_callback();
     void flush();
     void shutdown();
-    /// Draws the running scene into the view; false when nothing could be drawn.
-    bool draw();
+    /// Draws the running scene into the view; false when nothing could be
+    /// drawn, or (with `only_if_changed` while draw_only_changes is on) when
+    /// the frame is the one presented last.
+    bool draw(bool only_if_changed = false);
 };
 
 namespace detail {
