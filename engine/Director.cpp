@@ -8,6 +8,7 @@
 #include "engine/Log.h"
 #include "engine/Texture.h"
 #include "engine/View.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/DirectorState.h"
 
 namespace engine {
@@ -36,8 +37,6 @@ Director& Director::instance() {
 Director::Director() : impl_(std::make_unique<Impl>()) {}
 
 Director::~Director() { impl_->shutdown(); }
-
-Director::Impl& Director::impl() { return *impl_; }
 
 void Director::reset() {
     Impl& d = *impl_;

@@ -12,8 +12,8 @@
 #include <cstdio>
 
 #include "engine/FileUtils.h"
-#include "engine/IdlePriority.h"
 #include "engine/Log.h"
+#include "engine/detail/IdlePriority.h"
 
 namespace engine {
 

@@ -12,13 +12,13 @@
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/IdlePriority.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/PngEncoder.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Trace.h"
+#include "engine/detail/IdlePriority.h"
 
 namespace engine {
 
