@@ -23,7 +23,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
-#include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
 #include "engine/Trace.h"
@@ -695,7 +695,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
         if (auto* audio = engine::Audio::instance().recorder())
             audio->set_call_limit(options.recording_cap);
         if (auto* host = lumetta::host_recorder()) host->set_call_limit(options.recording_cap);
-        engine::ParticleSystem::seed(options.seed);
+        engine::random::seed_effects(options.seed);
         Session session(options, stats);
         try {
             lumetta::AppDelegate app;
