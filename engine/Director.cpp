@@ -6,7 +6,7 @@
 #include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/detail/CallbackScope.h"
 #include "engine/detail/DirectorState.h"

@@ -8,6 +8,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/detail/ParticleState.h"
 
 namespace engine {

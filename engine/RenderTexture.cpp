@@ -17,6 +17,7 @@
 #include "engine/PngEncoder.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/detail/IdlePriority.h"
 
@@ -416,10 +417,9 @@ void RenderTexture::save_to_file(const std::string& file_name, std::function<voi
     job->scene_id = running_scene_id();
     job->due = Director::instance().elapsed() +
                std::max(report_after.load(std::memory_order_relaxed), 0.0);
-    if (threaded) {
-        job->image = image();
-    } else {
-        job->encoder = std::make_unique<PngEncoder>(image());
+    job->image = image();
+    if (!threaded) {
+        job->encoder = std::make_unique<PngEncoder>(job->image);
         // The frame that took the picture has done enough: encoding starts next frame.
         job->stepped_frame = Director::instance().frame_count();
     }

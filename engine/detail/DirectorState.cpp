@@ -4,7 +4,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "engine/detail/CallbackScope.h"

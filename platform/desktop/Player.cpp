@@ -27,6 +27,7 @@
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"

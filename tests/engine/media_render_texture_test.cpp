@@ -19,6 +19,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "tests/engine/media_support.h"

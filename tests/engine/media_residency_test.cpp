@@ -23,6 +23,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "tests/engine/media_support.h"
 #include "tests/support/EngineHarness.h"

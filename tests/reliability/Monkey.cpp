@@ -26,6 +26,7 @@
 #include "engine/Random.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "scenes/care/CareScene.h"

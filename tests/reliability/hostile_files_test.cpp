@@ -10,6 +10,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "tests/support/EngineHarness.h"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "platform/desktop/DesktopHost.h"
 #include "start/AppDelegate.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "engine/RenderTexture.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace testing_support {
 

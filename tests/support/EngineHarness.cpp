@@ -11,7 +11,7 @@
 #include "engine/FileUtils.h"
 #include "engine/HeadlessView.h"
 #include "engine/RenderTexture.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "tests/support/Child.h"

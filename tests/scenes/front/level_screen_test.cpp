@@ -7,7 +7,7 @@
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"
 

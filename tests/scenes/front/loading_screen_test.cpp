@@ -4,7 +4,7 @@
 
 #include "app/GameLayer.h"
 #include "engine/Device.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
 #include "tests/scenes/styling/styling_support.h"
