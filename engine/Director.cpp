@@ -6,6 +6,7 @@
 #include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "engine/detail/CallbackScope.h"
@@ -111,6 +112,9 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
+    // Pictures being saved: a slice of those encoded here, the reports of
+    // those done.
+    PictureSaver::instance().frame();
     // Images decoded ahead for the next scene go up a few at a frame.
     const bool upload = d.draw_every_frame && d.upload_pause == 0;
     if (d.upload_pause > 0) --d.upload_pause;

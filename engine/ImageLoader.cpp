@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
-#include "engine/detail/IdlePriority.h"
+#include "engine/detail/WorkerThreads.h"
 
 namespace engine {
 
@@ -48,7 +49,8 @@ int ImageLoader::default_workers() {
 ImageLoader::ImageLoader(std::size_t budget_bytes, int workers)
     : workers_wanted_(std::max(workers, 0)),
       budget_(budget_bytes),
-      slots_(static_cast<std::size_t>(std::max(workers, 0))) {}
+      slots_(static_cast<std::size_t>(std::max(workers, 0))),
+      workers_(std::make_unique<detail::WorkerThreads>()) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -57,7 +59,7 @@ ImageLoader::~ImageLoader() {
         queue_.clear();
     }
     changed_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    workers_->join();
 }
 
 void ImageLoader::set_budget(std::size_t bytes) {
@@ -177,14 +179,11 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_ || known_locked(name)) return;
         queue_.push_back({name, path});
-        if (workers_.empty() && workers_wanted_ > 0) {
+        if (!workers_->started() && workers_wanted_ > 0) {
             // The decoders start here, before a second thread could race to
             // start them.
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-            for (std::size_t i = 0; i < slots_.size(); ++i) {
-                workers_.emplace_back([this, i] { run(i); });
-                run_at_idle_priority(workers_.back());  // and itself, first thing
-            }
+            workers_->start(slots_.size(), [this](std::size_t i) { run(i); });
         }
     }
     changed_.notify_all();
@@ -322,7 +321,6 @@ void ImageLoader::lend(double seconds) {
 }
 
 void ImageLoader::run(std::size_t index) {
-    run_this_thread_at_idle_priority();
     for (;;) {
         Job job;
         {
@@ -351,9 +349,6 @@ void ImageLoader::run(std::size_t index) {
         }
         changed_.notify_all();
     }
-    // SDL keeps its error text in per-thread storage that only its own
-    // threads free on exit.
-    SDL_TLSCleanup();
 }
 
 }  // namespace engine

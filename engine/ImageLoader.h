@@ -6,17 +6,21 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/Texture.h"
+#include "engine/Image.h"
 
 namespace engine {
+
+namespace detail {
+class WorkerThreads;
+}
 
 class ImageLoader {
 public:
@@ -115,7 +119,7 @@ private:
     std::vector<std::pair<std::string, Result>> finished_;
     std::unordered_map<std::string, std::size_t> reserved_;  // bytes held by finished results
     bool stop_ = false;
-    std::vector<std::thread> workers_;
+    std::unique_ptr<detail::WorkerThreads> workers_;
 };
 
 }  // namespace engine

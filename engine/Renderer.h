@@ -3,6 +3,7 @@
 // texture and blend mode into few SDL_RenderGeometry calls.
 
 #include <cstdint>
+#include <functional>
 
 #include "engine/Geometry.h"
 
@@ -38,6 +39,16 @@ public:
     /// Uploads `texture` now, ahead of its first draw (images decoded ahead
     /// of a scene switch). Renderers without uploads ignore it.
     virtual void prepare(const Texture& texture) { (void)texture; }
+    /// Runs `draw` into an off-screen RGBA target of `width` x `height`
+    /// pixels (a design space of that size, cleared to transparent) and reads
+    /// it back into `pixels` (width * height * 4 bytes, top row first); the
+    /// next frame maps the view again. False when this renderer cannot (the
+    /// caller then draws some other way).
+    virtual bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                                std::uint8_t* pixels) {
+        (void)width, (void)height, (void)draw, (void)pixels;
+        return false;
+    }
 };
 
 }  // namespace engine

@@ -169,6 +169,28 @@ void SdlRenderer::set_mapping(Size design, int pixel_width, int pixel_height) {
     scale_y_ = design.height > 0 ? float(pixel_height) / design.height : 1.0f;
 }
 
+bool SdlRenderer::draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                                 std::uint8_t* pixels) {
+    if (renderer_ == nullptr || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return false;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+        // The view maps its design space again when its next frame begins.
+        set_mapping({float(width), float(height)}, width, height);
+        begin_frame({0, 0, 0, 0});
+        draw(*this);
+        flush();
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels, width * 4) ==
+             0;
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    SDL_DestroyTexture(target);
+    return ok;
+}
+
 void SdlRenderer::begin_frame(Color4B clear) {
     vertices_.clear();
     indices_.clear();

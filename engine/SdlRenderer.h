@@ -43,6 +43,10 @@ public:
     /// Batches (runs of one texture and blend mode) since the frame began.
     int draw_calls() const override { return draw_calls_; }
     void prepare(const Texture& texture) override { sdl_texture_for(texture); }
+    /// Through a target texture of the SDL renderer, where it has them: the
+    /// textures it uploaded already serve as they are.
+    bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                        std::uint8_t* pixels) override;
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});

@@ -22,8 +22,8 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
@@ -315,8 +315,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     // A run that can be replayed must come out the same every time: its
     // picture saves are reported at a fixed game time, however fast the disk.
     const bool replayable = opt.headless || !opt.script.empty() || !opt.record.empty();
-    engine::RenderTexture::set_saves_reported_after(
-        replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
+    engine::PictureSaver::instance().set_replayable(replayable);
     // Window events go through the recorder while it records.
     auto take = [&](const SDL_Event& ev) {
         if (recorder.is_open())
@@ -372,7 +371,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         auto pace = [&] {
             if (opt.headless) {
                 engine::TextureCache::instance().lend_to_decoders(left());
-                engine::RenderTexture::lend_to_saves(left());
+                engine::PictureSaver::instance().lend(left());
             } else if (const double l = left(); l > 0.002) {
                 SDL_Delay(Uint32(l * 1000.0));
             }
@@ -423,7 +422,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
         engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(),
                              WindowState::kFileName);
     }
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     director.reset();
     app.reset();
     engine::SettingsStore::reset_instance();
@@ -435,7 +434,7 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
                            engine::Trace::instance().write_error().c_str());
         if (exit_code == 0) exit_code = kExitFailure;
     }
-    engine::RenderTexture::set_saves_reported_after(-1.0);
+    engine::PictureSaver::instance().set_replayable(false);
     SDL_Quit();
     return exit_code;
 }

@@ -25,8 +25,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
@@ -135,7 +135,6 @@ void frame() {
     } else {
         g.last_ms = -1.0;
     }
-    engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
     if (steps > 0) {
         const double spent = emscripten_get_now() - start;
         lumetta_page_frame_time(spent);
@@ -243,7 +242,7 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_quit() {
     g.stopped = true;
     engine::log::info("host: extiDialog: quit");
     emscripten_cancel_main_loop();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     engine::Audio::instance().set_backend(nullptr);
     lumetta_page_sound(0);
 }
@@ -256,10 +255,7 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_visibility(int hidden) { set_background(hi
 EMSCRIPTEN_KEEPALIVE double lumetta_web_step(int frames) {
     auto& d = engine::Director::instance();
     if (game().stopped || !game().app) return d.elapsed();
-    for (int i = 0; i < frames; ++i) {
-        d.step_frame();
-        engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
-    }
+    for (int i = 0; i < frames; ++i) d.step_frame();
     draw_if_stepped(frames);
     return d.elapsed();
 }

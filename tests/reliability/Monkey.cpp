@@ -23,8 +23,8 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "engine/Trace.h"
@@ -723,7 +723,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
                 }
             }
             failure = session.failure;
-            engine::RenderTexture::wait_for_saves();
+            engine::PictureSaver::instance().finish_all();
             engine::Director::instance().reset();
         } catch (const std::exception& e) {
             failure.kind = "exception";
