@@ -85,7 +85,17 @@ engine::ParticleSystem* GameLayer::add_particle(const std::string& file, float x
     return add(std::move(particle), z);
 }
 
+namespace {
+GameLayer::HitWitness& hit_witness() {
+    static GameLayer::HitWitness witness;
+    return witness;
+}
+}  // namespace
+
+void GameLayer::set_hit_witness(HitWitness witness) { hit_witness() = std::move(witness); }
+
 bool GameLayer::hit(const engine::Node* node, engine::Vec2 point) {
+    if (const HitWitness& witness = hit_witness(); witness && node != nullptr) witness(node);
     return node != nullptr && node->bounding_box().contains_point(point);
 }
 

@@ -3,6 +3,7 @@
 // and design factors, the touch and key wiring, the input lock and the
 // layout helpers. A scene file holds only its own layout and behaviour.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,6 +110,13 @@ protected:
     /// point; visibility plays no part.
     static bool hit(const engine::Node* node, engine::Vec2 point);
 
+public:
+    /// Sees every node a screen's own hit tests ask about, hit or not (an
+    /// empty function: none). Tests learn from it what a touch can reach.
+    using HitWitness = std::function<void(const engine::Node*)>;
+    static void set_hit_witness(HitWitness witness);
+
+protected:
     static unsigned play_effect(const std::string& file, bool loop = false);
 
     /// Starts decoding `files` on a worker thread for this screen's own use a

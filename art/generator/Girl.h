@@ -99,6 +99,8 @@ enum class Behind { none, bust, figure };
 /// Hairstyle n (0 = the spa's big wavy hair) for face f, never covering the face
 /// below the fringe; long hair passes behind the neck and shoulders of `behind`.
 void hair(cairo_t* cr, const Face& f, int style, double lw, Behind behind = Behind::none);
+/// The hair spa's long loose hair (style 0) on the spa close-up's face.
+void spa_hair(cairo_t* cr, const Face& f, double lw);
 void earrings(cairo_t* cr, const Face& f, int style, double scale);
 void earring_single(cairo_t* cr, double x, double y, int style, double s);
 void necklace(cairo_t* cr, double cx, double neck_y, double half_w, double drop, int style,

@@ -1,5 +1,5 @@
-// Hair: the spa's big wavy hair and the ten styles of the makeup table and the
-// wardrobe. A style is drawn as an illustrator draws hair: a darker mass behind
+// Hair: the ten styles of the makeup table and the wardrobe (the hair spa's own
+// hair is SpaHair.cpp). A style is drawn as an illustrator draws hair: a darker mass behind
 // the head, then locks that start on the skull (so the hair sits on the head,
 // never floats beside it), frame the face from both sides and end in points,
 // with strands along each lock and a shine ring on the crown. Long hair passes
@@ -12,32 +12,6 @@
 
 namespace artgen::girl {
 namespace {
-
-// ---- the spa close-up's hair ---------------------------------------------------------
-
-void wavy_side(cairo_t* cr, double x_top, double y_top, double x_bot, double y_bot, double width,
-               int waves, double amp) {
-    // a lock of hair from (x_top, y_top) down to (x_bot, y_bot), `width` wide, wavy edges
-    const int n = 24;
-    for (int i = 0; i <= n; ++i) {
-        double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) -
-                   width / 2 * (1 - 0.35 * t);
-        double y = y_top + (y_bot - y_top) * t;
-        if (i == 0)
-            cairo_move_to(cr, x, y);
-        else
-            cairo_line_to(cr, x, y);
-    }
-    for (int i = n; i >= 0; --i) {
-        double t = static_cast<double>(i) / n;
-        double x = x_top + (x_bot - x_top) * t + amp * std::sin(t * waves * M_PI) +
-                   width / 2 * (1 - 0.35 * t);
-        double y = y_top + (y_bot - y_top) * t;
-        cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-}
 
 // The face below the fringe that no hair covers. Without a body given, the neck
 // under the chin is cleared too; with one, its outline clears the neck and the
@@ -59,67 +33,6 @@ void clear_face(cairo_t* cr, const Face& f, bool neck = true) {
                         f.chin_y + 60 - neck_bottom);
     cairo_fill(cr);
     cairo_restore(cr);
-}
-
-void spa_hair(cairo_t* cr, const Face& f, double lw) {
-    Rgb c = hair_colour(0);
-    double cx = f.cx, hw = f.half_w, top = f.crown_y, ey = f.eye_y;
-    double fr = ey + 100;
-    cairo_push_group(cr);
-    cairo_new_path(cr);
-    ellipse(cr, cx, ey + (top - ey) * 0.42, hw * 1.1 + 20, (top - ey) * 0.72 + 20);
-    for (int side : {-1, 1}) {
-        wavy_side(cr, cx + side * (hw + 10), ey + 200, cx + side * (hw + 70), f.chin_y - 40, 200, 3,
-                  26);
-        ellipse(cr, cx + side * (hw + 40), ey + 60, 120, 180);
-    }
-    set(cr, darker(c, 0.55));
-    cairo_set_line_width(cr, lw * 2.2);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, top + 60, 0, f.chin_y - 250);
-    Rgb hi = lighter(c, 0.3), lo = darker(c, 0.2);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, lo.r, lo.g, lo.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    // scalloped fringe over the forehead
-    cairo_new_path(cr);
-    cairo_move_to(cr, cx - hw * 1.02, ey + 110);
-    cairo_curve_to(cr, cx - hw * 0.95, top + 25, cx + hw * 0.95, top + 25, cx + hw * 1.02,
-                   ey + 110);
-    for (int k = 5; k >= 0; --k) {
-        double x = cx - hw * 0.95 + (2 * hw * 0.95) * k / 5;
-        double y = fr + ((k % 2) ? 12 : 30) + 10;
-        cairo_line_to(cr, x, y);
-    }
-    cairo_close_path(cr);
-    set(cr, darker(c, 0.55));
-    cairo_set_line_width(cr, lw * 2.2);
-    cairo_stroke_preserve(cr);
-    p = cairo_pattern_create_linear(0, top, 0, fr);
-    cairo_pattern_add_color_stop_rgb(p, 0, hi.r, hi.g, hi.b);
-    cairo_pattern_add_color_stop_rgb(p, 1, c.r, c.g, c.b);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    // shine band and strands
-    cairo_move_to(cr, cx - hw * 0.6, top - 40);
-    cairo_curve_to(cr, cx - hw * 0.2, top - 10, cx + hw * 0.3, top - 10, cx + hw * 0.6, top - 45);
-    cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
-    cairo_set_line_width(cr, lw * 5);
-    cairo_stroke(cr);
-    for (int k = -2; k <= 2; ++k) {
-        cairo_move_to(cr, cx + k * hw * 0.3, top - 20);
-        cairo_curve_to(cr, cx + k * hw * 0.34, top - 80, cx + k * hw * 0.4, fr + 60,
-                       cx + k * hw * 0.36, fr + 30);
-    }
-    set(cr, darker(c, 0.3), 0.6);
-    cairo_set_line_width(cr, lw);
-    cairo_stroke(cr);
-    clear_face(cr, f);
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
 }
 
 // ---- the ten styles -----------------------------------------------------------------

@@ -27,4 +27,8 @@ namespace artgen {
 /// A screen put together from the pack at the scenes' design points (spa, hair,
 /// nail, makeup, dress, photo, menu, hub, loading, language).
 bool write_preview(const std::string& scene, const std::string& dir, const std::string& out_png);
+/// The game's frames listed in `list` (lines of "file|screen|step", files
+/// beside the list) side by side with their labels, in sheets of thirty:
+/// OUT_PREFIX-1.png, -2.png, ...
+bool write_review_sheets(const std::string& list, const std::string& out_prefix);
 }  // namespace artgen

@@ -17,6 +17,9 @@ struct Colour {
 struct Effect {
     int max_particles = 50;
     double duration = -1;
+    /// Particles a second; 0: a burst sends all of them within its duration,
+    /// an endless effect keeps its count alive (max_particles / life).
+    double emission_rate = 0;
     int emitter = 0;
     double angle = 90, angle_var = 0;
     double speed = 100, speed_var = 0;
@@ -32,25 +35,41 @@ struct Effect {
     std::string texture;
 };
 
+// The bursts' colours: one bright palette for every confetti, star and
+// sparkle of the game (each burst starts in one of these and ends in a
+// neighbour, so what it passes through on the way is bright too), drawn
+// over the scene as they are (not added to it, which washes them out on
+// the game's light backgrounds) and always fading to nothing.
+constexpr Colour kPink{1.0, 0.45, 0.72, 1};
+constexpr Colour kGold{1.0, 0.8, 0.25, 1};
+constexpr Colour kMint{0.45, 0.92, 0.72, 1};
+constexpr Colour kLilac{0.72, 0.55, 1.0, 1};
+constexpr Colour kSky{0.4, 0.75, 1.0, 1};
+
+constexpr Colour faded(Colour c) { return {c.r, c.g, c.b, 0}; }
+/// A small spread of shades about a palette colour.
+constexpr Colour kShades{0.0, 0.06, 0.06, 0};
+
 std::map<std::string, Effect> effects() {
     std::map<std::string, Effect> m;
     {
-        Effect e;  // shower spray: endless drops thrown up-left, falling back
-        e.max_particles = 70;
+        Effect e;  // shower spray: a fan of water drops thrown from the head, falling back
+        e.max_particles = 130;
         e.angle = 135;
-        e.angle_var = 12;
-        e.speed = 280;
-        e.speed_var = 50;
-        e.gravity_y = -420;
-        e.life = 0.38;
-        e.life_var = 0.08;
-        e.start_size = 14;
-        e.start_size_var = 4;
-        e.finish_size = 9;
-        e.pos_var_x = 6;
-        e.pos_var_y = 6;
-        e.start = {0.75, 0.92, 1.0, 0.95};
-        e.finish = {0.55, 0.8, 1.0, 0.2};
+        e.angle_var = 16;
+        e.speed = 330;
+        e.speed_var = 60;
+        e.gravity_y = -760;
+        e.life = 0.5;
+        e.life_var = 0.1;
+        e.start_size = 20;
+        e.start_size_var = 5;
+        e.finish_size = 13;
+        e.pos_var_x = 9;
+        e.pos_var_y = 9;
+        e.start = {0.78, 0.92, 1.0, 0.85};
+        e.start_var = {0.04, 0.03, 0, 0.08};
+        e.finish = {0.7, 0.88, 1.0, 0};
         e.blend_dst = 771;
         e.texture = "fx_drop.png";
         e.rot_start = -45;
@@ -82,45 +101,55 @@ std::map<std::string, Effect> effects() {
         m["steam.plist"] = e;
     }
     {
-        Effect e;  // dryer: warm air streaming left
-        e.max_particles = 60;
+        Effect e;  // dryer: warm curls of air streaming left, turning as they go
+        e.max_particles = 26;
         e.angle = 180;
-        e.angle_var = 9;
-        e.speed = 260;
-        e.speed_var = 40;
-        e.life = 0.45;
-        e.life_var = 0.1;
-        e.start_size = 10;
-        e.start_size_var = 3;
-        e.finish_size = 28;
-        e.pos_var_y = 8;
-        e.start = {1, 0.93, 0.85, 0.7};
-        e.finish = {1, 0.8, 0.85, 0};
+        e.angle_var = 14;
+        e.speed = 270;
+        e.speed_var = 50;
+        e.tangential_var = 120;
+        e.life = 0.75;
+        e.life_var = 0.15;
+        e.start_size = 26;
+        e.start_size_var = 6;
+        e.finish_size = 64;
+        e.finish_size_var = 10;
+        e.pos_var_y = 10;
+        e.rot_start = 0;
+        e.rot_start_var = 180;
+        e.rot_end = -300;
+        e.rot_end_var = 120;
+        e.start = {1.0, 0.8, 0.55, 1.0};
+        e.start_var = {0, 0.12, 0.12, 0};
+        e.finish = {1.0, 0.6, 0.72, 0};
         e.blend_dst = 771;
-        e.texture = "fx_dot.png";
+        e.texture = "fx_swirl.png";
         m["Drayer.plist"] = e;
     }
     {
-        Effect e;  // a plucked hair: tiny poof of sparkles
-        e.max_particles = 14;
+        Effect e;  // a plucked hair: a tiny poof of pink sparkles
+        e.max_particles = 10;
         e.duration = 0.1;
         e.angle = 90;
         e.angle_var = 180;
-        e.speed = 90;
+        e.speed = 100;
         e.speed_var = 30;
-        e.life = 0.45;
+        e.life = 0.5;
         e.life_var = 0.1;
-        e.start_size = 14;
-        e.finish_size = 2;
-        e.start = {1, 0.85, 0.95, 1};
-        e.finish = {1, 0.6, 0.8, 0};
+        e.start_size = 18;
+        e.start_size_var = 4;
+        e.finish_size = 4;
+        e.start = kPink;
+        e.start_var = kShades;
+        e.finish = faded(kLilac);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         e.rot_end = 180;
         m["eyebrow.plist"] = e;
     }
     {
         Effect e;  // stage done: golden stars flying out of the centre
-        e.max_particles = 70;
+        e.max_particles = 40;
         e.duration = 0.15;
         e.angle = 90;
         e.angle_var = 180;
@@ -131,85 +160,101 @@ std::map<std::string, Effect> effects() {
         e.life_var = 0.3;
         e.start_size = 44;
         e.start_size_var = 12;
-        e.finish_size = 12;
+        e.finish_size = 14;
         e.rot_start_var = 180;
         e.rot_end = 360;
         e.rot_end_var = 90;
-        e.start = {1, 0.85, 0.25, 1};
-        e.start_var = {0, 0.1, 0.2, 0};
-        e.finish = {1, 0.55, 0.7, 0};
+        e.start = kGold;
+        e.start_var = kShades;
+        e.finish = faded(kPink);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         m["attrection_star.plist"] = e;
     }
     {
-        Effect e;  // hub: a ring that expands and fades
-        e.max_particles = 120;
-        e.duration = 0.08;
+        // Hub: a ring of sparkles that sweeps out from the middle of the tiles
+        // over every one of them, so the tile just tapped sparkles whichever
+        // it is (the burst is always placed at the screen's centre).
+        Effect e;
+        e.max_particles = 260;
+        e.duration = 0.05;
         e.angle = 0;
         e.angle_var = 180;
-        e.speed = 330;
-        e.speed_var = 8;
-        e.life = 0.9;
-        e.life_var = 0.05;
-        e.start_size = 26;
-        e.finish_size = 8;
-        e.start = {1, 0.45, 0.75, 1};
-        e.start_var = {0, 0.1, 0.2, 0};
-        e.finish = {0.7, 0.5, 1, 0};
-        e.texture = "fx_dot.png";
+        e.speed = 1000;
+        e.speed_var = 30;
+        e.radial = -1100;  // fast out of the middle, slowing to a stop among the outer tiles
+        e.life = 0.85;
+        e.life_var = 0.04;
+        e.start_size = 52;
+        e.start_size_var = 10;
+        e.finish_size = 20;
+        e.rot_start_var = 180;
+        e.rot_end_var = 180;
+        e.start = kGold;
+        e.start_var = kShades;
+        e.finish = faded(kPink);
+        e.blend_dst = 771;
+        e.texture = "fx_sparkle.png";
         m["ExplodingRing.plist"] = e;
     }
     {
-        Effect e;  // confetti
-        e.max_particles = 90;
-        e.duration = 0.2;
+        // Confetti: paper strips thrown up across a wide front (at the hub, over
+        // every tile), spinning and falling; gold turning pink on the way down.
+        Effect e;
+        e.max_particles = 130;
+        e.duration = 0.25;
         e.angle = 90;
-        e.angle_var = 60;
-        e.speed = 420;
-        e.speed_var = 120;
-        e.gravity_y = -520;
-        e.life = 1.5;
-        e.life_var = 0.4;
-        e.start_size = 18;
-        e.start_size_var = 6;
-        e.finish_size = 14;
+        e.angle_var = 45;
+        e.speed = 640;
+        e.speed_var = 160;
+        e.gravity_y = -700;
+        e.life = 1.7;
+        e.life_var = 0.5;
+        e.start_size = 34;
+        e.start_size_var = 8;
+        e.finish_size = 26;
         e.rot_start_var = 180;
-        e.rot_end = 540;
-        e.rot_end_var = 180;
-        e.pos_var_x = 20;
-        e.start = {0.6, 0.5, 0.6, 1};
-        e.start_var = {0.4, 0.5, 0.4, 0};
-        e.finish = {0.6, 0.5, 0.6, 0.1};
-        e.finish_var = {0.4, 0.5, 0.4, 0};
+        e.rot_end = 720;
+        e.rot_end_var = 360;
+        e.pos_var_x = 280;
+        e.pos_var_y = 30;
+        e.start = kGold;
+        e.start_var = kShades;
+        e.finish = faded(kPink);
         e.blend_dst = 771;
-        e.texture = "fx_dot.png";
+        e.texture = "fx_confetti.png";
         m["dress.plist"] = e;
     }
     {
-        Effect e;  // blue stars burst
-        e.max_particles = 60;
-        e.duration = 0.2;
+        // Blue stars popping up over every tile of the hub (and all over the
+        // photo view when its backdrop changes) and flying out.
+        Effect e;
+        e.max_particles = 100;
+        e.duration = 0.15;
         e.angle = 90;
         e.angle_var = 180;
         e.speed = 300;
-        e.speed_var = 100;
-        e.gravity_y = -120;
-        e.life = 1.2;
-        e.life_var = 0.3;
-        e.start_size = 38;
-        e.start_size_var = 10;
-        e.finish_size = 10;
+        e.speed_var = 120;
+        e.gravity_y = -40;
+        e.life = 1.1;
+        e.life_var = 0.25;
+        e.start_size = 50;
+        e.start_size_var = 12;
+        e.finish_size = 16;
+        e.pos_var_x = 230;  // born all over the hub's tiles, then flying out
+        e.pos_var_y = 330;
         e.rot_start_var = 180;
         e.rot_end = 270;
-        e.start = {0.45, 0.75, 1, 1};
-        e.start_var = {0.1, 0.15, 0, 0};
-        e.finish = {0.8, 0.6, 1, 0};
+        e.start = kSky;
+        e.start_var = kShades;
+        e.finish = faded(kLilac);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         m["Complete_Star_Blue_Particle.plist"] = e;
     }
     {
         Effect e;  // compliment: hearts floating up
-        e.max_particles = 26;
+        e.max_particles = 16;
         e.duration = 0.25;
         e.angle = 90;
         e.angle_var = 40;
@@ -218,23 +263,23 @@ std::map<std::string, Effect> effects() {
         e.gravity_y = 40;
         e.life = 1.3;
         e.life_var = 0.3;
-        e.start_size = 34;
+        e.start_size = 36;
         e.start_size_var = 10;
-        e.finish_size = 20;
+        e.finish_size = 22;
         e.pos_var_x = 40;
         e.pos_var_y = 20;
         e.rot_start_var = 20;
         e.rot_end_var = 30;
-        e.start = {1, 0.35, 0.6, 1};
-        e.start_var = {0, 0.15, 0.15, 0};
-        e.finish = {1, 0.5, 0.7, 0};
+        e.start = kPink;
+        e.start_var = kShades;
+        e.finish = faded(kLilac);
         e.blend_dst = 771;
         e.texture = "fx_heart.png";
         m["like.plist"] = e;
     }
     {
-        Effect e;  // compliment: gold sparkles around
-        e.max_particles = 50;
+        Effect e;  // compliment: gold sparkles swirling out
+        e.max_particles = 30;
         e.duration = 0.2;
         e.emitter = 0;
         e.angle = 90;
@@ -244,19 +289,20 @@ std::map<std::string, Effect> effects() {
         e.tangential = 120;
         e.life = 1.0;
         e.life_var = 0.25;
-        e.start_size = 30;
+        e.start_size = 32;
         e.start_size_var = 10;
-        e.finish_size = 4;
+        e.finish_size = 6;
         e.rot_end = 360;
-        e.start = {1, 0.92, 0.45, 1};
-        e.start_var = {0, 0.08, 0.3, 0};
-        e.finish = {1, 0.6, 0.9, 0};
+        e.start = kGold;
+        e.start_var = kShades;
+        e.finish = faded(kPink);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         m["ToolCompleteParticle.plist"] = e;
     }
     {
-        Effect e;  // fingertip buffed clean
-        e.max_particles = 18;
+        Effect e;  // fingertip buffed clean: a small sky-blue sparkle
+        e.max_particles = 10;
         e.duration = 0.12;
         e.angle = 90;
         e.angle_var = 180;
@@ -264,18 +310,20 @@ std::map<std::string, Effect> effects() {
         e.speed_var = 25;
         e.life = 0.7;
         e.life_var = 0.15;
-        e.start_size = 22;
+        e.start_size = 24;
         e.start_size_var = 6;
         e.finish_size = 4;
         e.rot_end = 180;
-        e.start = {0.85, 0.95, 1, 1};
-        e.finish = {0.6, 0.85, 1, 0};
+        e.start = kSky;
+        e.start_var = kShades;
+        e.finish = faded(kMint);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         m["buffparticles.plist"] = e;
     }
     {
         Effect e;  // nail cut: pink glitter
-        e.max_particles = 18;
+        e.max_particles = 10;
         e.duration = 0.12;
         e.angle = 90;
         e.angle_var = 180;
@@ -284,12 +332,14 @@ std::map<std::string, Effect> effects() {
         e.gravity_y = -60;
         e.life = 0.7;
         e.life_var = 0.15;
-        e.start_size = 20;
+        e.start_size = 22;
         e.start_size_var = 6;
         e.finish_size = 4;
         e.rot_end = 180;
-        e.start = {1, 0.55, 0.8, 1};
-        e.finish = {1, 0.8, 0.95, 0};
+        e.start = kPink;
+        e.start_var = kShades;
+        e.finish = faded(kLilac);
+        e.blend_dst = 771;
         e.texture = "fx_star.png";
         m["filler.plist"] = e;
     }
@@ -333,6 +383,10 @@ bool write_particle(const std::string& name, const std::string& out_path, std::s
     ks(o, "configName", name.substr(0, name.size() - 6));
     ki(o, "maxParticles", e.max_particles);
     kv(o, "duration", e.duration);
+    const double rate = e.emission_rate > 0 ? e.emission_rate
+                        : e.duration > 0    ? e.max_particles / e.duration
+                                            : 0;
+    if (rate > 0) kv(o, "emissionRate", rate);
     ki(o, "emitterType", e.emitter);
     kv(o, "sourcePositionx", 0);
     kv(o, "sourcePositiony", 0);

@@ -1,7 +1,10 @@
 // The girl's views as image files, the hands from above and the walkers.
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "Girl.h"
 
@@ -367,134 +370,243 @@ void full_look(cairo_t* cr, int lens, int shadow, int lash, int blush, int lip, 
 
 // ---- hands from above --------------------------------------------------------------
 
-struct Finger {
-    double tip_x, tip_y, base_x, base_y, r;
+// The two hands lie palms down side by side, fingers spread a little so that
+// every nail shows, each thumb tucked along its own hand's inner side. A digit
+// runs from its knuckle to the point where its nail sits and tapers on the way.
+struct Digit {
+    Pt tip, base;
+    double r_base, r_tip;
 };
-// left hand; the right hand is its mirror about x = 385 with its own tip points
-const Finger kLeft[5] = {{347.060242, 817.49823, 292, 676, 19},
-                         {231.250473, 853.439209, 234, 694, 20},
-                         {132.412827, 829.478577, 178, 680, 19},
-                         {63.525955, 746.614624, 126, 634, 16.5},
-                         {424.932373, 622.817993, 300, 548, 20}};
-const double kRightTips[5][2] = {{422.935638, 817.49823},
-                                 {538.745422, 855.435913},
-                                 {637.583069, 829.478577},
-                                 {706.46991, 748.611389},
-                                 {342.068451, 624.814697}};
+// The left hand's four fingers (index to little finger) and its thumb; the right
+// hand is their mirror about x = 385, each finger ending at its own nail point.
+constexpr double kMirror = 770;
+const Digit kLeftHand[5] = {{{347.060242, 817.49823}, {302, 668}, 21.5, 16.5},
+                            {{231.250473, 853.439209}, {222, 688}, 22.5, 17},
+                            {{132.412827, 829.478577}, {160, 672}, 22, 16},
+                            {{63.525955, 746.614624}, {106, 640}, 19.5, 14.5},
+                            {{342.068451, 624.814697}, {316, 502}, 30, 20.5}};
+const Pt kRightTips[5] = {{422.935638, 817.49823},
+                          {538.745422, 855.435913},
+                          {637.583069, 829.478577},
+                          {706.46991, 748.611389},
+                          {424.932373, 622.817993}};
 
-Finger finger(int f) {  // f = 1..10
-    if (f <= 5) return kLeft[f - 1];
-    Finger l = kLeft[f - 6];
-    return {kRightTips[f - 6][0], kRightTips[f - 6][1], 770 - l.base_x, l.base_y, l.r};
+// Finger f (1 to 10, the nail spa's numbering): 1 to 4 are the left hand's
+// fingers and 10 its thumb, 6 to 9 the right hand's fingers and 5 its thumb.
+Digit digit(int f) {
+    if (f <= 4) return kLeftHand[f - 1];
+    if (f == 10) return kLeftHand[4];
+    const int k = f == 5 ? 4 : f - 6;
+    Digit d = kLeftHand[k];
+    return {kRightTips[k], {kMirror - d.base.x, d.base.y}, d.r_base, d.r_tip};
 }
 
-void finger_dir(const Finger& g, double& dx, double& dy) {
-    dx = g.tip_x - g.base_x;
-    dy = g.tip_y - g.base_y;
-    double l = std::hypot(dx, dy);
-    dx /= l;
-    dy /= l;
+Pt digit_dir(const Digit& d) { return unit(d.tip - d.base); }
+
+// The digit's centre line from inside the palm to just short of its tip (the
+// round end reaches about a nail's length past the nail point).
+Limb digit_limb(const Digit& d) {
+    const Pt u = digit_dir(d);
+    const double len = std::hypot(d.tip.x - d.base.x, d.tip.y - d.base.y);
+    const Pt root = d.base - u * 40;
+    const Pt mid = d.base + u * (len * 0.5);
+    const Pt end = d.tip - u * 3;
+    return {{root, d.base, mid, end},
+            {d.r_base + 1, d.r_base, d.r_base * 0.45 + d.r_tip * 0.55 + 0.6, d.r_tip}};
 }
 
-void hand(cairo_t* cr, int first) {
-    bool left = first == 1;
-    auto mx = [&](double x) { return left ? x : 770 - x; };
-    // back of the hand and wrist
-    cairo_move_to(cr, mx(120), 0);
-    cairo_line_to(cr, mx(118), 320);
-    cairo_curve_to(cr, mx(90), 420, mx(95), 560, mx(118), 640);
-    cairo_curve_to(cr, mx(150), 700, mx(260), 712, mx(312), 680);
-    cairo_curve_to(cr, mx(330), 640, mx(325), 580, mx(318), 540);
-    cairo_curve_to(cr, mx(310), 450, mx(300), 380, mx(300), 320);
-    cairo_line_to(cr, mx(302), 0);
+// The back of the left hand, from the wrist up the little finger's side, under
+// the knuckles and down the ball of the thumb.
+const std::vector<Pt> kPalm = {
+    {136, -30}, {134, 200}, {127, 330}, {112, 420}, {95, 500},  {81, 570},  {77, 622},  {86, 654},
+    {110, 672}, {160, 684}, {222, 696}, {300, 684}, {324, 664}, {334, 636}, {340, 598}, {350, 545},
+    {356, 500}, {345, 448}, {327, 398}, {307, 350}, {292, 300}, {286, 200}, {284, -30}};
+// The thumb's line from inside the wrist, before its last stretch to the nail.
+const Pt kThumbLine[3] = {{296, 440}, {316, 510}, {334, 580}};
+
+// The web between two neighbouring fingers: skin from their knuckles up to a
+// soft curve that sags between them.
+void web(cairo_t* cr, const Digit& a, double da, const Digit& b, double db) {
+    const Pt pa = a.base + digit_dir(a) * da, pb = b.base + digit_dir(b) * db;
+    const Pt m = (pa + pb) * 0.5 - Pt{0, 24};
+    cairo_move_to(cr, a.base.x, a.base.y);
+    cairo_line_to(cr, pa.x, pa.y);
+    cairo_curve_to(cr, pa.x + (m.x - pa.x) * 2 / 3, pa.y + (m.y - pa.y) * 2 / 3,
+                   pb.x + (m.x - pb.x) * 2 / 3, pb.y + (m.y - pb.y) * 2 / 3, pb.x, pb.y);
+    cairo_line_to(cr, b.base.x, b.base.y);
     cairo_close_path(cr);
-    outline_fill(cr, kSkin, 3, kSkinLine);
-    for (int k = 0; k < 5; ++k) {
-        Finger g = finger(first + k);
-        double dx, dy;
-        finger_dir(g, dx, dy);
-        capsule(cr, g.base_x - dx * 30, g.base_y - dy * 30, g.tip_x + dx * 10, g.tip_y + dy * 10,
-                g.r);
-        outline_fill(cr, kSkin, 3, kSkinLine);
-        // knuckle creases
-        for (double t : {0.35, 0.62}) {
-            double x = g.base_x + (g.tip_x - g.base_x) * t, y = g.base_y + (g.tip_y - g.base_y) * t;
-            cairo_move_to(cr, x - dy * g.r * 0.5, y + dx * g.r * 0.5);
-            cairo_line_to(cr, x + dy * g.r * 0.5, y - dx * g.r * 0.5);
+}
+
+void hand(cairo_t* cr, bool left) {
+    auto mx = [&](Pt p) { return left ? p : Pt{kMirror - p.x, p.y}; };
+    std::vector<Pt> palm;
+    for (Pt p : kPalm) palm.push_back(mx(p));
+    const int first = left ? 1 : 6, thumb = left ? 10 : 5;
+    std::vector<Limb> fingers;
+    for (int k = 0; k < 4; ++k) fingers.push_back(digit_limb(digit(first + k)));
+    const Digit t = digit(thumb);
+    const Pt last = mx(kThumbLine[2]);
+    const Limb thumb_limb{
+        {mx(kThumbLine[0]), mx(kThumbLine[1]), last, t.tip - unit(t.tip - last) * 3},
+        {27, 30, 25, t.r_tip}};
+    // Each part is filled on its own: the mirrored hand's parts do not all run
+    // one way round, so a single path would cancel where they overlap.
+    auto each_part = [&](const std::function<void()>& paint) {
+        cairo_new_path(cr);
+        spline(cr, palm, true);
+        paint();
+        const double reach[3][2] = {{58, 46}, {60, 52}, {48, 52}};  // little to index finger
+        for (int k = 0; k < 3; ++k) {
+            web(cr, digit(first + 3 - k), reach[k][0], digit(first + 2 - k), reach[k][1]);
+            paint();
         }
+        for (const Limb& l : fingers) {
+            limb_path(cr, l);
+            paint();
+        }
+        limb_path(cr, thumb_limb);
+        paint();
+    };
+    // One outline round palm, webs, fingers and thumb together, then the skin.
+    cairo_set_line_width(cr, 6);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    set(cr, kSkinLine);
+    each_part([&] { cairo_stroke(cr); });
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(mx({215, 560}).x, 560, 20, mx({215, 560}).x, 560, 330);
+    const Rgb edge = mix(kSkin, kSkinShade, 0.5);
+    cairo_pattern_add_color_stop_rgb(p, 0, 1, 0.9, 0.84);
+    cairo_pattern_add_color_stop_rgb(p, 0.7, kSkin.r, kSkin.g, kSkin.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, edge.r, edge.g, edge.b);
+    cairo_set_source(cr, p);
+    each_part([&] { cairo_fill(cr); });
+    cairo_pattern_destroy(p);
+    // The thumb lies on the hand's edge: its own outline, fading into the
+    // palm at its root, and the crease where it meets the hand.
+    {
+        const Pt u = digit_dir(t);
+        cairo_save(cr);
+        const Pt c = t.base + u * 58, n{-u.y, u.x};
+        cairo_move_to(cr, c.x + n.x * 400, c.y + n.y * 400);
+        cairo_line_to(cr, c.x + n.x * 400 + u.x * 400, c.y + n.y * 400 + u.y * 400);
+        cairo_line_to(cr, c.x - n.x * 400 + u.x * 400, c.y - n.y * 400 + u.y * 400);
+        cairo_line_to(cr, c.x - n.x * 400, c.y - n.y * 400);
+        cairo_close_path(cr);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        limb_path(cr, thumb_limb);
+        set(cr, kSkinLine);
+        cairo_set_line_width(cr, 5);
+        cairo_stroke_preserve(cr);
+        set(cr, lighter(kSkin, 0.15));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        // joint crease across the thumb
+        const Pt j = t.base + u * 70, n2{-u.y, u.x};
+        cairo_move_to(cr, j.x - n2.x * 9, j.y - n2.y * 9);
+        cairo_curve_to(cr, j.x - n2.x * 3 + u.x * 3, j.y - n2.y * 3 + u.y * 3,
+                       j.x + n2.x * 3 + u.x * 3, j.y + n2.y * 3 + u.y * 3, j.x + n2.x * 9,
+                       j.y + n2.y * 9);
         set(cr, kSkinShade);
-        cairo_set_line_width(cr, 2.5);
+        cairo_set_line_width(cr, 2.2);
         cairo_stroke(cr);
     }
-    // refill the palm over the finger roots for a clean silhouette
-    cairo_move_to(cr, mx(112), 600);
-    cairo_curve_to(cr, mx(150), 680, mx(260), 690, mx(300), 660);
-    cairo_curve_to(cr, mx(315), 600, mx(312), 520, mx(300), 460);
-    cairo_line_to(cr, mx(120), 460);
-    cairo_close_path(cr);
-    set(cr, kSkin);
-    cairo_fill(cr);
-    // sleeve cuff at the bottom
-    cairo_rectangle(cr, std::min(mx(100), mx(320)), 0, 220, 150);
-    outline_fill(cr, hex(0xffc2dc), 3);
-    for (int k = 0; k < 6; ++k) {
-        cairo_arc(cr, std::min(mx(100), mx(320)) + 20 + k * 36, 130, 6, 0, 2 * M_PI);
+    // joints: two little creases on each finger
+    for (int k = 0; k < 4; ++k) {
+        const Digit d = digit(first + k);
+        const Pt u = digit_dir(d), n{-u.y, u.x};
+        const double len = std::hypot(d.tip.x - d.base.x, d.tip.y - d.base.y);
+        for (double at : {0.42, 0.7}) {
+            const Pt j = d.base + u * (len * at);
+            const double w = (d.r_base + (d.r_tip - d.r_base) * at) * 0.5;
+            const Pt a = j - n * w, b = j + n * w, m = j + u * 4;
+            cairo_move_to(cr, a.x, a.y);
+            cairo_curve_to(cr, m.x - n.x * w * 0.5, m.y - n.y * w * 0.5, m.x + n.x * w * 0.5,
+                           m.y + n.y * w * 0.5, b.x, b.y);
+        }
+        set(cr, kSkinShade, 0.8);
+        cairo_set_line_width(cr, 2.2);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
     }
+    // the little finger's side and the wrist in a touch of shade, for roundness
+    cairo_save(cr);
+    cairo_new_path(cr);
+    spline(cr, palm, true);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    spline(cr, {mx({84, 640}), mx({86, 560}), mx({106, 460}), mx({128, 330}), mx({134, 240})},
+           false);
+    set(cr, kSkinShade, 0.3);
+    cairo_set_line_width(cr, 18);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    // the sleeve's cuff, under the tool panel
+    cairo_new_path(cr);
+    const double cuff = std::min(mx({110, 0}).x, mx({310, 0}).x);
+    rounded_rect(cr, cuff, -40, 200, 270, 18);
+    outline_fill(cr, hex(0xffc2dc), 3);
+    for (int k = 0; k < 5; ++k) cairo_arc(cr, cuff + 28 + k * 36, 200, 6, 0, 2 * M_PI);
     set(cr, kWhite);
     cairo_fill(cr);
 }
 
 void hands(Ctx& c) {
     design_space(c, 385, 483);
-    hand(c.cr, 1);
-    hand(c.cr, 6);
+    hand(c.cr, true);
+    hand(c.cr, false);
 }
 
 void nail(Ctx& c, int f, bool cut) {
-    Finger g = finger(f);
-    design_space(c, g.tip_x, g.tip_y);
+    const Digit g = digit(f);
+    design_space(c, g.tip.x, g.tip.y);
     cairo_t* cr = c.cr;
-    double dx, dy;
-    finger_dir(g, dx, dy);
-    cairo_translate(cr, g.tip_x, g.tip_y);
-    cairo_rotate(cr, std::atan2(dy, dx) - M_PI / 2);
-    double w = g.r * 0.78;
-    double len = cut ? 18 : 34;
-    double base = cut ? -12 : -14;
-    cairo_move_to(cr, -w, base);
-    cairo_line_to(cr, -w, base + len - w);
-    cairo_curve_to(cr, -w, base + len + w * 0.3, w, base + len + w * 0.3, w, base + len - w);
-    cairo_line_to(cr, w, base);
-    cairo_curve_to(cr, w * 0.6, base - 4, -w * 0.6, base - 4, -w, base);
-    cairo_close_path(cr);
-    Rgb col = cut ? hex(0xffe9ec) : hex(0xfff6ea);
+    const Pt u = digit_dir(g);
+    cairo_translate(cr, g.tip.x, g.tip.y);
+    cairo_rotate(cr, std::atan2(u.y, u.x) - M_PI / 2);
+    const double w = g.r_tip * 0.76;
+    const double len = cut ? 18 : 33;
+    const double base = cut ? -12 : -13;
+    auto outline = [&] {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -w, base + 2);
+        cairo_line_to(cr, -w, base + len - w);
+        cairo_curve_to(cr, -w, base + len + w * 0.3, w, base + len + w * 0.3, w, base + len - w);
+        cairo_line_to(cr, w, base + 2);
+        cairo_curve_to(cr, w * 0.7, base - 3, -w * 0.7, base - 3, -w, base + 2);
+        cairo_close_path(cr);
+    };
+    outline();
     set(cr, hex(0xd89a9a));
     cairo_set_line_width(cr, 2.4);
     cairo_stroke_preserve(cr);
-    set(cr, col);
+    set(cr, cut ? hex(0xffdfe6) : hex(0xfff1ea));
     cairo_fill(cr);
-    if (!cut) {  // long, a bit yellowed tip
-        cairo_rectangle(cr, -w, base + 16, 2 * w, len);
-        cairo_clip(cr);
-        cairo_move_to(cr, -w, base);
-        cairo_line_to(cr, -w, base + len - w);
-        cairo_curve_to(cr, -w, base + len + w * 0.3, w, base + len + w * 0.3, w, base + len - w);
-        cairo_line_to(cr, w, base);
-        set(cr, hex(0xf1dfb8));
-        cairo_fill(cr);
-        cairo_reset_clip(cr);
-    }
-    shine(cr, -w * 0.35, base + 6, w * 0.22, 4, 0.8);
+    // the free edge: a neat white rim once cut, a long yellowed overhang before
+    cairo_save(cr);
+    outline();
+    cairo_clip(cr);
+    cairo_new_path(cr);
+    const double edge = cut ? base + len - 5 : base + 17;
+    cairo_move_to(cr, -w, edge);
+    cairo_curve_to(cr, -w * 0.4, edge + 3, w * 0.4, edge + 3, w, edge);
+    cairo_line_to(cr, w, base + len + 4);
+    cairo_line_to(cr, -w, base + len + 4);
+    cairo_close_path(cr);
+    set(cr, cut ? hex(0xfffafa) : hex(0xf1dfb8));
+    cairo_fill(cr);
+    cairo_restore(cr);
+    shine(cr, -w * 0.35, base + 7, w * 0.22, 4, 0.8);
 }
 
 void finger_dust(Ctx& c, int f) {
-    Finger g = finger(f);
-    design_space(c, g.tip_x, g.tip_y);
+    const Digit g = digit(f);
+    design_space(c, g.tip.x, g.tip.y);
     cairo_t* cr = c.cr;
     std::mt19937 rng(static_cast<unsigned>(f * 31));
     std::uniform_real_distribution<double> D(-14, 14);
     for (int k = 0; k < 9; ++k) {
-        double x = g.tip_x + D(rng), y = g.tip_y + D(rng) * 0.8;
+        double x = g.tip.x + D(rng), y = g.tip.y + D(rng) * 0.8;
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, 8);
         cairo_pattern_add_color_stop_rgba(p, 0, 0.5, 0.42, 0.35, 0.8);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.5, 0.42, 0.35, 0);
@@ -504,7 +616,7 @@ void finger_dust(Ctx& c, int f) {
         cairo_pattern_destroy(p);
     }
     for (int k = 0; k < 10; ++k) {
-        cairo_arc(cr, g.tip_x + D(rng), g.tip_y + D(rng), 1.8, 0, 2 * M_PI);
+        cairo_arc(cr, g.tip.x + D(rng), g.tip.y + D(rng), 1.8, 0, 2 * M_PI);
         cairo_set_source_rgba(cr, 0.35, 0.28, 0.22, 0.85);
         cairo_fill(cr);
     }

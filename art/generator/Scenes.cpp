@@ -250,6 +250,8 @@ void spa_bg(Ctx& c) {
     bokeh(cr, 12, 18, 10, 30, 0.5);
 }
 
+void shelf_of_polish(cairo_t* cr);
+
 void nail_bg(Ctx& c) {
     cairo_t* cr = c.cr;
     salon_wall(cr, hex(0xfff0e0), hex(0xffd9c0));
@@ -266,12 +268,100 @@ void nail_bg(Ctx& c) {
     cairo_rectangle(cr, 0, 56, 768, 14);
     set(cr, hex(0xff6fae));
     cairo_fill(cr);
-    // a little polish rack at the top
-    for (int k = 0; k < 9; ++k) {
-        double x = 60 + k * 82;
-        rounded_rect(cr, x - 14, 18, 28, 34, 6);
-        of(cr, item_colour(k + 1), 2);
+    shelf_of_polish(cr);
+}
+
+// A polish bottle standing on the shelf at (x, y), y down: glass body, neck, cap.
+void polish_bottle(cairo_t* cr, double x, double y, double w, double h, Rgb colour, double fade) {
+    const Rgb glass = mix(colour, hex(0xfff0e0), fade);
+    const Rgb line = mix(darker(colour, 0.35), hex(0xe8c2b0), fade);
+    const Rgb cap = mix(hex(0x4a3a48), hex(0xe8d0d0), fade);
+    rounded_rect(cr, x - w / 2, y - h, w, h, w * 0.3);
+    set(cr, glass);
+    cairo_fill_preserve(cr);
+    set(cr, line);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, x - w * 0.18, y - h - 3, w * 0.36, 4);
+    set(cr, line);
+    cairo_fill(cr);
+    rounded_rect(cr, x - w * 0.22, y - h - 3 - h * 0.75, w * 0.44, h * 0.75, 2);
+    set(cr, cap);
+    cairo_fill(cr);
+    rounded_rect(cr, x - w * 0.3, y - h * 0.75, w * 0.16, h * 0.5, 2);
+    set(cr, kWhite, 0.55 * (1 - fade * 0.5));
+    cairo_fill(cr);
+}
+
+// The shelf along the top of the nail bar's wall: polish bottles in little
+// groups of different sizes, a jar of cotton balls and a potted plant, all in
+// soft colours so that they stay part of the wall.
+void shelf_of_polish(cairo_t* cr) {
+    const double top = 50;
+    cairo_rectangle(cr, 0, top, 768, 6);
+    set(cr, hex(0xf6dcc8));
+    cairo_fill(cr);
+    cairo_move_to(cr, 0, top + 6);
+    cairo_line_to(cr, 768, top + 6);
+    set(cr, hex(0xdcae98));
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+    struct Bottle {
+        double x, w, h;
+        int colour;
+        double fade;
+    };
+    // back row first (paler, higher on the shelf), then the front row
+    const Bottle bottles[] = {
+        {168, 15, 17, 4, 0.55}, {196, 14, 15, 7, 0.55}, {356, 14, 16, 2, 0.55},
+        {548, 15, 18, 6, 0.55}, {578, 13, 14, 9, 0.55}, {706, 14, 16, 3, 0.55},
+        {154, 19, 22, 1, 0.3},  {182, 17, 19, 5, 0.3},  {212, 18, 24, 8, 0.3},
+        {338, 20, 23, 3, 0.3},  {370, 16, 18, 10, 0.3}, {534, 18, 21, 2, 0.3},
+        {563, 20, 25, 7, 0.3},  {594, 16, 18, 4, 0.3},  {690, 18, 22, 6, 0.3},
+        {720, 17, 20, 9, 0.3},
+    };
+    for (const Bottle& b : bottles)
+        polish_bottle(cr, b.x, top - (b.fade > 0.5 ? 3 : 0), b.w, b.h, item_colour(b.colour),
+                      b.fade);
+    // a glass jar of cotton balls
+    rounded_rect(cr, 440, top - 30, 40, 30, 8);
+    set(cr, hex(0xdff1f6), 0.9);
+    cairo_fill_preserve(cr);
+    set(cr, hex(0xe2bfc8));
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    for (int k = 0; k < 5; ++k) {
+        cairo_new_sub_path(cr);
+        cairo_arc(cr, 449 + (k % 3) * 11, top - 9 - (k / 3) * 10, 6.5, 0, 2 * M_PI);
     }
+    set(cr, kWhite);
+    cairo_fill_preserve(cr);
+    set(cr, hex(0xd9c4d0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    rounded_rect(cr, 437, top - 34, 46, 6, 3);
+    set(cr, hex(0xf0c8d8));
+    cairo_fill(cr);
+    // a little plant in a pot
+    for (int side : {-1, 1}) {
+        cairo_save(cr);
+        cairo_translate(cr, 268, top - 20);
+        cairo_rotate(cr, side * 0.55);
+        ellipse(cr, 0, -10, 6, 13);
+        cairo_restore(cr);
+        set(cr, hex(0x9fd6a0));
+        cairo_fill(cr);
+    }
+    ellipse(cr, 268, top - 32, 5, 12);
+    set(cr, hex(0x8ccc90));
+    cairo_fill(cr);
+    cairo_move_to(cr, 256, top - 18);
+    cairo_line_to(cr, 280, top - 18);
+    cairo_line_to(cr, 276, top);
+    cairo_line_to(cr, 260, top);
+    cairo_close_path(cr);
+    set(cr, hex(0xf2b8a0));
+    cairo_fill(cr);
 }
 
 void makeup_bg(Ctx& c) {

@@ -1,10 +1,14 @@
 // Salon tools, targets and effects, and the particle textures.
 // Tool images put their working tip where the scenes put the tip target.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
+#include <vector>
 
 #include "Gen.h"
+#include "Girl.h"
 
 namespace artgen {
 namespace {
@@ -460,6 +464,42 @@ void water_drop(Ctx& c) {
     shine(cr, cx - 5, 30, 3.5, 6, 0.9);
 }
 
+// A soft heap of creamy lather filling most of a w x h canvas: overlapping
+// puffs with one pale outline round them all.
+void lather(cairo_t* cr, int w, int h, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    const double cx = w / 2.0, cy = h / 2.0 + h * 0.04;
+    std::vector<std::array<double, 3>> puffs;
+    for (int k = 0; k < 9; ++k) {
+        const double a = k * 2 * M_PI / 9 + U(rng) * 0.4;
+        const double r = std::min(w, h) * (0.17 + 0.06 * U(rng));
+        puffs.push_back({cx + std::cos(a) * (w / 2.0 - r - 4) * 0.78,
+                         cy + std::sin(a) * (h / 2.0 - r - 4) * 0.7, r});
+    }
+    puffs.push_back({cx, cy, std::min(w, h) * 0.3});
+    auto path = [&] {
+        cairo_new_path(cr);
+        for (const auto& p : puffs) {
+            cairo_new_sub_path(cr);
+            cairo_arc(cr, p[0], p[1], p[2], 0, 2 * M_PI);
+        }
+    };
+    path();
+    cairo_set_source_rgba(cr, 0.62, 0.74, 0.9, 0.9);
+    cairo_set_line_width(cr, 2.6);
+    cairo_stroke(cr);
+    path();
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(cx - w * 0.12, cy - h * 0.15, 2, cx, cy, w * 0.55);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 1);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.88, 0.93, 1, 1);
+    cairo_set_source(cr, p);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
 void bubbles(cairo_t* cr, int w, int h, unsigned seed, int count, double rmin, double rmax) {
     std::mt19937 rng(seed);
     std::uniform_real_distribution<double> U(0, 1);
@@ -484,37 +524,90 @@ void bubbles(cairo_t* cr, int w, int h, unsigned seed, int count, double rmin, d
     }
 }
 
+// Grey dust caught in the hair spa's hair: soft clumps and specks, only where
+// the hair is, a few pixels in from its outline, and never up to the picture's
+// own edges.
 void hair_dust(Ctx& c) {
     cairo_t* cr = c.cr;
-    design_space(c, 382.002869, 597.859009);
+    const double px = 382.002869, py = 597.859009;
+    design_space(c, px, py);
     cairo_push_group(cr);
+    girl::spa_hair(cr, girl::kSpa, 3);
+    cairo_pattern_t* hair = cairo_pop_group(cr);
+    cairo_push_group(cr);
+    cairo_set_source(cr, hair);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+    const double in = 4;
+    for (int k = 0; k < 8; ++k) {
+        cairo_save(cr);
+        cairo_translate(cr, in * std::cos(k * M_PI / 4), in * std::sin(k * M_PI / 4));
+        cairo_set_source(cr, hair);
+        cairo_paint(cr);
+        cairo_restore(cr);
+    }
+    cairo_pattern_t* inside = cairo_pop_group(cr);
+    cairo_pattern_destroy(hair);
+
+    cairo_push_group(cr);
+    const double margin = 34;  // clumps and specks keep clear of the picture's edges
     std::mt19937 rng(77);
-    std::uniform_real_distribution<double> X(95, 670), Y(340, 975), R(10, 28);
-    for (int k = 0; k < 160; ++k) {
+    std::uniform_real_distribution<double> X(px - c.w / 2.0 + margin, px + c.w / 2.0 - margin),
+        Y(py - c.h / 2.0 + margin, py + c.h / 2.0 - margin), R(10, 26), U(0, 1);
+    for (int k = 0; k < 190; ++k) {
         double x = X(rng), y = Y(rng), r = R(rng);
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
-        cairo_pattern_add_color_stop_rgba(p, 0, 0.62, 0.58, 0.55, 0.55);
+        cairo_pattern_add_color_stop_rgba(p, 0, 0.7, 0.67, 0.63, 0.62);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, 0.66, 0.63, 0.6, 0.35);
         cairo_pattern_add_color_stop_rgba(p, 1, 0.62, 0.58, 0.55, 0);
         cairo_set_source(cr, p);
         cairo_arc(cr, x, y, r, 0, 2 * M_PI);
         cairo_fill(cr);
         cairo_pattern_destroy(p);
     }
-    for (int k = 0; k < 260; ++k) {
-        cairo_arc(cr, X(rng), Y(rng), 2.2, 0, 2 * M_PI);
-        cairo_set_source_rgba(cr, 0.45, 0.4, 0.36, 0.8);
+    for (int k = 0; k < 320; ++k) {
+        cairo_arc(cr, X(rng), Y(rng), 1.4 + U(rng) * 1.6, 0, 2 * M_PI);
+        cairo_set_source_rgba(cr, 0.42, 0.38, 0.35, 0.85);
         cairo_fill(cr);
     }
-    // not on the face
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_rectangle(cr, 0, 0, 800, 741);
-    cairo_clip(cr);
-    ellipse(cr, 383, 585, 168, 215);
-    cairo_rectangle(cr, 321, 250, 124, 200);
-    cairo_fill(cr);
-    cairo_reset_clip(cr);
+    // a few fluffs: little grey curls of lint
+    for (int k = 0; k < 14; ++k) {
+        double x = X(rng), y = Y(rng), a = U(rng) * 2 * M_PI;
+        cairo_move_to(cr, x, y);
+        cairo_curve_to(cr, x + 9 * std::cos(a), y + 9 * std::sin(a), x + 4, y + 10, x + 12, y + 6);
+        cairo_set_source_rgba(cr, 0.85, 0.83, 0.8, 0.8);
+        cairo_set_line_width(cr, 1.8);
+        cairo_stroke(cr);
+    }
     cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
+    cairo_mask(cr, inside);
+    cairo_pattern_destroy(inside);
+}
+
+// The dryer's air: a curl of white (tinted warm by its effect) that thickens
+// and brightens from its inner end outwards, with a soft glow round it.
+void air_swirl(Ctx& c) {
+    cairo_t* cr = c.cr;
+    centre_space(c);
+    const double r_max = c.w * 0.36;
+    const int steps = 48;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < steps; ++i) {
+            const double t0 = static_cast<double>(i) / steps, t1 = (i + 1.0) / steps;
+            auto at = [&](double t) {
+                const double a = t * 1.4 * 2 * M_PI, r = r_max * (0.2 + 0.8 * t);
+                return girl::Pt{r * std::cos(a), r * std::sin(a)};
+            };
+            const girl::Pt a = at(t0), b = at(t1);
+            cairo_move_to(cr, a.x, a.y);
+            cairo_line_to(cr, b.x, b.y);
+            const double w = (pass == 0 ? 2.6 : 1.0) * (1.6 + 3.2 * t0);
+            cairo_set_line_width(cr, w);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_set_source_rgba(cr, 1, 1, 1, (pass == 0 ? 0.22 : 1.0) * (0.25 + 0.75 * t0));
+            cairo_stroke(cr);
+        }
+    }
 }
 
 void red_star(Ctx& c) {
@@ -548,15 +641,64 @@ void fx(Ctx& c, int kind) {
             cairo_set_source_rgb(cr, 1, 1, 1);
             cairo_fill(cr);
             break;
-        default:
+        case 5: {
+            // sparkle: a soft glow behind a four-point star (white: the effect
+            // gives it its colour)
+            cairo_pattern_t* p = cairo_pattern_create_radial(cx, cy, 0, cx, cy, r);
+            cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 0.35, 1, 1, 1, 0.35);
+            cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+            cairo_set_source(cr, p);
+            cairo_paint(cr);
+            cairo_pattern_destroy(p);
+            star_path(cr, cx, cy, r * 0.98, r * 0.2, 4);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            break;
+        }
+        case 6: {
+            // confetti: a paper strip with a slight bend, the far half a
+            // shade darker where it turns away
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, -0.35);
+            cairo_move_to(cr, -13, -6);
+            cairo_curve_to(cr, -5, -9, 5, -3, 13, -6);
+            cairo_line_to(cr, 13, 6);
+            cairo_curve_to(cr, 5, 9, -5, 3, -13, 6);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_fill(cr);
+            cairo_move_to(cr, 1, -5.2);
+            cairo_curve_to(cr, 6, -3.5, 9, -5, 13, -6);
+            cairo_line_to(cr, 13, 6);
+            cairo_curve_to(cr, 9, 7.5, 6, 5.5, 1, 6.4);
+            cairo_close_path(cr);
+            cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            break;
+        }
+        default: {
+            // a water drop: light blue, a deeper blue towards its rim, a
+            // white glint; the spray tints it only lightly
             cairo_move_to(cr, cx, 2);
             cairo_curve_to(cr, cx + 3, 10, c.w - 6, 14, c.w - 6, 20);
             cairo_arc(cr, cx, 20, cx - 6, 0, M_PI);
             cairo_curve_to(cr, 6, 14, cx - 3, 10, cx, 2);
             cairo_close_path(cr);
+            cairo_pattern_t* p = cairo_pattern_create_radial(cx - 2, 18, 1, cx, 19, cx - 4);
+            cairo_pattern_add_color_stop_rgba(p, 0, 0.78, 0.93, 1.0, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 0.7, 0.5, 0.78, 1.0, 0.9);
+            cairo_pattern_add_color_stop_rgba(p, 1, 0.3, 0.58, 0.92, 0.95);
+            cairo_set_source(cr, p);
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+            ellipse(cr, cx - 4, 17, 2.6, 4.2);
             cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
             cairo_fill(cr);
             break;
+        }
     }
 }
 
@@ -586,15 +728,24 @@ void register_tools() {
     add("Nail-Cutter-Use.png", [](Ctx& c) { nail_cutter(c, false); });
     add("Nail-Cutter-Penal.png", [](Ctx& c) { nail_cutter(c, true); });
     add("Water_Drop.png", water_drop);
-    add("Foam.png", [](Ctx& c) { bubbles(c.cr, c.w, c.h, 3, 16, 8, 17); });
-    add("Shampoo-on-Hand.png", [](Ctx& c) { bubbles(c.cr, c.w, c.h, 4, 34, 8, 20); });
+    add("Foam.png", [](Ctx& c) {
+        lather(c.cr, c.w, c.h, 3);
+        bubbles(c.cr, c.w, c.h, 8, 12, 4, 11);
+    });
+    add("Shampoo-on-Hand.png", [](Ctx& c) {
+        lather(c.cr, c.w, c.h, 4);
+        bubbles(c.cr, c.w, c.h, 4, 18, 5, 14);
+    });
     add("Hair-Dust.png", hair_dust);
+    add("fx_swirl.png", air_swirl);
     add("1471709227_Star Red.png", red_star);
     add("fx_star.png", [](Ctx& c) { fx(c, 0); });
     add("fx_dot.png", [](Ctx& c) { fx(c, 1); });
     add("fx_heart.png", [](Ctx& c) { fx(c, 2); });
     add("fx_drop.png", [](Ctx& c) { fx(c, 3); });
     add("fx_puff.png", [](Ctx& c) { fx(c, 4); });
+    add("fx_sparkle.png", [](Ctx& c) { fx(c, 5); });
+    add("fx_confetti.png", [](Ctx& c) { fx(c, 6); });
 }
 
 }  // namespace artgen

@@ -237,28 +237,59 @@ void round_icon_button(Ctx& c, Rgb base, const std::string& what) {
     cairo_restore(c.cr);
 }
 
-void arrow(Ctx& c, double angle) {
+/// A paging button filling its canvas (the canvas is its hit box): a glossy
+/// pink capsule, long across the way it pages, with a fat white chevron
+/// pointing `dir`: 0 right, 1 left, 2 down, 3 up on the screen.
+void arrow(Ctx& c, int dir) {
     cairo_t* cr = c.cr;
-    double r = std::min(c.w, c.h) / 2.0 - 4;
-    cairo_translate(cr, c.w / 2.0, c.h / 2.0);
-    soft_shadow(cr, 0, r * 0.15, r, r, 0.3);
-    cairo_rotate(cr, angle);
-    cairo_move_to(cr, r * 0.95, 0);
-    cairo_line_to(cr, -r * 0.1, -r * 0.9);
-    cairo_line_to(cr, -r * 0.1, -r * 0.4);
-    cairo_line_to(cr, -r * 0.85, -r * 0.4);
-    cairo_line_to(cr, -r * 0.85, r * 0.4);
-    cairo_line_to(cr, -r * 0.1, r * 0.4);
-    cairo_line_to(cr, -r * 0.1, r * 0.9);
-    cairo_close_path(cr);
+    const double m = 5;  // room for the outline and the shadow
+    const double w = c.w - 2 * m, h = c.h - 2 * m - 2;
+    const double r = std::min(w, h) / 2;
+    // shadow
+    rounded_rect(cr, m, m + 4, w, h, r);
+    set(cr, kOutline, 0.28);
+    cairo_fill(cr);
+    // body
+    rounded_rect(cr, m, m, w, h, r);
+    fill_vgrad(cr, m, m + h, hex(0xffa6d0), hex(0xe8468a));
     set(cr, kWhite);
-    cairo_set_line_width(cr, 9);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr, 5);
     cairo_stroke_preserve(cr);
-    fill_vgrad(cr, -r, r, hex(0xff8fc4), hex(0xe0407f));
     set(cr, kOutline);
-    cairo_set_line_width(cr, 3);
+    cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    rounded_rect(cr, m - 2.5, m - 2.5, w + 5, h + 5, r + 2.5);
+    cairo_set_line_width(cr, 1.6);
+    cairo_stroke(cr);
+    // gloss on the upper half
+    cairo_save(cr);
+    rounded_rect(cr, m + 4, m + 4, w - 8, h * 0.42, r * 0.8);
+    cairo_clip(cr);
+    ellipse(cr, c.w / 2.0, m + 4, w * 0.46, h * 0.3);
+    cairo_set_source_rgba(cr, 1, 1, 1, 0.4);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    // the chevron, drawn pointing right and turned
+    const double turn[4] = {0, M_PI, M_PI / 2, -M_PI / 2};  // the canvas runs y down
+    const double along = (dir >= 2 ? h : w) / 2, across = (dir >= 2 ? w : h) / 2;
+    const double arm = std::min(across * 0.52, along * 1.1),
+                 depth = std::min(along * 0.5, arm * 0.8);
+    cairo_save(cr);
+    cairo_translate(cr, c.w / 2.0, m + h / 2.0);
+    cairo_rotate(cr, turn[dir]);
+    cairo_move_to(cr, -depth * 0.45, -arm);
+    cairo_line_to(cr, depth * 0.55, 0);
+    cairo_line_to(cr, -depth * 0.45, arm);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    const double stroke = std::max(7.0, across * 0.34);
+    set(cr, kOutline);
+    cairo_set_line_width(cr, stroke + 5);
+    cairo_stroke_preserve(cr);
+    set(cr, kWhite);
+    cairo_set_line_width(cr, stroke);
+    cairo_stroke(cr);
+    cairo_restore(cr);
 }
 
 // ---- category buttons --------------------------------------------------------
@@ -469,7 +500,7 @@ void language_button(Ctx& c) {
     TextStyle st;
     st.font = l.font;
     st.lang = l.tag;
-    st.size = 46;
+    st.size = c.h * 0.4;
     st.line_width = 6;
     st.max_width = c.w - 44;
     text(cr, l.name, c.w / 2.0, c.h / 2.0 - 4, st);
@@ -744,24 +775,64 @@ void bottom_panel(Ctx& c) {
     cairo_fill(cr);
 }
 
+// The styling scenes' side panel: a tray docked to the right edge of the
+// screen (its right side runs on past the canvas), with one long well down
+// its middle in which the thumbnails stand. Both scenes put their column of
+// thumbnails at design x 715 but at heights of their own, category by
+// category, so the well is one track, not a row of slots: centred on x 715
+// (90 of the canvas's 150, the panel being drawn centred at x 700), as
+// wide as a thumbnail with a little air, and long enough for every column of
+// both scenes (the panel is drawn at 0.9 of its height). Only the rim lines
+// are dark; the well is light all through, so nothing shows round a
+// thumbnail but the well itself.
 void side_panel(Ctx& c) {
     cairo_t* cr = c.cr;
-    rounded_rect(cr, 10, 12, c.w - 16, c.h - 20, 40);
+    const double well_x0 = 40, well_x1 = 140;  // design x 665 to 765
+    const double well_y0 = 14, well_y1 = c.h - 18.0;
+    // the tray, with its shadow
+    rounded_rect(cr, 8, 10, c.w + 40.0, c.h - 16.0, 34);
     set(cr, kOutline, 0.3);
     cairo_fill(cr);
-    rounded_rect(cr, 6, 6, c.w - 16, c.h - 20, 40);
-    fill_vgrad(cr, 6, c.h - 14, hex(0xf3e8ff), hex(0xd7c0ff));
-    set(cr, kWhite);
-    cairo_set_line_width(cr, 8);
-    cairo_stroke_preserve(cr);
-    set(cr, hex(0x9b7bea));
+    rounded_rect(cr, 4, 4, c.w + 40.0, c.h - 12.0, 34);
+    fill_vgrad(cr, 4, c.h - 8.0, hex(0xe9d8ff), hex(0xc6a8f5));
+    set(cr, kOutline);
     cairo_set_line_width(cr, 3);
     cairo_stroke(cr);
-    for (int k = 0; k < 5; ++k) {
-        rounded_rect(cr, 20, 56 + k * 128.0, c.w - 44, 112, 24);
-        set(cr, kWhite, 0.45);
+    rounded_rect(cr, 8.5, 8.5, c.w + 40.0, c.h - 21.0, 30);
+    set(cr, kWhite, 0.75);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // little hearts and dots down the tray's left strip
+    for (int k = 0; k < 9; ++k) {
+        const double y = 50 + k * (c.h - 100.0) / 8;
+        if (k % 2 == 0)
+            heart_path(cr, 22, y, 13);
+        else
+            cairo_arc(cr, 22, y, 3.2, 0, 2 * M_PI);
+        set(cr, kWhite, 0.7);
         cairo_fill(cr);
     }
+    // the well: sunk into the tray, lit from below, a soft shade at its top
+    rounded_rect(cr, well_x0, well_y0, well_x1 - well_x0, well_y1 - well_y0, 26);
+    fill_vgrad(cr, well_y0, well_y1, hex(0xf6ecff), hex(0xfdf3fa));
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(well_x0, 0, well_x0 + 14, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.62, 0.46, 0.85, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.62, 0.46, 0.85, 0);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    p = cairo_pattern_create_linear(0, well_y0, 0, well_y0 + 22);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.62, 0.46, 0.85, 0.35);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.62, 0.46, 0.85, 0);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+    set(cr, kOutline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
 }
 
 }  // namespace
@@ -785,9 +856,9 @@ void register_ui() {
     add("FaceBook_sharing.png", [](Ctx& c) { round_icon_button(c, hex(0x4267c8), "share"); });
     add("Twitter_sharing.png", [](Ctx& c) { round_icon_button(c, hex(0x38b6f0), "bubble"); });
     add("down_panal_next_button.png", [](Ctx& c) { arrow(c, 0); });
-    add("down_panal_back_button.png", [](Ctx& c) { arrow(c, M_PI); });
-    add("dress_up_next_button.png", [](Ctx& c) { arrow(c, M_PI / 2); });
-    add("dress_up_back_button.png", [](Ctx& c) { arrow(c, -M_PI / 2); });
+    add("down_panal_back_button.png", [](Ctx& c) { arrow(c, 1); });
+    add("dress_up_next_button.png", [](Ctx& c) { arrow(c, 2); });
+    add("dress_up_back_button.png", [](Ctx& c) { arrow(c, 3); });
     const char* makeup[8] = {"Lence-Tool-Penal.png",    "Comb-Tool-penal.png",
                              "Eye-Lash-Tool-Penal.png", "Eye-Shadow-Tool.png",
                              "Lipstick-Penal.png",      "Blusher-Tool-Penal.png",

@@ -3,6 +3,7 @@
 //   lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]
 //   lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png
 //   lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png
+//   lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX
 //
 // Files whose manifest row, generator build and output are unchanged since the
 // last run are kept (a record of hashes lives in DIR/.lumetta-art-state).
@@ -148,14 +149,16 @@ int usage() {
         "usage: lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]\n"
         "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
-        "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n");
+        "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n"
+        "       lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX\n");
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out;
+    std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out, review_list,
+        review_out;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -178,9 +181,14 @@ int main(int argc, char** argv) {
         else if (a == "--preview") {
             preview = next();
             preview_out = next();
+        } else if (a == "--review-sheet") {
+            review_list = next();
+            review_out = next();
         } else
             return usage();
     }
+    if (!review_list.empty())
+        return !review_out.empty() && artgen::write_review_sheets(review_list, review_out) ? 0 : 1;
     if (manifest.empty() || dir.empty()) return usage();
     if (jobs < 1) jobs = 1;
     if (jobs > 16) jobs = 16;

@@ -88,7 +88,7 @@ TEST(ArtManifest, ListsEveryAssetOnceWithItsKindAndSize) {
         {"camera_Click.wav", AssetKind::sound, 0, 0},
         {"attrection_star.plist", AssetKind::particle, 0, 0},
         {"right_Nail-Finger-4Cut.png", AssetKind::image, 44, 56},
-        {"Earing 10_Penal 2.png", AssetKind::image, 150, 150},
+        {"Earing 10_Penal 2.png", AssetKind::image, 126, 126},
         {"Language_title_11.png", AssetKind::image, 640, 220},
         {"boy10.png", AssetKind::image, 150, 260},
         {"Main-BG-6.png", AssetKind::image, 768, 1024},

@@ -4,10 +4,13 @@
 // while its stage is current; every target of the hair and nail spas lies
 // where its tool reaches it with the finger on the screen, and on the
 // figure: shown at full size it reaches within the outline of the figure's
-// pictures (the face spa's targets: face_layout_test).
+// pictures, and every foam and drop spot lies on the hair or the hands
+// themselves, not on the wall between them (the face spa's targets:
+// face_layout_test).
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Layer.h"
@@ -118,6 +121,30 @@ std::vector<const engine::Sprite*> figure_of(const testing_support::GameHarness&
     return {s.hands};
 }
 
+/// The picture the foam and the water drops of a spa are put on, and where.
+struct WetSpots {
+    const engine::Sprite* picture;
+    std::vector<std::pair<std::string, const engine::Sprite*>> spots;
+};
+
+template <class Spa>
+WetSpots wet_spots(const Spa& s, const engine::Sprite* picture) {
+    WetSpots out{picture, {}};
+    for (int i = 1; i <= Spa::kFoamCount; ++i)
+        out.spots.emplace_back("foam " + std::to_string(i), s.soap_mask[i]);
+    for (int j = 1; j <= Spa::kDropCount; ++j)
+        out.spots.emplace_back("drop " + std::to_string(j), s.water_drop[j]);
+    return out;
+}
+
+WetSpots wet_spots_of(const testing_support::GameHarness& h, const Hair_Spa_Screen_Playarea& s) {
+    return wet_spots(s, h.sprite_with_image("hair_view_Hair 1_Use.png"));
+}
+
+WetSpots wet_spots_of(const testing_support::GameHarness&, const Nail_Spa_Playarea& s) {
+    return wet_spots(s, s.hands);
+}
+
 template <class Spa>
 class CareTargets : public Spa {};
 
@@ -182,6 +209,19 @@ TYPED_TEST(CareTargets, EveryTargetLiesOnTheFigure) {
         EXPECT_TRUE(reaches_outline(figure, r.target))
             << "stage " << r.stage << ": " << describe(r.target) << " at " << at.x << "," << at.y
             << " lies off the figure";
+    }
+}
+
+// The foam grows and the drops fall where the hair or the hands are: the
+// picture is opaque under each spot's centre and a few units round it.
+TYPED_TEST(CareTargets, EveryFoamAndDropSpotLiesOnTheHairOrTheHands) {
+    const WetSpots wet = wet_spots_of(this->h, *this->spa);
+    ASSERT_NE(wet.picture, nullptr);
+    for (const auto& [what, spot] : wet.spots) {
+        const engine::Vec2 at = spot->position();
+        EXPECT_TRUE(covered_at(wet.picture, at, 4.0f))
+            << what << " at " << at.x << "," << at.y << " is not on " << wet.picture->texture_file()
+            << " (alpha " << alpha_at(wet.picture, at) << ")";
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -47,16 +48,34 @@ inline bool looping(testing_support::EngineHarness& h, const std::string& file) 
     return std::find(loops.begin(), loops.end(), file) != loops.end();
 }
 
+/// Alpha of the picture of `sprite` at the design point `p` (0 outside it).
+inline int alpha_at(const engine::Sprite* sprite, engine::Vec2 p) {
+    const engine::Texture* texture = sprite->texture().get();
+    if (texture == nullptr || texture->image().empty()) return 0;
+    const engine::Vec2 local = sprite->convert_to_node_space(p);
+    if (local.x < 0.0f || local.y < 0.0f) return 0;
+    const int x = static_cast<int>(local.x);
+    const int y = texture->height() - 1 - static_cast<int>(local.y);
+    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return 0;
+    return texture->image().pixel(x, y).a;
+}
+
 /// Whether the picture of `sprite` is drawn (not transparent) at the design
 /// point `p`.
 inline bool drawn_at(const engine::Sprite* sprite, engine::Vec2 p) {
-    const engine::Texture* texture = sprite->texture().get();
-    if (texture == nullptr || texture->image().empty()) return false;
-    const engine::Vec2 local = sprite->convert_to_node_space(p);
-    const int x = static_cast<int>(local.x);
-    const int y = texture->height() - 1 - static_cast<int>(local.y);
-    if (x < 0 || y < 0 || x >= texture->width() || y >= texture->height()) return false;
-    return texture->image().pixel(x, y).a > 0;
+    return alpha_at(sprite, p) > 0;
+}
+
+/// Whether the picture of `sprite` is opaque at `p` and at eight points round
+/// it `radius` away: `p` lies well inside what it shows, not on its rim.
+inline bool covered_at(const engine::Sprite* sprite, engine::Vec2 p, float radius) {
+    if (alpha_at(sprite, p) < 255) return false;
+    for (int k = 0; k < 8; ++k) {
+        const float a = static_cast<float>(k) * 0.785398f;
+        if (alpha_at(sprite, {p.x + radius * std::cos(a), p.y + radius * std::sin(a)}) < 255)
+            return false;
+    }
+    return true;
 }
 
 class CareDriver {

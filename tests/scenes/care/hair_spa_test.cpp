@@ -50,6 +50,41 @@ TEST_F(HairSpaTest, StartsWithPageOneAndEveryTargetHiddenInPlace) {
     EXPECT_EQ(lumetta::Setting_Playareahair, spa->settings_overlay);
 }
 
+// The hair is drawn whole inside its picture, with a clear margin all round
+// (no lock cut flat by the picture's edge), and the dust lies on the hair
+// only, never on the wall beside it or on her face.
+TEST_F(HairSpaTest, TheHairIsWholeInItsPictureAndTheDustLiesOnlyOnIt) {
+    const engine::Sprite* hair = h.sprite_with_image("hair_view_Hair 1_Use.png");
+    ASSERT_NE(hair, nullptr);
+    const engine::Image& picture = hair->texture()->image();
+    constexpr int kMargin = 4;
+    int at_edge = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const bool near_edge = x < kMargin || y < kMargin || x >= picture.width - kMargin ||
+                                   y >= picture.height - kMargin;
+            if (near_edge && picture.pixel(x, y).a > 0 && at_edge++ == 0)
+                ADD_FAILURE() << "the hair is drawn at pixel " << x << "," << y << ", within "
+                              << kMargin << " of its picture's edge";
+        }
+    EXPECT_EQ(at_edge, 0);
+
+    const engine::Sprite* dust = spa->hair_dust;
+    const engine::Image& specks = dust->texture()->image();
+    int drawn = 0, off_hair = 0;
+    for (int y = 0; y < specks.height; ++y)
+        for (int x = 0; x < specks.width; ++x) {
+            if (specks.pixel(x, y).a == 0) continue;
+            ++drawn;
+            const engine::Vec2 at = dust->convert_to_world_space(
+                {static_cast<float>(x) + 0.5f, static_cast<float>(specks.height - y) - 0.5f});
+            if (!drawn_at(hair, at) && off_hair++ == 0)
+                ADD_FAILURE() << "dust at " << at.x << "," << at.y << " is off the hair";
+        }
+    EXPECT_GT(drawn, specks.width * specks.height / 20) << "hardly any dust to wash away";
+    EXPECT_EQ(off_hair, 0);
+}
+
 TEST_F(HairSpaTest, WholeVisitFromTheHubEndsWithTheMenuOpenSixSecondsAfterTheDryersFirstMove) {
     h.run(level_screen::createScene());
     const engine::Sprite* tile = h.sprite_with_image("Level-1.png");

@@ -82,6 +82,20 @@ TEST_F(NailSpaTest, StartsWithPageOneDirtyHandsAndLongNails) {
     EXPECT_LT(centre_of(spa->left_hand_dirt).x, centre_of(spa->right_hand_dirt).x);
 }
 
+// The two hands lie side by side without meeting: each thumb is tucked at its
+// own hand's inner side (the thumb nails on either side of the middle belong to
+// the hand on that side), so the line midway between the hands stays clear
+// from the wrists to above the fingertips.
+TEST_F(NailSpaTest, TheHandsDoNotMeetBetweenTheThumbs) {
+    const float middle = spa->hands->position().x;
+    const engine::Rect hands = world_box(spa->hands);
+    for (float y = 280.5f; y < hands.max_y(); y += 1.0f)
+        if (drawn_at(spa->hands, {middle, y})) {
+            ADD_FAILURE() << "the hands meet at " << middle << "," << y;
+            break;
+        }
+}
+
 TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     h.run(level_screen::createScene());
     const engine::Sprite* tile = h.sprite_with_image("Level-6.png");

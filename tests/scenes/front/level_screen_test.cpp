@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "engine/View.h"
 #include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"
 
@@ -337,3 +341,40 @@ TEST(HubInput, StartsWithInputOn) {
 }
 
 }  // namespace
+
+// The burst is placed at the screen's centre whichever tile was tapped, so
+// it must reach the tile: in the frames drawn during the tile's second, a
+// good part of the tile's own picture is covered by the burst at some moment.
+TEST(HubBurst, ShowsOverTheTileThatWasTapped) {
+    GameHarness game(testing_support::HarnessOptions{.render = true});
+    for (const char* tile : {"Level-1.png", "Level-2.png", "Level-3.png", "Level-4.png",
+                             "Level-5.png", "Level-6.png"}) {
+        SCOPED_TRACE(tile);
+        game.run(level_screen::createScene());
+        game.frame();
+        engine::View* view = engine::Director::instance().view();
+        ASSERT_NE(view, nullptr);
+        const engine::Image before = view->read_frame();
+        const engine::Sprite* sprite = game.sprite_with_image(tile);
+        ASSERT_NE(sprite, nullptr);
+        const engine::Rect box = sprite->bounding_box();
+        game.tap(box.mid_x(), box.mid_y());
+        double most = 0;
+        for (int k = 0; k < 9; ++k) {
+            game.advance(0.1);
+            const engine::Image now = view->read_frame();
+            int changed = 0, all = 0;
+            for (int y = int(box.min_y()); y < int(box.max_y()); ++y)
+                for (int x = int(box.min_x()); x < int(box.max_x()); ++x) {
+                    const int row = before.height - 1 - y;  // frames run top down
+                    const engine::Color4B a = before.pixel(x, row), b = now.pixel(x, row);
+                    ++all;
+                    changed += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 60
+                                   ? 1
+                                   : 0;
+                }
+            most = std::max(most, double(changed) / all);
+        }
+        EXPECT_GE(most, 0.05) << "the burst hardly shows over the tapped tile";
+    }
+}

@@ -202,16 +202,18 @@ TEST_F(MakeupTest, BarPagesThroughThreePagesAndBack) {
     expect_at(m->bar_back_button, 30, 270.334534f, "bar back button");
 }
 
-// The sliver of the bar's back button that shows on page 1 takes no page
-// off: the bar stays, and the next tap on next shows page 2.
+// The bar's back button, parked at the left edge on page 1 (its box at most
+// a sliver into the screen, as wide as the art draws it), takes no page off
+// when a touch meets its box: the bar stays, and the next tap on next shows
+// page 2.
 TEST_F(MakeupTest, TheBarStaysWithinItsThreePages) {
     const engine::Rect back = m->bar_back_button->bounding_box();
-    ASSERT_GT(back.max_x(), 0.0f) << "the bar back button should reach into the screen on page 1";
+    ASSERT_LT(back.min_x(), 0.0f) << "the bar back button is parked at the left edge on page 1";
     std::vector<engine::Vec2> before;
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
         before.push_back(button(static_cast<C>(c))->position());
     }
-    h.tap(back.max_x() * 0.5f, back.mid_y());
+    h.tap(back.max_x() - 1.0f, back.mid_y());
     EXPECT_EQ(m->bar_page, 1);
     EXPECT_EQ(h.audio().count_effect("click.mp3"), 0);
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
