@@ -354,6 +354,7 @@ void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool near
 // (not in their command queue), so what is queued is drawn first.
 void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color,
                                     bool nearest) {
+    texture.note_drawn();
     auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(texture));
     if (tex == nullptr) return nullptr;
     if (state_->accelerated) {

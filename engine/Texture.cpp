@@ -1,6 +1,6 @@
 #include "engine/Texture.h"
 
-#include "engine/Log.h"
+#include "engine/Director.h"
 #include "engine/TextureCache.h"
 
 namespace engine {
@@ -17,13 +17,7 @@ void Texture::set_image(Image image) {
 
 void Texture::reload() const {
     if (has_pixels() || !from_file_) return;
-    Image back = TextureCache::instance().reload_pixels(file_);
-    if (back.width != image_.width || back.height != image_.height) {
-        log::error("image \"%s\" cannot be read back: it changed or went since it was first shown",
-                   file_.c_str());
-        return;
-    }
-    image_.pixels = std::move(back.pixels);
+    TextureCache::instance().reload_pixels(*this);
 }
 
 const Image& Texture::image() const {
@@ -38,8 +32,16 @@ const Image& Texture::pixels_for_upload() {
 }
 
 void Texture::uploaded() {
+    on_renderer_ = true;
     if (!from_file_ || keep_pixels_) return;
     std::vector<std::uint8_t>().swap(image_.pixels);
+}
+
+void Texture::note_drawn() const { used_at_ = Director::instance().frame_count(); }
+
+std::size_t Texture::held_bytes() const {
+    const std::size_t upload = backend_ && on_renderer_ ? image_.byte_size() : 0;
+    return image_.pixels.size() + upload;
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // A decoded image ready for drawing, shared by everything that shows it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ public:
     /// The pixels now live on a renderer's side: an image that can be read
     /// back from its file, and that nothing else has read, drops them.
     void uploaded();
+    /// Drawn now: when the images held pass their budget, the least recently
+    /// drawn go first (see TextureCache).
+    void note_drawn() const;
 
     /// Opaque slot for the renderer's own handle.
     struct BackendHandle {
@@ -56,14 +60,18 @@ public:
 private:
     friend class TextureCache;
     void reload() const;
+    /// Decoded bytes held for it now: its pixels and its upload.
+    std::size_t held_bytes() const;
 
     std::string file_;
     mutable Image image_;
     std::uint64_t version_ = 1;
     bool placeholder_ = false;
     bool opaque_ = false;
-    bool from_file_ = false;            // decoded from file_ in the art pack
-    mutable bool keep_pixels_ = false;  // read through image(): never dropped
+    bool from_file_ = false;             // decoded from file_ in the art pack
+    mutable bool keep_pixels_ = false;   // read through image(): never dropped
+    mutable std::uint64_t used_at_ = 0;  // the frame it was last drawn or asked for in
+    bool on_renderer_ = false;           // uploaded (until the cache lets go of the upload)
     std::unique_ptr<BackendHandle> backend_;
 };
 

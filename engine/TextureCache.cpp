@@ -1,7 +1,9 @@
 #include "engine/TextureCache.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageLoader.h"
 #include "engine/Log.h"
@@ -43,6 +45,18 @@ bool contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+std::string mib(std::size_t bytes) {
+    char text[32];
+    if (bytes < (std::size_t(1) << 20))
+        std::snprintf(text, sizeof text, "%.1f KiB", double(bytes) / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f MiB", double(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+// The frame images are stamped with when drawn or asked for.
+std::uint64_t this_frame() { return Director::instance().frame_count(); }
+
 constexpr std::size_t kDefaultDecodeBudget = std::size_t(32) << 20;
 // Without threads, the time a frame gives decoding ahead.
 constexpr double kDecodeSliceSeconds = 0.004;
@@ -56,7 +70,9 @@ TextureCache& TextureCache::instance() {
     return cache;
 }
 
-TextureCache::TextureCache() : loader_(std::make_unique<ImageLoader>(kDefaultDecodeBudget)) {}
+TextureCache::TextureCache() : loader_(std::make_unique<ImageLoader>(kDefaultDecodeBudget)) {
+    loader_->set_room(image_budget_);
+}
 
 TextureCache::~TextureCache() {
     // The worker goes first: nothing it finishes may outlive the cache.
@@ -77,7 +93,11 @@ std::shared_ptr<Texture> TextureCache::adopt(const std::string& file, Image imag
 std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
     if (!contains(requested_, file)) requested_.push_back(file);
     last_request_[file] = ++requests_;
-    if (std::shared_ptr<Texture> tex = cached(file)) return tex;
+    const std::uint64_t now = this_frame();
+    if (std::shared_ptr<Texture> tex = cached(file)) {
+        tex->used_at_ = now;
+        return tex;
+    }
     if (contains(reported_, file)) return nullptr;  // failed before: logged once
 
     const bool safe = FileUtils::is_safe_asset_name(file);
@@ -92,9 +112,12 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
         loader().cancel(file);
         return nullptr;
     }
+    // What this frame asked for stays: room is made from what was drawn or
+    // asked for before.
+    auto admit = [&](std::size_t bytes) { return make_room(bytes, now, nullptr); };
     // Decoded ahead (or under way, or still queued: the same decode either
     // way), else here and now.
-    std::optional<ImageLoader::Result> r = loader().take(file);
+    std::optional<ImageLoader::Result> r = loader().take(file, admit);
     if (!r) {
         const bool asked = std::any_of(preloads_.begin(), preloads_.end(),
                                        [&](const Preload& p) { return p.file == file; });
@@ -102,7 +125,11 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
             ++unasked_decodes_;
             log::debug("image \"%s\" decoded on the spot", file.c_str());
         }
-        r = loader().load_now(*path);
+        r = loader().load_now(*path, admit);
+    }
+    if (r->refused) {
+        refused(file, r->bytes);  // not for good: it may fit once the screen changes
+        return nullptr;
     }
     if (r->image.empty()) {
         reported_.push_back(file);
@@ -110,13 +137,135 @@ std::shared_ptr<Texture> TextureCache::add_image(const std::string& file) {
                    path->c_str(), folders_text().c_str());
         return nullptr;
     }
-    return adopt(file, std::move(r->image), r->opaque);
+    std::shared_ptr<Texture> tex = adopt(file, std::move(r->image), r->opaque);
+    tex->used_at_ = now;
+    note_held();
+    return tex;
 }
 
-Image TextureCache::reload_pixels(const std::string& file) {
-    std::optional<std::string> path = FileUtils::instance().resolve_asset(file);
-    if (!path) return {};
-    return loader().load_now(*path).image;
+void TextureCache::reload_pixels(const Texture& texture) {
+    std::optional<std::string> path = FileUtils::instance().resolve_asset(texture.file_);
+    ImageLoader::Result r;
+    if (path) {
+        // Drawn now: what this frame and the one before drew stays.
+        const std::uint64_t now = this_frame();
+        const std::uint64_t spare_from = now > 0 ? now - 1 : 0;
+        r = loader().load_now(
+            *path, [&](std::size_t bytes) { return make_room(bytes, spare_from, &texture); });
+    }
+    if (r.refused) {
+        refused(texture.file_, r.bytes);
+        return;
+    }
+    if (r.image.width != texture.image_.width || r.image.height != texture.image_.height) {
+        log::error("image \"%s\" cannot be read back: it changed or went since it was first shown",
+                   texture.file_.c_str());
+        return;
+    }
+    texture.image_.pixels = std::move(r.image.pixels);
+    note_held();
+}
+
+std::size_t TextureCache::cached_bytes() const {
+    std::size_t total = 0;
+    for (const auto& [key, tex] : textures_) total += tex->held_bytes();
+    for (const auto& [key, tex] : retired_) total += tex->held_bytes();
+    return total;
+}
+
+std::size_t TextureCache::held_bytes() const { return cached_bytes() + loader_->in_flight(); }
+
+void TextureCache::note_held() {
+    const std::size_t cached = cached_bytes();
+    peak_held_ = std::max(peak_held_, cached + loader_->in_flight());
+    // Decoding ahead waits for what is left.
+    loader_->set_room(image_budget_ > cached ? image_budget_ - cached : 0);
+}
+
+void TextureCache::set_image_budget(std::size_t bytes) {
+    image_budget_ = bytes;
+    note_held();
+}
+
+bool TextureCache::make_room(std::size_t need, std::uint64_t spare_from, const Texture* keep) {
+    std::size_t held = held_bytes();
+    if (held + need <= image_budget_) return true;
+    // What can go: the released images, those only the cache holds, and the
+    // pixels and uploads of shown images not used since `spare_from`.
+    struct Candidate {
+        std::uint64_t used_at;
+        std::shared_ptr<Texture> texture;
+        bool shown;
+    };
+    std::vector<Candidate> candidates;
+    for (const auto& [key, tex] : retired_) candidates.push_back({tex->used_at_, tex, false});
+    for (const auto& [key, tex] : textures_) {
+        if (tex.get() == keep || tex->held_bytes() == 0) continue;
+        if (tex.use_count() == 1)
+            candidates.push_back({tex->used_at_, tex, false});
+        else if (tex->from_file_ && tex->used_at_ < spare_from)
+            candidates.push_back({tex->used_at_, tex, true});
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.used_at < b.used_at; });
+    for (Candidate& c : candidates) {
+        if (held + need <= image_budget_) break;
+        Texture& tex = *c.texture;
+        std::size_t freed = 0;
+        if (!c.shown) {
+            freed = tex.held_bytes();
+            if (auto it = textures_.find(tex.file_);
+                it != textures_.end() && it->second == c.texture)
+                textures_.erase(it);
+            retired_.erase(std::remove_if(retired_.begin(), retired_.end(),
+                                          [&](const auto& e) { return e.second == c.texture; }),
+                           retired_.end());
+        } else {
+            if (tex.backend_) {
+                freed += tex.on_renderer_ ? tex.image_.byte_size() : 0;
+                tex.backend_.reset();
+                tex.on_renderer_ = false;
+            }
+            if (!tex.keep_pixels_ && !tex.image_.pixels.empty()) {
+                freed += tex.image_.pixels.size();
+                std::vector<std::uint8_t>().swap(tex.image_.pixels);
+            }
+        }
+        held -= std::min(freed, held);
+        log::debug("image \"%s\" let go of for the image budget (%s)", tex.file_.c_str(),
+                   mib(freed).c_str());
+    }
+    return held + need <= image_budget_;
+}
+
+void TextureCache::refused(const std::string& file, std::size_t bytes) {
+    log::debug("image \"%s\" refused: its %s decoded do not fit in the %s image budget",
+               file.c_str(), mib(bytes).c_str(), mib(image_budget_).c_str());
+    for (const auto& r : refused_) {
+        if (r.first == file) return;
+    }
+    refused_.emplace_back(file, bytes);
+}
+
+void TextureCache::report_refusals() {
+    if (refused_.empty()) return;
+    std::vector<std::pair<std::string, std::size_t>> refused;
+    refused.swap(refused_);
+    const std::string screen = screen_.empty() ? std::string("(none yet)") : screen_;
+    if (contains(told_, screen)) return;  // once a visit
+    told_.push_back(screen);
+    std::size_t more = 0;
+    std::string files;
+    for (const auto& [file, bytes] : refused) {
+        more += bytes;
+        if (files.size() < 200) files += (files.empty() ? "\"" : ", \"") + file + "\"";
+    }
+    if (refused.size() > 1 && files.size() >= 200) files += ", ...";
+    log::error(
+        "screen %s needs %s of decoded images at once, over the %s image budget: %zu "
+        "image(s) of %s not shown (%s)",
+        screen.c_str(), mib(held_bytes() + more).c_str(), mib(image_budget_).c_str(),
+        refused.size(), mib(more).c_str(), files.c_str());
 }
 
 std::shared_ptr<Texture> TextureCache::add_image_or_placeholder(const std::string& file) {
@@ -173,6 +322,11 @@ void TextureCache::clear() {
     reported_.clear();
     use_.clear();
     use_loaded_ = false;
+    peak_held_ = 0;
+    loader_->set_room(image_budget_);
+    screen_.clear();
+    refused_.clear();
+    told_.clear();
     // The placeholder stays: sprites anywhere may still show it.
 }
 
@@ -186,6 +340,11 @@ std::size_t TextureCache::resident_bytes() const {
 // ---- residency and preloading ---------------------------------------------
 
 void TextureCache::scene_switched(const std::string& scene_class) {
+    // What was refused before the switch was asked for by the screen built
+    // for it.
+    screen_ = scene_class;
+    told_.clear();
+    note_held();  // the old screen's images and the new one's, at once
     // A preload for a switch ends at that switch, or at the second switch
     // from when it was asked (a wait cut short by another switch); one a
     // screen made for itself lasts while that screen runs.
@@ -234,6 +393,9 @@ void TextureCache::scene_switched(const std::string& scene_class) {
     Use& use = use_[scene_class];
     use.files = std::move(shown);
     use.seen = true;
+    log::debug("images held after the switch to %s: %s (at most %s so far)", scene_class.c_str(),
+               mib(held_bytes()).c_str(), mib(peak_held_).c_str());
+    report_refusals();
 }
 
 void TextureCache::preload_scene(const std::string& scene_class) {
@@ -284,6 +446,7 @@ TextureCache::Preload* TextureCache::pin(const std::string& file) {
 }
 
 void TextureCache::release_retired(std::size_t max_bytes) {
+    report_refusals();
     std::size_t freed = 0;
     std::size_t n = 0;
     while (n < retired_.size()) {
@@ -294,6 +457,7 @@ void TextureCache::release_retired(std::size_t max_bytes) {
         ++n;
     }
     retired_.erase(retired_.begin(), retired_.begin() + std::ptrdiff_t(n));
+    if (n > 0) note_held();
 }
 
 void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
@@ -307,10 +471,17 @@ void TextureCache::upload_ahead(Renderer* renderer, std::size_t max_bytes) {
         if (done.second.image.empty()) continue;  // the scene's own request reports it
         p->texture = adopt(file, std::move(done.second.image), done.second.opaque);
     }
+    // Decoded ahead, not shown yet: within the budget only if what is drawn
+    // now stays (they are decoded again when asked for).
+    if (held_bytes() > image_budget_) {
+        const std::uint64_t now = this_frame();
+        make_room(0, now > 0 ? now - 1 : 0, nullptr);
+    }
+    note_held();
     if (renderer == nullptr) return;
     std::size_t sent = 0;
     for (Preload& p : preloads_) {
-        if (!p.texture || p.uploaded) continue;
+        if (!p.texture || p.uploaded || !p.texture->has_pixels()) continue;
         const std::size_t bytes = p.texture->image_.byte_size();
         if (sent > 0 && sent + bytes > max_bytes) break;
         renderer->prepare(*p.texture);
@@ -332,6 +503,7 @@ void TextureCache::stop_decoders() {
     finish_preloads();
     // What still waits for room in the budget is decoded when asked for.
     loader_ = std::make_unique<ImageLoader>(loader_->budget());
+    note_held();
 }
 
 const std::vector<std::string>* TextureCache::scene_images(const std::string& scene_class) {

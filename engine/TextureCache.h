@@ -28,6 +28,16 @@ class Renderer;
 /// wait before a switch can decode the next scene's images ahead on a worker
 /// thread (preload_scene) and upload them a few at a frame.
 ///
+/// Budget: the decoded bytes held at once (pixels and uploads of the cached
+/// images, released ones not let go of yet, images decoded ahead and not
+/// taken) stay within image_budget(). An image that would pass it makes
+/// room, the least recently drawn (or asked for) first: what nothing shows
+/// goes, then the pixels and uploads of images not drawn in this frame or
+/// the one before (they are read back from their files when drawn again);
+/// what the frame being built asked for stays. An image that still does not
+/// fit is refused (a placeholder shows), and the screen that needed it is
+/// named in an error with the bytes it needs.
+///
 /// Bad input: at most decode_budget() bytes of decoded pixels are in flight
 /// on the worker (the main thread adds at most one image), and an image whose
 /// pixels alone would need more than the budget is refused with an error
@@ -118,6 +128,17 @@ public:
     void set_decode_budget(std::size_t bytes);
     std::size_t decode_budget() const;
 
+    // ---- the budget on what is held ---------------------------------------
+    /// Limit on the decoded bytes held at once (default kDefaultImageBudget).
+    void set_image_budget(std::size_t bytes);
+    std::size_t image_budget() const { return image_budget_; }
+    /// What the real art pack's busiest switch holds, with room to spare.
+    static constexpr std::size_t kDefaultImageBudget = std::size_t(96) << 20;
+    /// Decoded bytes held now (see the budget above).
+    std::size_t held_bytes() const;
+    /// The most held at once since the last clear().
+    std::size_t peak_held_bytes() const { return peak_held_; }
+
 private:
     friend class Texture;
     TextureCache();
@@ -136,7 +157,19 @@ private:
         bool seen = false;  // recorded in this run (not only read from the pack)
     };
     std::shared_ptr<Texture> adopt(const std::string& file, Image image, bool opaque);
-    Image reload_pixels(const std::string& file);
+    /// Reads `texture`'s pixels back from its file, within the budget.
+    void reload_pixels(const Texture& texture);
+    /// Frees held bytes until `need` more fit in the budget, the least
+    /// recently used first, sparing images used in frame `spare_from` or
+    /// later and `keep`. False when that is not enough.
+    bool make_room(std::size_t need, std::uint64_t spare_from, const Texture* keep);
+    /// An image the budget refused, for the error naming its screen.
+    void refused(const std::string& file, std::size_t bytes);
+    /// Tells of the images the budget refused in this frame, naming the screen.
+    void report_refusals();
+    /// Keeps the peak and the room left to decoding ahead up to date.
+    void note_held();
+    std::size_t cached_bytes() const;
     void load_use_record();
     ImageLoader& loader();
 
@@ -158,6 +191,11 @@ private:
     std::unordered_map<std::string, std::uint64_t>
         last_request_;  // serial of each file's last request
     std::uint64_t requests_ = 0;
+    std::size_t image_budget_ = kDefaultImageBudget;
+    std::size_t peak_held_ = 0;
+    std::string screen_;                                        // the class last switched to
+    std::vector<std::pair<std::string, std::size_t>> refused_;  // not told of yet
+    std::vector<std::string> told_;  // screens whose refusals were told since their switch
 };
 
 }  // namespace engine
