@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/AdmobHelper.h"
 #include "app/GameInfo.h"
 #include "app/GameState.h"
 #include "engine/Audio.h"
@@ -22,8 +23,22 @@ void set_input_enabled(bool on) { engine::Director::instance().event_dispatcher(
 
 bool input_enabled() { return engine::Director::instance().event_dispatcher().is_enabled(); }
 
-GameLayer::GameLayer() = default;
+void ask_exit_dialog() {
+    const double now = engine::Director::instance().elapsed();
+    const bool standing = exit_dialog_asked_at >= 0.0 && !touched_since_exit_dialog &&
+                          now - exit_dialog_asked_at < kExitDialogStands - 1e-6;
+    if (standing) return;
+    exit_dialog_asked_at = now;
+    touched_since_exit_dialog = false;
+    AdmobHelper::exitDialog();
+}
+
+GameLayer::GameLayer() : opened_at_(engine::Director::instance().elapsed()) {}
 GameLayer::~GameLayer() = default;
+
+bool GameLayer::takes_keys_now() const {
+    return engine::Director::instance().elapsed() - opened_at_ >= kSettleSeconds - 1e-6;
+}
 
 void GameLayer::read_win_size() {
     win_size = engine::Director::instance().win_size();
@@ -37,6 +52,7 @@ void GameLayer::register_touch_listener() {
     auto listener = std::make_unique<engine::TouchListener>();
     listener->swallow = false;
     listener->on_began = [this, &director](engine::Touch& t) {
+        touched_since_exit_dialog = true;  // no dialog covers the game
         // Not claimed: its moves and its end do not reach the screen either.
         // (A little slack for the frame clock's rounding.)
         if (director.elapsed() - opened_at_ < kSettleSeconds - 1e-6) return false;

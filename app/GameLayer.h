@@ -57,15 +57,27 @@ void preload_screen() {
 void set_input_enabled(bool on);
 bool input_enabled();
 
+/// Seconds an exit dialog asked of the host stands unanswered: the host
+/// tells the game nothing, and its dialog takes the back key once shown.
+inline constexpr double kExitDialogStands = 0.5;
+/// Asks the host for its exit dialog ("extiDialog"), unless a request still
+/// stands: one made less than kExitDialogStands ago with no touch on a
+/// screen since. A back key mashed on the way out asks once.
+void ask_exit_dialog();
+
 class GameLayer : public engine::Layer {
 public:
     GameLayer();
     ~GameLayer() override;
 
     /// Seconds from a screen's opening during which touches that begin on it
-    /// are ignored: the taps of a double tap that opened the screen must not
-    /// act in it too.
+    /// and keys released on it are ignored: the taps of a double tap (or the
+    /// second press of a double back) that opened the screen must not act in
+    /// it too.
     static constexpr double kSettleSeconds = 0.25;
+
+    /// Keys reach on_key_released only once the screen has settled.
+    bool takes_keys_now() const override;
 
 protected:
     // First members of every full-screen scene.

@@ -28,6 +28,8 @@ engine::SettingsStore* temp = nullptr;
 ::Setting_Playarea* Setting_Playareahair = nullptr;
 ::Setting_Playarea* Setting_Playareanail = nullptr;
 ::Setting_Playarea* Setting_Playarea1 = nullptr;
+double exit_dialog_asked_at = -1.0;
+bool touched_since_exit_dialog = false;
 
 void count_item_choice() {
     if (FullScreen_ad == 30) {
@@ -82,6 +84,8 @@ void reset_game_state() {
     set_language = nullptr;
     temp = nullptr;
     Setting_Playarea = Setting_Playareahair = Setting_Playareanail = Setting_Playarea1 = nullptr;
+    exit_dialog_asked_at = -1.0;
+    touched_since_exit_dialog = false;
 }
 
 }  // namespace lumetta

@@ -46,6 +46,12 @@ extern ::Setting_Playarea* Setting_Playareahair;
 extern ::Setting_Playarea* Setting_Playareanail;
 extern ::Setting_Playarea* Setting_Playarea1;
 
+// The exit dialog last asked of the host (see ask_exit_dialog in
+// GameLayer.h): the game time of the request, or a negative number for none,
+// and whether a touch has reached a screen since.
+extern double exit_dialog_asked_at;
+extern bool touched_since_exit_dialog;
+
 /// The persisted keys.
 inline constexpr const char* kKeyFirstRun = "temp";
 inline constexpr const char* kKeyLanguage = "set_language";

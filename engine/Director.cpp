@@ -115,6 +115,8 @@ void Director::step_frame() {
     // Pictures being saved: a slice of those encoded here, the reports of
     // those done.
     PictureSaver::instance().frame();
+    // Fingers put down during an input lock that this frame lifted begin now.
+    d.dispatcher.begin_held_touches(d.running.get());
     // Images decoded ahead for the next scene go up a few at a frame.
     const bool upload = d.draw_every_frame && d.upload_pause == 0;
     if (d.upload_pause > 0) --d.upload_pause;

@@ -52,15 +52,37 @@ private:
 
 void EventDispatcher::dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point) {
     detail::CallbackScope scope;  // switches and removals wait for the end of the event
-    auto active =
-        std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
+    auto held =
+        std::find_if(held_.begin(), held_.end(), [id](const Held& h) { return h.id == id; });
     if (!enabled_ || root == nullptr) {
-        // Dropped; but a finger lifted meanwhile is not down any more.
-        if (active != active_.end() &&
-            (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled))
+        // Dropped; but a finger lifted meanwhile is not down any more, and
+        // one put down meanwhile is kept aside until dispatch is on again.
+        const bool lifted = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+        auto active = std::find_if(active_.begin(), active_.end(),
+                                   [id](const Active& a) { return a.id == id; });
+        if (active != active_.end() && (lifted || phase == TouchPhase::Began))
             active_.erase(active);
+        if (held != held_.end()) {
+            if (lifted)
+                held_.erase(held);
+            else
+                held->at = design_point;
+        } else if (phase == TouchPhase::Began && !enabled_) {
+            held_.push_back(Held{id, design_point});
+        }
         return;
     }
+    if (held != held_.end()) {
+        // Dispatch came back before the frame's end: the held finger begins
+        // where it was, then this event follows as usual (a touch the system
+        // takes away never began for the scene).
+        const Vec2 at = held->at;
+        held_.erase(held);
+        if (phase == TouchPhase::Cancelled) return;
+        if (phase != TouchPhase::Began) dispatch_touch(root, TouchPhase::Began, id, at);
+    }
+    auto active =
+        std::find_if(active_.begin(), active_.end(), [id](const Active& a) { return a.id == id; });
 
     Touch touch;
     touch.id = id;
@@ -163,7 +185,23 @@ void EventDispatcher::dispatch_key(Node* root, KeyCode key, bool pressed) {
     }
 }
 
-void EventDispatcher::reset() { active_.clear(); }
+void EventDispatcher::begin_held_touches(Node* root) {
+    if (!enabled_ || root == nullptr || held_.empty()) return;
+    const std::vector<Held> held = std::move(held_);
+    held_.clear();
+    for (const Held& h : held) {
+        if (!enabled_) {
+            held_.push_back(h);  // a handler switched dispatch off again
+            continue;
+        }
+        dispatch_touch(root, TouchPhase::Began, h.id, h.at);
+    }
+}
+
+void EventDispatcher::reset() {
+    active_.clear();
+    held_.clear();
+}
 
 void EventDispatcher::forget(const Node* owner) {
     if (owner == nullptr) return;

@@ -83,6 +83,14 @@ public:
     /// touch no longer counts as down.
     std::size_t touches_down() const { return active_.size(); }
 
+    /// A finger put down while dispatch was off is held aside, following its
+    /// moves; once dispatch is on again it begins where it is then (the
+    /// director calls this at the end of each frame step; the touch's next
+    /// event does it first if that comes sooner), and its later moves and
+    /// its end are delivered as any touch's. Lifted while off, it is
+    /// forgotten.
+    void begin_held_touches(Node* root);
+
     /// `root` is the running scene; the point is in design coordinates.
     void dispatch_touch(Node* root, TouchPhase phase, int id, Vec2 design_point);
     void dispatch_key(Node* root, KeyCode key, bool pressed);
@@ -119,6 +127,11 @@ private:
         std::vector<Claimant> claimants;
     };
     std::vector<Active> active_;
+    struct Held {
+        int id;
+        Vec2 at;
+    };
+    std::vector<Held> held_;
 };
 
 }  // namespace engine

@@ -27,7 +27,7 @@ void Layer::set_keypad_enabled(bool enabled) {
     if (enabled && keypad_listener_ == nullptr) {
         auto l = std::make_unique<KeyListener>();
         l->on_released = [this](KeyEvent& event) {
-            if (keypad_enabled_) on_key_released(event.code);
+            if (keypad_enabled_ && takes_keys_now()) on_key_released(event.code);
         };
         keypad_listener_ = add_key_listener(std::move(l));
     }

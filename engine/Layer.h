@@ -24,10 +24,13 @@ public:
     virtual bool init();
 
     /// While enabled, the back key (and every other key) released over this
-    /// layer's screen reaches on_key_released.
+    /// layer's screen reaches on_key_released, when takes_keys_now() says so.
     void set_keypad_enabled(bool enabled);
     bool is_keypad_enabled() const { return keypad_enabled_; }
     virtual void on_key_released(KeyCode key);
+    /// Whether a key released now reaches on_key_released (always, unless a
+    /// screen says otherwise).
+    virtual bool takes_keys_now() const { return true; }
 
     std::string_view kind() const override { return "Layer"; }
 

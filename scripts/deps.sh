@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libcairo2-dev libpango1.0-dev
   fonts-dejavu-core fonts-noto-core fonts-noto-cjk fonts-noto-ui-core
-  espeak-ng sox libsox-fmt-mp3 lame
+  festival festvox-us-slt-hts espeak-ng sox libsox-fmt-mp3 lame
   openjdk-17-jdk-headless
   xvfb xauth x11-utils libgl1-mesa-dri
   desktop-file-utils appstream

@@ -1,10 +1,12 @@
-// The full-length figure: fashion proportions about the quarter-size face (a
-// slender neck a third of a head long, sloped shoulders, tapering arms with
-// elbows, long legs), the left hand raised with the bracelet at its wrist, the
-// right hanging, both with fingers. Also the line-work helpers the figure, her
-// hair and her clothes share, and the silhouettes that hair and dresses pass
-// behind.
+// The full-length figure: fashion proportions about the quarter-size face,
+// standing at ease with her weight on one hip (a neck a third of a head long,
+// sloped shoulders, a waist between chest and hips, tapering arms with elbows,
+// long legs with knees and calves, the resting knee bent in front of the other),
+// the left hand raised in a wave with the bracelet at its wrist, the right
+// hanging, both with fingers. Also the line-work helpers the figure, her hair
+// and her clothes share, and the silhouettes that hair and dresses pass behind.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -122,63 +124,122 @@ namespace {
 
 constexpr double cx = Figure::cx;
 
-// The torso's left contour, neck to crotch (x from the centre line, y): the
-// right one is its mirror.
-const Pt kTorso[] = {
-    {-14.6, 882}, {-13.8, 864}, {-13.5, 850}, {-15.2, 840}, {-21, 832},   {-33, 824},
-    {-45.5, 816}, {-55, 807},   {-60, 796},   {-53, 780},   {-48.5, 762}, {-46, 741},
-    {-41.5, 716}, {-36, 690},   {-32.5, 664}, {-34.5, 642}, {-41, 618},   {-49, 594},
-    {-53.5, 570}, {-54.5, 548}, {-51, 530},   {-40, 518},   {-22, 510},   {0, 507},
+// The torso's contours, neck to crotch (x from the centre line, y). Her weight
+// is on the viewer's left leg: that hip sits higher and further out, the waist
+// above it curves in deeper; the other side falls in a longer, softer line.
+const Pt kTorsoLeft[] = {
+    {-15.5, 884}, {-15.5, 866}, {-15, 848},   {-15.5, 836}, {-18.5, 829}, {-26, 824},
+    {-35, 820},   {-44, 814.5}, {-51, 808},   {-55, 799},   {-56, 788},   {-53.5, 774},
+    {-50.5, 758}, {-48, 744},   {-45.5, 728}, {-40, 710},   {-34.5, 690}, {-31.5, 672},
+    {-31.5, 660}, {-34, 644},   {-41, 622},   {-50.5, 598}, {-57, 578},   {-59, 560},
+    {-57.5, 545}, {-51, 530},   {-38, 518},   {-20, 511},   {-4, 507},
 };
+const Pt kTorsoRight[] = {
+    {15.5, 884}, {15.5, 866}, {15, 848},   {15.5, 836}, {18.5, 829}, {26, 824},
+    {35, 820},   {44, 814.5}, {51, 808},   {55, 799},   {56, 788},   {53.5, 774},
+    {50.5, 758}, {48, 744},   {45.5, 728}, {40.5, 710}, {36, 690},   {33.5, 674},
+    {33, 662},   {35.5, 644}, {41, 622},   {47, 598},   {51.5, 578}, {53.5, 558},
+    {52.5, 542}, {47, 526},   {34, 513},   {16, 507},   {2, 506},
+};
+
+template <std::size_t N>
+double contour_x(const Pt (&c)[N], double y) {
+    if (y >= c[0].y) return c[0].x;
+    for (std::size_t i = 1; i < N; ++i)
+        if (y >= c[i].y) {
+            double t = (y - c[i].y) / (c[i - 1].y - c[i].y);
+            return c[i].x + (c[i - 1].x - c[i].x) * t;
+        }
+    return c[N - 1].x;
+}
 
 void torso_path(cairo_t* cr) {
     std::vector<Pt> p;
-    for (const Pt& t : kTorso) p.push_back({cx + t.x, t.y});
-    for (int i = static_cast<int>(std::size(kTorso)) - 2; i >= 0; --i)
-        p.push_back({cx - kTorso[i].x, kTorso[i].y});
+    for (const Pt& t : kTorsoLeft) p.push_back({cx + t.x, t.y});
+    for (int i = static_cast<int>(std::size(kTorsoRight)) - 1; i >= 0; --i)
+        p.push_back({cx + kTorsoRight[i].x, kTorsoRight[i].y});
     // across the top, under the head
     p.push_back({cx, 890});
     spline(cr, p, true);
 }
 
-Pt shoulder(int side) { return {cx + side * 56.0, 795}; }
-Pt wrist(int side) { return side > 0 ? Pt{Figure::wrist_x, Figure::wrist_y} : Pt{cx - 73.0, 559}; }
+// The legs as two contours each, hip to ankle: the standing leg (-1) straight
+// with its knee locked, the other bent at the knee, which comes in front of the
+// standing knee, the shin slanting out to a foot resting on its toes.
+struct LegShape {
+    std::vector<Pt> outer, inner;  // from the hip (outer) and the crotch (inner) down
+};
+
+LegShape leg_shape(int side) {
+    LegShape l;
+    if (side < 0) {
+        l.outer = {{-58, 562},   {-56.5, 520}, {-52.5, 480}, {-47.5, 440}, {-42, 404},
+                   {-36.5, 376}, {-33.5, 356}, {-32.5, 338}, {-34, 318},   {-35.5, 296},
+                   {-33.5, 270}, {-28, 244},   {-23, 218},   {-19.5, 198}, {-18, 186}};
+        l.inner = {{-2, 510},   {-4.5, 470}, {-7, 432},   {-8.5, 398}, {-9, 374},
+                   {-7, 355},   {-8.5, 336}, {-6.5, 312}, {-4.5, 286}, {-3.5, 256},
+                   {-3.5, 226}, {-3.5, 200}, {-4, 188}};
+    } else {
+        l.outer = {{53.5, 556}, {52.5, 518}, {47.5, 474}, {40, 430},   {32, 392},
+                   {25, 366},   {22.5, 347}, {23.5, 328}, {31.5, 304}, {38.5, 280},
+                   {42, 256},   {44.5, 232}, {46.5, 214}, {48.5, 202}};
+        l.inner = {{3, 506},    {0.5, 468},  {-2.5, 430}, {-4.5, 396}, {-5.5, 370},
+                   {-5, 350},   {-2, 332},   {1.5, 310},  {7.5, 284},  {17, 256},
+                   {24.5, 232}, {29.5, 214}, {33.5, 203}};
+    }
+    for (Pt& p : l.outer) p.x += cx;
+    for (Pt& p : l.inner) p.x += cx;
+    return l;
+}
+
+void leg_path(cairo_t* cr, int side) {
+    LegShape l = leg_shape(side);
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, l.outer[0].x, l.outer[0].y);
+    spline(cr, l.outer, false, true);
+    // round under the ankle, into the foot
+    Pt a = l.outer.back(), b = l.inner.back();
+    Pt mid = (a + b) * 0.5 + Pt{0, -7};
+    cairo_curve_to(cr, a.x, a.y - 5, mid.x - (b.x - a.x) * 0.3, mid.y, mid.x, mid.y);
+    cairo_curve_to(cr, mid.x + (b.x - a.x) * 0.3, mid.y, b.x, b.y - 5, b.x, b.y);
+    std::vector<Pt> up(l.inner.rbegin(), l.inner.rend());
+    spline(cr, up, false, true);
+    // across the top, under the hips
+    cairo_line_to(cr, l.outer[0].x, l.outer[0].y + 6);
+    cairo_close_path(cr);
+}
+
+// A foot seen from the front: from the ankle down to the toes, turned out.
+struct FootFrame {
+    Pt ankle, u;
+};
+FootFrame foot_frame(int side) {
+    if (side < 0) return {{cx - 11.0, 189}, unit({-0.08, -1})};
+    return {{cx + 41.0, 204}, unit({0.3, -1})};  // resting on its toes
+}
+
+Pt shoulder(int side) { return {cx + side * 52.5, 794}; }
+Pt wrist(int side) { return side > 0 ? Pt{Figure::wrist_x, Figure::wrist_y} : Pt{cx - 74.0, 557}; }
 
 Limb upper_arm(int side) {
     Pt s = shoulder(side), e = elbow(side);
     Pt out = left_normal(e - s) * (side > 0 ? -1.0 : 1.0);  // towards the outside of the arm
-    return {{s, s + (e - s) * 0.3 + out * 1.2, s + (e - s) * 0.66 + out * 0.6, e},
-            {12.6, 10.8, 9.0, 7.4}};
+    return {{s, s + (e - s) * 0.3 + out * 1.4, s + (e - s) * 0.68 + out * 0.5, e},
+            {14, 11.6, 9.4, 7.8}};
 }
 
 Limb forearm(int side) {
     Pt e = elbow(side), w = wrist(side);
     Pt n = left_normal(w - e);
     double bulge = side > 0 ? 1.0 : -1.0;  // the muscle swells on the thumb side, below the elbow
-    return {{e, e + (w - e) * 0.24 + n * (0.9 * bulge), e + (w - e) * 0.62, w + unit(w - e) * 4.0},
-            {7.4, 8.1, 6.6, 5.1}};
-}
-
-Limb leg(int side) {
-    const double s = side;
-    return {{{cx + s * 27, 566},
-             {cx + s * 26, 506},
-             {cx + s * 24.2, 444},
-             {cx + s * 22, 396},
-             {cx + s * 20.3, 356},
-             {cx + s * 20.6, 325},
-             {cx + s * 21.3, 292},
-             {cx + s * 20.2, 252},
-             {cx + s * 19.2, 214},
-             {cx + s * 18.4, 186},
-             {cx + s * 18, 172}},
-            {27, 24.5, 20, 15.6, 12.2, 12.4, 13.2, 11, 8.2, 6.3, 6.6}};
+    return {{e, e + (w - e) * 0.26 + n * (1.1 * bulge), e + (w - e) * 0.64, w + unit(w - e) * 4.0},
+            {7.8, 8.6, 7.0, 5.4}};
 }
 
 Limb foot(int side) {
-    return {{foot_point(side, 0, 0), foot_point(side, 22, 0.3), foot_point(side, 38, 0.5),
+    return {{foot_point(side, -2, 0), foot_point(side, 22, 0.3), foot_point(side, 38, 0.5),
              foot_point(side, 51, 0.4)},
-            {6.4, 7.9, 8.4, 6.2}};
+            {7.6, 8.2, 8.6, 6.4}};
 }
 
 // A hand's frame: a along the hand from the wrist, b across it towards the thumb.
@@ -193,7 +254,7 @@ struct HandFrame {
 
 HandFrame hand_frame(int side) {
     if (side > 0) {  // raised, palm to the viewer, fingers up, thumb towards her head
-        Pt u = unit({0.17, 0.985});
+        Pt u = unit({0.1, 1});
         return {wrist(side) + unit(wrist(side) - elbow(side)) * 3.0, u, Pt{-u.y, u.x}};
     }
     Pt u = unit({0.07, -1});  // hanging, relaxed, the thumb towards her thigh
@@ -259,9 +320,8 @@ struct Piece {
 std::vector<Piece> pieces() {
     std::vector<Piece> v;
     const double body = 2.2, hand = 1.5;
-    for (int side : {-1, 1}) {
-        v.push_back(
-            {[side](cairo_t* cr) { limb_path(cr, leg(side)); }, body, {-6, 2}, false, false});
+    for (int side : {-1, 1}) {  // the standing leg first: the bent knee comes in front of it
+        v.push_back({[side](cairo_t* cr) { leg_path(cr, side); }, body, {-6, 2}, false, false});
         v.push_back(
             {[side](cairo_t* cr) { limb_path(cr, foot(side)); }, body, {-3, 2}, false, false});
     }
@@ -316,51 +376,68 @@ void shade_piece(cairo_t* cr, const Piece& p) {
 void detail(cairo_t* cr, double width, double alpha = 1.0, Rgb c = kSkinLine) {
     set(cr, c, alpha);
     cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
     cairo_stroke(cr);
 }
 
-// The base outfit: a strapless top and shorts, both under every dress.
+void curve(cairo_t* cr, Pt a, Pt b, Pt c) {
+    cairo_move_to(cr, a.x, a.y);
+    cairo_curve_to(cr, b.x, b.y, b.x, b.y, c.x, c.y);
+}
+
+// The base outfit: a bandeau top and shorts, both under every dress.
 void base_outfit(cairo_t* cr) {
     const Rgb top = hex(0xfff0f6), shorts = hex(0xc9e6ff);
     cairo_push_group(cr);
-    auto hw = [](double y) { return torso_half_width(y) + 1.2; };
-    const double sides[] = {626, 646, 664, 686, 712, 740};
+    auto L = [](double y) { return torso_x(-1, y) - 1.2; };
+    auto R = [](double y) { return torso_x(1, y) + 1.2; };
+    const double sides[] = {640, 656, 672, 690, 712, 740};
     std::vector<Pt> t;
-    for (double y : sides) t.push_back({cx - hw(y), y});
-    t.push_back({cx - hw(768), 768});
-    t.push_back({cx - 24, 764});
-    t.push_back({cx, 754});
-    t.push_back({cx + 24, 764});
-    t.push_back({cx + hw(768), 768});
-    for (int i = 5; i >= 0; --i) t.push_back({cx + hw(sides[i]), sides[i]});
-    t.push_back({cx, 622});
+    for (double y : sides) t.push_back({L(y), y});
+    t.push_back({L(768), 768});
+    t.push_back({cx - 24, 765});
+    t.push_back({cx, 755});
+    t.push_back({cx + 24, 765});
+    t.push_back({R(768), 768});
+    for (int i = 5; i >= 0; --i) t.push_back({R(sides[i]), sides[i]});
+    t.push_back({cx + 2, 637});
     spline(cr, t, true);
     set(cr, kOutline);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke_preserve(cr);
     set(cr, top);
     cairo_fill(cr);
-    // a ribbon trim along the top
-    cairo_move_to(cr, cx - hw(766) + 2, 766);
-    cairo_curve_to(cr, cx - 20, 762, cx - 8, 756, cx, 752);
-    cairo_curve_to(cr, cx + 8, 756, cx + 20, 762, cx + hw(766) - 2, 766);
+    // the bust's soft fold under the top, and a ribbon trim along its edge
+    for (int s : {-1, 1}) {
+        curve(cr, {cx + s * 42.0, 741}, {cx + s * 26.0, 728}, {cx + s * 5.0, 738});
+        detail(cr, 1.2, 0.35, hex(0xd88aa8));
+    }
+    cairo_move_to(cr, L(766) + 2, 766);
+    cairo_curve_to(cr, cx - 20, 763, cx - 8, 757, cx, 753);
+    cairo_curve_to(cr, cx + 8, 757, cx + 20, 763, R(766) - 2, 766);
     set(cr, kPink);
     cairo_set_line_width(cr, 2.4);
     cairo_stroke(cr);
-    // shorts
-    std::vector<Pt> s{
-        {cx - hw(630), 630}, {cx, 624},        {cx + hw(630), 630}, {cx + hw(600), 600},
-        {cx + hw(570), 570}, {cx + 55.5, 540}, {cx + 53, 512},      {cx + 27, 504},
-        {cx + 3, 510},       {cx, 520},        {cx - 3, 510},       {cx - 27, 504},
-        {cx - 53, 512},      {cx - 55.5, 540}, {cx - hw(570), 570}, {cx - hw(600), 600}};
+    // shorts on the tilted hips: the waistband rises over the standing hip
+    LegShape a = leg_shape(-1), b = leg_shape(1);
+    std::vector<Pt> s{{L(640), 640}, {cx, 634}, {R(628), 628}};
+    for (double y : {610.0, 590.0, 570.0}) s.push_back({R(y), y});
+    s.insert(s.end(), {{b.outer[1].x + 1.6, 532},
+                       {cx + 30, 519},
+                       {cx + 4, 512},
+                       {cx - 1, 519},
+                       {cx - 5, 514},
+                       {cx - 30, 523},
+                       {a.outer[1].x - 1.6, 534}});
+    for (double y : {578.0, 598.0, 620.0}) s.push_back({L(y), y});
     spline(cr, s, true);
     set(cr, kOutline);
     cairo_set_line_width(cr, 2.0);
     cairo_stroke_preserve(cr);
     set(cr, shorts);
     cairo_fill(cr);
-    cairo_move_to(cr, cx - hw(618), 618);
-    cairo_curve_to(cr, cx - 20, 612, cx + 20, 612, cx + hw(618), 618);
+    cairo_move_to(cr, L(626), 626);
+    cairo_curve_to(cr, cx - 20, 619, cx + 20, 616, R(615), 615);
     set(cr, darker(shorts, 0.25));
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
@@ -373,35 +450,24 @@ void base_outfit(cairo_t* cr) {
 
 }  // namespace
 
-double torso_half_width(double y) {
-    const std::size_t n = std::size(kTorso);
-    if (y >= kTorso[0].y) return -kTorso[0].x;
-    for (std::size_t i = 1; i < n; ++i) {
-        if (y >= kTorso[i].y) {
-            double t = (y - kTorso[i].y) / (kTorso[i - 1].y - kTorso[i].y);
-            return -(kTorso[i].x + (kTorso[i - 1].x - kTorso[i].x) * t);
-        }
-    }
-    return -kTorso[n - 1].x;
+double torso_x(int side, double y) {
+    return cx + (side < 0 ? contour_x(kTorsoLeft, y) : contour_x(kTorsoRight, y));
 }
+
+double hip_sway(double y) { return -3.0 * std::clamp((Figure::waist_y - y) / 100.0, 0.0, 1.0); }
 
 Pt foot_point(int side, double a, double b) {
-    Pt u = unit({side * 4.6, -53});
-    Pt v = left_normal(u) * static_cast<double>(side);
-    return Pt{cx + side * 18.0, 174} + u * a + v * b;
+    FootFrame f = foot_frame(side);
+    Pt v = left_normal(f.u) * static_cast<double>(side);
+    return f.ankle + f.u * a + v * b;
 }
 
+double foot_ground(int side) { return foot_point(side, 62, 0).y + 1; }
+
 Pt elbow(int side) {
-    if (side < 0) return {cx - 65.0, 667};
-    // the raised arm folds at the waist: upper arm 128, forearm 108 long
-    Pt s = shoulder(side), w = wrist(side);
-    const double a_len = 128, b_len = 108;
-    Pt d = w - s;
-    double dist = std::hypot(d.x, d.y);
-    double a = (a_len * a_len - b_len * b_len + dist * dist) / (2 * dist);
-    double h = std::sqrt(std::max(0.0, a_len * a_len - a * a));
-    Pt u = unit(d), n{u.y, -u.x};  // the lower of the two solutions
-    return s + u * a + n * h;
+    // the hanging arm bends a little; the raised one is held out from her side,
+    // its forearm turned up towards the viewer
+    return side < 0 ? Pt{cx - 67.0, 664} : Pt{cx + 101.0, 682};
 }
 
 void fill_figure_front(cairo_t* cr) { fill_pieces(cr, false, 0); }
@@ -425,43 +491,49 @@ void figure_body(cairo_t* cr, double lw) {
         cairo_fill(cr);
         shade_piece(cr, p);
     }
+    // the bent leg's inner contour where it passes in front of the standing knee
+    {
+        LegShape b = leg_shape(1);
+        spline(cr, std::vector<Pt>(b.inner.begin() + 2, b.inner.begin() + 8), false);
+        detail(cr, 1.4 * scale, 0.9);
+    }
     base_outfit(cr);
 
     // contours where a limb lies over the body
     for (int side : {-1, 1}) {
         Limb u = upper_arm(side);
-        limb_side(cr, u, side > 0 ? -1 : 1, 0, 3);  // the inner side, armpit to elbow
-        detail(cr, 1.6 * scale);
+        limb_side(cr, u, side > 0 ? -1 : 1, 0, 2);  // the inner side, from the armpit
+        detail(cr, 1.4 * scale);
     }
-    // the hanging arm's elbow point
+    // the elbows' points
     {
         Pt h = elbow(-1);
-        cairo_move_to(cr, h.x - 5, h.y + 3);
-        cairo_curve_to(cr, h.x - 6.5, h.y, h.x - 6, h.y - 3, h.x - 4.5, h.y - 5);
+        curve(cr, {h.x - 5, h.y + 3}, {h.x - 6.5, h.y - 1}, {h.x - 4.5, h.y - 5});
         detail(cr, 1.0 * scale, 0.6);
+        Pt r = elbow(1);
+        curve(cr, {r.x + 2, r.y - 5}, {r.x + 5.5, r.y - 3}, {r.x + 6, r.y + 2});
+        detail(cr, 1.0 * scale, 0.55);
     }
-    // knees and ankles
+    // knees: the kneecap's lower curve and a shadow at its side; the ankle bones
+    curve(cr, {cx - 25, 350}, {cx - 20, 345}, {cx - 15, 350});
+    detail(cr, 1.0 * scale, 0.45);
+    curve(cr, {cx - 31, 364}, {cx - 29.5, 358}, {cx - 30.5, 352});
+    detail(cr, 0.9 * scale, 0.35);
+    curve(cr, {cx + 3.5, 342}, {cx + 9, 337.5}, {cx + 14.5, 343});
+    detail(cr, 1.0 * scale, 0.45);
+    curve(cr, {cx + 19.5, 356}, {cx + 19, 350}, {cx + 20, 344});
+    detail(cr, 0.9 * scale, 0.35);
+    curve(cr, {cx - 19.5, 196}, {cx - 21.5, 191}, {cx - 19.5, 186});
+    detail(cr, 0.9 * scale, 0.5);
+    curve(cr, {cx + 49, 211}, {cx + 51.5, 206}, {cx + 50, 201});
+    detail(cr, 0.9 * scale, 0.5);
+    // the notch at the neck's base and short collarbones
+    curve(cr, {cx - 5, 818}, {cx, 814.5}, {cx + 5, 818});
+    detail(cr, 1.0 * scale, 0.55);
     for (int side : {-1, 1}) {
         const double s = side;
-        cairo_move_to(cr, cx + s * 14, 352);
-        cairo_curve_to(cr, cx + s * 17, 347, cx + s * 22, 346, cx + s * 26, 350);
-        detail(cr, 1.0 * scale, 0.6);
-        cairo_move_to(cr, cx + s * 22.5, 182);
-        cairo_curve_to(cr, cx + s * 24, 179, cx + s * 24, 176, cx + s * 23, 173);
-        detail(cr, 0.9 * scale, 0.5);
-    }
-    // neck, collarbones and the notch between them
-    cairo_move_to(cr, cx - 6, 816);
-    cairo_curve_to(cr, cx - 3, 813, cx + 3, 813, cx + 6, 816);
-    detail(cr, 1.0 * scale, 0.7);
-    for (int side : {-1, 1}) {
-        const double s = side;
-        cairo_move_to(cr, cx + s * 8, 814);
-        cairo_curve_to(cr, cx + s * 18, 811, cx + s * 30, 813, cx + s * 44, 810);
-        detail(cr, 1.1 * scale, 0.7);
-        cairo_move_to(cr, cx + s * 9, 848);
-        cairo_curve_to(cr, cx + s * 7, 838, cx + s * 5, 828, cx + s * 3, 820);
-        detail(cr, 0.9 * scale, 0.35);
+        curve(cr, {cx + s * 9, 815}, {cx + s * 20, 811}, {cx + s * 33, 812});
+        detail(cr, 1.0 * scale, 0.4);
     }
     // fingers: the gaps between them, and tinted nails
     for (int side : {-1, 1}) {
@@ -501,14 +573,22 @@ void figure_body(cairo_t* cr, double lw) {
             detail(cr, 0.8 * scale, 0.45);
         }
     }
-    // the neck's shadow under the jaw, over which the head is drawn
+    // the neck's shadow under the jaw, over which the head is drawn, and a soft
+    // shade down the side of the neck away from the light
     cairo_save(cr);
-    cairo_rectangle(cr, cx - Figure::neck_hw - 1, 820, 2 * Figure::neck_hw + 2, 60);
+    cairo_rectangle(cr, cx - Figure::neck_hw - 1, 822, 2 * Figure::neck_hw + 2, 60);
     cairo_clip(cr);
-    cairo_move_to(cr, cx - 18, 872);
-    cairo_curve_to(cr, cx - 10, 846, cx + 10, 846, cx + 18, 872);
+    cairo_move_to(cr, cx - 20, 874);
+    cairo_curve_to(cr, cx - 11, 842, cx + 11, 842, cx + 20, 874);
     cairo_close_path(cr);
-    set(cr, kSkinShade, 0.75);
+    set(cr, kSkinShade, 0.8);
+    cairo_fill(cr);
+    cairo_move_to(cr, cx + Figure::neck_hw + 1, 870);
+    cairo_curve_to(cr, cx + 9, 850, cx + 10, 836, cx + Figure::neck_hw + 3, 824);
+    cairo_line_to(cr, cx + 30, 824);
+    cairo_line_to(cr, cx + 30, 870);
+    cairo_close_path(cr);
+    set(cr, kSkinShade, 0.45);
     cairo_fill(cr);
     cairo_restore(cr);
 }

@@ -232,48 +232,81 @@ void lashes(cairo_t* cr, const Face& f, int style, double lw) {
     }
 }
 
+// Eye shadow blended as a make-up artist blends it: a soft cloud over the lid,
+// deepest along the lashes and at the outer corner, fading out to nothing
+// before the brow and towards the nose, with no edge anywhere; the eye itself
+// stays clear.
 void eye_shadow(cairo_t* cr, const Face& f, int style) {
     Rgb c = shadow_colour(style);
     Rgb c2 = shadow_colour((style + 4) % 10 + 1);
+    const double rx = f.eye_rx, ry = f.eye_ry;
+    const double reach = style == 4 ? 2.35 : 2.2;  // how far up the lid it is blended
+    const double strength = style == 8 ? 0.95 : 0.85;
+    auto radial = [&](double x, double y, double sx, double sy, Rgb col, double a) {
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_scale(cr, sx, sy);
+        cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+        cairo_pattern_add_color_stop_rgba(p, 0, col.r, col.g, col.b, a);
+        cairo_pattern_add_color_stop_rgba(p, 0.6, col.r, col.g, col.b, a);
+        cairo_pattern_add_color_stop_rgba(p, 0.83, col.r, col.g, col.b, a * 0.5);
+        cairo_pattern_add_color_stop_rgba(p, 1, col.r, col.g, col.b, 0);
+        cairo_set_source(cr, p);
+        cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        cairo_restore(cr);
+    };
     for (int side : {-1, 1}) {
-        EyeLocal e = eye_local(f, 2);
-        double ry = f.eye_ry;
+        cairo_push_group(cr);
         cairo_save(cr);
         to_eye(cr, f, side);
-        cairo_move_to(cr, e.inner.x, e.inner.y);
-        cairo_curve_to(cr, e.c1.x, e.c1.y, e.c2.x, e.c2.y, e.outer.x, e.outer.y);
-        double top = style == 4 ? 2.6 : 2.2;
-        cairo_curve_to(cr, e.outer.x + f.eye_rx * 0.25, ry * 1.4, f.eye_rx * 0.5, ry * top, 0,
-                       ry * top);
-        cairo_curve_to(cr, -f.eye_rx * 0.6, ry * top, e.inner.x - 4, ry * 1.0, e.inner.x,
-                       e.inner.y);
-        cairo_close_path(cr);
-        cairo_pattern_t* p;
-        if (style == 3 || style == 9) {  // two-tone across the lid
-            p = cairo_pattern_create_linear(e.inner.x, 0, e.outer.x, 0);
-            cairo_pattern_add_color_stop_rgba(p, 0, c2.r, c2.g, c2.b, 0.85);
-            cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0.9);
+        // the colour over the whole lid, two-toned across it for some styles
+        const double cy = -0.2 * ry;
+        if (style == 3 || style == 9) {
+            radial(0.12 * rx, cy, 1.35 * rx, (reach + 0.2) * ry, kWhite, strength);
+            cairo_pattern_t* g = cairo_pattern_create_linear(-rx, 0, rx, 0);
+            cairo_pattern_add_color_stop_rgb(g, 0, c2.r, c2.g, c2.b);
+            cairo_pattern_add_color_stop_rgb(g, 1, c.r, c.g, c.b);
+            cairo_set_source(cr, g);
+            cairo_set_operator(cr, CAIRO_OPERATOR_IN);
+            cairo_paint(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+            cairo_pattern_destroy(g);
         } else {
-            p = cairo_pattern_create_linear(0, ry * 0.8, 0, ry * top);
-            cairo_pattern_add_color_stop_rgba(p, 0, c.r, c.g, c.b, style == 8 ? 0.95 : 0.85);
-            cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0.05);
+            radial(0.12 * rx, cy, 1.35 * rx, (reach + 0.2) * ry, c, strength);
         }
-        cairo_set_source(cr, p);
-        cairo_fill_preserve(cr);
-        cairo_pattern_destroy(p);
+        // a deeper tone in the outer corner, swept up and out
+        radial(0.72 * rx, 0.5 * ry, 0.62 * rx, 1.05 * ry, darker(c, 0.18), 0.55);
         if (style == 2 || style == 5 || style == 10 || style == 6) {  // shimmer
-            cairo_clip(cr);
             for (int k = 0; k < 9; ++k) {
-                double x = -f.eye_rx * 0.8 + k * f.eye_rx * 0.2,
-                       y = ry * (1.0 + 0.35 * ((k * 5) % 3));
+                double x = -rx * 0.8 + k * rx * 0.2, y = ry * (1.0 + 0.3 * ((k * 5) % 3));
+                cairo_new_sub_path(cr);
                 cairo_arc(cr, x, y, ry * 0.07, 0, 2 * M_PI);
             }
             cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+            cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);  // glints within the colour only
             cairo_fill(cr);
-        } else {
-            cairo_new_path(cr);
+            cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
         }
+        // fade out under the eye's corners, so that nothing lies below the lid
+        cairo_pattern_t* fade = cairo_pattern_create_linear(0, -0.25 * ry, 0, 0.3 * ry);
+        cairo_pattern_add_color_stop_rgba(fade, 0, 0, 0, 0, 0);
+        cairo_pattern_add_color_stop_rgba(fade, 1, 0, 0, 0, 1);
+        cairo_set_source(cr, fade);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_IN);
+        cairo_paint(cr);
+        cairo_pattern_destroy(fade);
+        // and keep out of the eye itself
         cairo_restore(cr);
+        cairo_save(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        eye_path(cr, f, side, 0);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint(cr);
     }
 }
 

@@ -51,21 +51,34 @@ void limb_path(cairo_t* cr, const Limb& l);
 /// One contour of the limb (side +1 left of the way it runs, -1 right) between points i0 and i1.
 void limb_side(cairo_t* cr, const Limb& l, int side, std::size_t i0, std::size_t i1);
 
-/// Full-length figure design points.
+/// Full-length figure design points. She stands with her weight on her right
+/// leg (the viewer's left): that hip is raised and pushed out, the other knee
+/// bent in front of it with the foot turned out on its toes.
 struct Figure {
     static constexpr double cx = 396.0;
     static constexpr double chin_y = 856.6;    // the quarter-size face's chin
-    static constexpr double neck_hw = 13.5;    // half the neck's width
+    static constexpr double neck_hw = 15.5;    // half the neck's width
     static constexpr double collar_y = 818.0;  // the neck's base, where a necklace lies
-    static constexpr double waist_y = 664.0, waist_hw = 32.5;
+    static constexpr double waist_y = 668.0, waist_hw = 32.5;
     static constexpr double wrist_x = 526.8, wrist_y = 736.6;  // raised left wrist (bracelet)
-    static constexpr double sole_y = 110.0;                    // where the shoes stand
 };
-/// Half the torso's width at height y (neck to hips), the skin line a dress follows.
-double torso_half_width(double y);
-/// A point of a foot (side -1 the viewer's left): a along the foot from the ankle
-/// to the toes, b across it, outwards.
+/// The main menu shows the whole figure ("Character_Normal1.png" at (x, y)) drawn
+/// at `scale` about the figure's design point (about_x, about_y).
+struct MenuFigure {
+    static constexpr double x = 280.170135, y = 377.221375, scale = 0.8;
+    static constexpr double about_x = 418, about_y = 548;
+};
+/// The torso's contour (side -1 the viewer's left) at height y, neck to hips:
+/// the skin line a dress follows.
+double torso_x(int side, double y);
+/// How far the hips sway towards the standing leg at height y (0 at the waist):
+/// skirts hang about cx plus this.
+double hip_sway(double y);
+/// A point of a foot (side -1 the viewer's left, the standing foot): a along the
+/// foot from the ankle to the toes, b across it, outwards.
 Pt foot_point(int side, double a, double b);
+/// Where the foot's sole meets the ground (design y): a heel stands there.
+double foot_ground(int side);
 /// The elbow of an arm (side -1 the hanging arm on the viewer's left, +1 the raised one).
 Pt elbow(int side);
 /// Fills, with the current source and operator, every part of the figure that lies

@@ -240,6 +240,48 @@ struct Painter {
             for (double d = from; d >= to - 1e-9; d -= step) p.push_back(skull(d, grow));
         return p;
     }
+    // A bun of twisted hair pinned on the head, drawn over the locks whose roots
+    // it hides: its own outline all round, the twist winding into its middle.
+    void bun(Pt at, double r) const {
+        if (back_pass) return;
+        ellipse(cr, at.x, at.y, r, r * 0.96);
+        set(cr, line());
+        cairo_set_line_width(cr, lw * 1.5);
+        cairo_stroke_preserve(cr);
+        cairo_pattern_t* g =
+            cairo_pattern_create_radial(at.x - r * 0.3, at.y + r * 0.35, r * 0.1, at.x, at.y, r);
+        Rgb a = lighter(c, 0.3), b = darker(c, 0.12);
+        cairo_pattern_add_color_stop_rgb(g, 0, a.r, a.g, a.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, b.r, b.g, b.b);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        // the twist: two locks winding round and in to the middle
+        for (int i = 0; i < 2; ++i) {
+            cairo_new_path(cr);
+            const int n = 60;
+            for (int j = 0; j <= n; ++j) {
+                const double u = static_cast<double>(j) / n;
+                const double turn = i * M_PI + 0.4 + u * 2 * M_PI * 1.35;
+                const double rr = r * (0.86 - 0.7 * u);
+                const double x = at.x + rr * std::cos(turn), y = at.y + rr * 0.96 * std::sin(turn);
+                if (j == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+            set(cr, darker(c, 0.38), 0.6);
+            cairo_set_line_width(cr, lw * 0.8);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
+        cairo_arc(cr, at.x, at.y, r * 0.68, 1.9, 2.9);  // the light on its upper side
+        set(cr, lighter(c, 0.55), 0.55);
+        cairo_set_line_width(cr, lw * 1.6);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    }
     void bow(Pt at, double s, Rgb col, double tilt = 0) const {
         if (back_pass) return;
         cairo_save(cr);
@@ -455,11 +497,12 @@ void styles(Painter& h, int style) {
             h.shine_ring(28, 40, 140);
             break;
         }
-        case 4: {  // high ponytail swinging to her left
+        case 4: {  // high ponytail swinging to her left (inside the bust's hair picture, 332 to her
+                   // left)
             Lock tail{{Q(90, 290), Q(180, 292), Q(236, 228), Q(248, 120), Q(240, -20), Q(224, -160),
                        Q(214, -290), Q(224, -400), Q(270, -490)},
-                      {Q(70, 318), Q(180, 320), Q(280, 296), Q(318, 200), Q(328, 60), Q(320, -90),
-                       Q(304, -230), Q(292, -350), Q(300, -440), Q(270, -490)}};
+                      {Q(70, 318), Q(180, 320), Q(276, 296), Q(310, 200), Q(316, 60), Q(310, -90),
+                       Q(298, -230), Q(288, -350), Q(296, -440), Q(270, -490)}};
             h.tail(tail, {0.25, 0.5, 0.75});
             h.mass({Q(-190, -160), Q(-196, 10), Q(-140, 240), Q(0, 312), Q(150, 230), Q(194, 10),
                     Q(190, -160), Q(0, -190)});
@@ -497,7 +540,6 @@ void styles(Painter& h, int style) {
             h.mass({Q(-190, -40), Q(-196, 30), Q(-150, 240), Q(0, 312), Q(150, 240), Q(196, 30),
                     Q(190, -40), Q(0, -100)});
             h.flush();
-            for (int s : {-1, 1}) h.curl(Q(s * 124.0, 256), 62 * h.k);
             for (int s : {-1, 1})
                 h.lock(parted_half(h, s, 0, {{120, 150}, {160, 80}, {184, 20}}, {{202, 20}}, 18),
                        {});
@@ -509,6 +551,7 @@ void styles(Painter& h, int style) {
                     {0.5});
             h.flush();
             h.shine_ring(18, 55, 125);
+            for (int s : {-1, 1}) h.bun(Q(s * 124.0, 256), 62 * h.k);
             break;
         }
         case 6: {  // a cloud of curls down to the shoulders

@@ -10,8 +10,8 @@ namespace artgen {
 
 /// Writes the XML property list of a particle effect; false (err set) when unknown.
 bool write_particle(const std::string& name, const std::string& out_path, std::string& err);
-/// Makes a sound file in its named format (MP3 or WAV), using sox, espeak-ng and
-/// lame when present and falling back to our own synthesis and a plain MP3 writer.
+/// Makes a sound file in its named format (MP3 or WAV), using festival, sox,
+/// espeak-ng and lame when present and falling back to our own synthesis and a plain MP3 writer.
 bool write_sound(const lumetta::art::ManifestEntry& e, const std::string& out_path,
                  const std::string& tmp_dir, std::string& err);
 /// One PNG showing every image of the pack with its name.

@@ -94,16 +94,59 @@ void towel(Ctx& c) {
     cairo_stroke(cr);
 }
 
-// The masks' upper edge (design y), just under the towel. The dirt keeps
-// below it too, so the mask covers it all.
-constexpr double kMaskTop = 775;
+// The mask's opening round the mouth: the lips' own shape with room all round,
+// so that the whole of both lips stays bare.
+void mouth_opening(cairo_t* cr) {
+    const double x = kSpa.lips_x, y = kSpa.lips_y;
+    cairo_new_sub_path(cr);
+    cairo_move_to(cr, x - 62, y + 4);
+    cairo_curve_to(cr, x - 58, y + 26, x - 30, y + 36, x, y + 34);
+    cairo_curve_to(cr, x + 30, y + 36, x + 58, y + 26, x + 62, y + 4);
+    cairo_curve_to(cr, x + 58, y - 24, x + 30, y - 38, x, y - 38);
+    cairo_curve_to(cr, x - 30, y - 38, x - 58, y - 24, x - 62, y + 4);
+    cairo_close_path(cr);
+}
 
-void face_region(cairo_t* cr, double top) {
+// Where a mask spreads on the face under the towel: the whole face inside its
+// outline, up to the towel's lower edge and round its side flaps (both outlines
+// left showing), so that no skin is left bare at the temples. The dirt keeps
+// inside it too, so the mask covers it all.
+void face_region(cairo_t* cr, double drop) {
     const Face& f = kSpa;
-    cairo_rectangle(cr, f.cx - 300, -100, 600, top + 100);
+    const double cx = f.cx;
+    // below the towel's lower edge (its curve, lowered by `drop` to meet its outline)
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx - 300, -100);
+    cairo_line_to(cr, cx + 300, -100);
+    cairo_line_to(cr, cx + 300, 800 - drop);
+    cairo_line_to(cr, cx + 218, 800 - drop);
+    cairo_curve_to(cr, cx + 150, 760 - drop, cx - 150, 760 - drop, cx - 218, 800 - drop);
+    cairo_line_to(cr, cx - 300, 800 - drop);
+    cairo_close_path(cr);
     cairo_clip(cr);
-    ellipse(cr, f.cx, (f.crown_y + f.chin_y) / 2 - 40, f.half_w - 4,
-            (f.crown_y - f.chin_y) / 2 - 30);
+    // inside the face's outline
+    head_outline(cr, f);
+    cairo_clip(cr);
+    cairo_new_path(cr);
+}
+
+// Takes out of what is drawn the face's outline, the towel's side flaps with
+// their outlines, and the openings of the eyes and the mouth.
+void keep_off(cairo_t* cr, bool mouth) {
+    const Face& f = kSpa;
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    head_outline(cr, f);
+    cairo_set_line_width(cr, 7.5);
+    cairo_stroke(cr);
+    for (int side : {-1, 1}) ellipse(cr, f.cx + side * 196, 735, 38 + 2.5, 95 + 2.5);
+    cairo_fill(cr);
+    eye_path(cr, f, -1, 10);
+    eye_path(cr, f, 1, 10);
+    if (mouth) mouth_opening(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
 }
 
 void dirt_mask(Ctx& c) {
@@ -111,10 +154,9 @@ void dirt_mask(Ctx& c) {
     cairo_t* cr = c.cr;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, kMaskTop);
-    cairo_clip(cr);
+    face_region(cr, 5);  // a little short of the masks' edge, which covers it
     std::mt19937 rng(42);
-    std::uniform_real_distribution<double> X(210, 560), Y(390, 790), R(10, 34), A(0.15, 0.45);
+    std::uniform_real_distribution<double> X(210, 560), Y(400, 790), R(10, 34), A(0.15, 0.45);
     for (int k = 0; k < 55; ++k) {
         double x = X(rng), y = Y(rng), r = R(rng);
         cairo_pattern_t* p = cairo_pattern_create_radial(x, y, 0, x, y, r);
@@ -131,10 +173,7 @@ void dirt_mask(Ctx& c) {
         cairo_fill(cr);
     }
     cairo_restore(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    eye_path(cr, kSpa, -1, 6);
-    eye_path(cr, kSpa, 1, 6);
-    cairo_fill(cr);
+    keep_off(cr, true);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 }
@@ -142,19 +181,19 @@ void dirt_mask(Ctx& c) {
 void mask(Ctx& c, bool cream) {
     design_space(c, 394.981567, 598.857361);
     cairo_t* cr = c.cr;
+    const Face& f = kSpa;
     cairo_push_group(cr);
     cairo_save(cr);
-    face_region(cr, kMaskTop);
+    face_region(cr, 2.5);
     Rgb a = cream ? hex(0xfffafc) : hex(0x9fdc8a), b = cream ? hex(0xffd9e8) : hex(0x6fbf73);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 780, 0, 390);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 800, 0, f.chin_y);
     cairo_pattern_add_color_stop_rgba(p, 0, a.r, a.g, a.b, 0.96);
     cairo_pattern_add_color_stop_rgba(p, 1, b.r, b.g, b.b, 0.96);
     cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
+    cairo_paint(cr);
     cairo_pattern_destroy(p);
-    cairo_clip(cr);
     std::mt19937 rng(cream ? 7 : 9);
-    std::uniform_real_distribution<double> X(200, 570), Y(390, 780);
+    std::uniform_real_distribution<double> X(200, 570), Y(390, 790);
     if (cream) {
         for (int k = 0; k < 14; ++k) {
             double x = X(rng), y = Y(rng);
@@ -170,12 +209,16 @@ void mask(Ctx& c, bool cream) {
             cairo_fill(cr);
         }
     }
+    // the layer's thickness: a deeper rim round the eyes and the mouth, lit on
+    // its lower side
+    Rgb rim = darker(b, 0.22);
+    for (int side : {-1, 1}) eye_path(cr, f, side, 10);
+    mouth_opening(cr);
+    set(cr, rim, 0.8);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke(cr);
     cairo_restore(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    eye_path(cr, kSpa, -1, 10);
-    eye_path(cr, kSpa, 1, 10);
-    ellipse(cr, kSpa.lips_x, kSpa.lips_y, 62, 36);
-    cairo_fill(cr);
+    keep_off(cr, true);
     cairo_pop_group_to_source(cr);
     cairo_paint(cr);
 }
@@ -646,108 +689,433 @@ void hand_dirt(Ctx& c, double px, double py, unsigned seed) {
 
 // ---- walkers (loading screen) -------------------------------------------------------
 
+// The loading screen's two children, walking towards each other: drawn as the
+// girl is drawn everywhere else (the same skin, outlines, soft shade on the side
+// away from the light, big glossy eyes and locks of hair), seen from the side,
+// three heads tall. The picture's y runs down; both face right, the boy is
+// turned round afterwards.
+struct Walker {
+    cairo_t* cr;
+    bool girl;
+    double t;  // the walk cycle's phase
+
+    Rgb hair_c() const { return girl ? hair_colour(2) : hair_colour(4); }
+
+    // Outlines a shape, fills it and lays a shaded crescent on the side away
+    // from the light (upper left), as the figure's limbs are shaded.
+    void skin_piece(const std::function<void(cairo_t*)>& path, Rgb fill, Rgb line, double lw,
+                    Pt shade) const {
+        cairo_new_path(cr);
+        path(cr);
+        set(cr, line);
+        cairo_set_line_width(cr, lw * 2);
+        cairo_stroke_preserve(cr);
+        set(cr, fill);
+        cairo_fill(cr);
+        cairo_push_group(cr);
+        path(cr);
+        set(cr, darker(fill, 0.12));
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+        cairo_translate(cr, shade.x, shade.y);
+        path(cr);
+        cairo_set_source_rgba(cr, 0, 0, 0, 1);
+        cairo_fill(cr);
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, 0.6);
+    }
+
+    // A relaxed hand seen from the side at the end of a forearm running along u:
+    // the palm, the fingers curling in together and the thumb on top.
+    void hand(Pt wrist, Pt u, Rgb skin) const {
+        Pt v{-u.y, u.x};  // towards the front of the hand (she faces +x)
+        if (v.x < 0) v = v * -1.0;
+        Limb palm{{wrist - u * 1.0, wrist + u * 5.0 + v * 0.6, wrist + u * 9.0 + v * 0.8},
+                  {4.0, 5.2, 5.0}};
+        Limb fingers{
+            {wrist + u * 8.0 + v * 0.6, wrist + u * 12.5 + v * 1.6, wrist + u * 15.0 + v * 4.2},
+            {4.4, 3.8, 3.0}};
+        Limb thumb{
+            {wrist + u * 3.5 + v * 3.6, wrist + u * 7.5 + v * 6.6, wrist + u * 10.5 + v * 7.4},
+            {2.4, 2.0, 1.7}};
+        for (const Limb* l : {&palm, &fingers, &thumb}) {
+            limb_path(cr, *l);
+            set(cr, kSkinLine);
+            cairo_set_line_width(cr, 2.6);
+            cairo_stroke(cr);
+        }
+        for (const Limb* l : {&palm, &fingers, &thumb}) {
+            limb_path(cr, *l);
+            set(cr, skin);
+            cairo_fill(cr);
+        }
+        // the thumb's line over the palm and the gaps between the fingers
+        limb_side(cr, thumb, -1, 0, 2);
+        for (double k : {-1.4, 1.4}) {
+            Pt a = wrist + u * 9.5 + v * (0.8 + k), b = wrist + u * 13.5 + v * (2.6 + k * 1.2);
+            cairo_move_to(cr, a.x, a.y);
+            cairo_line_to(cr, b.x, b.y);
+        }
+        set(cr, kSkinLine, 0.8);
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+    }
+
+    // A leg swinging from the hip: thigh, knee, shin and a shoe; `phase` apart
+    // for the two legs, `skin` lighter for the near one.
+    void leg(Pt hip, double phase, Rgb skin) const {
+        double swing = 0.42 * std::sin(t + phase);
+        double bend = 0.15 + std::max(0.0, -std::sin(t + phase + 0.6)) * 0.75;
+        Pt knee = hip + Pt{std::sin(swing), std::cos(swing)} * 44.0;
+        double a2 = swing - bend;
+        Pt ankle = knee + Pt{std::sin(a2), std::cos(a2)} * 42.0;
+        // the foot stays level on the ground while it bears weight
+        double lift = std::max(0.0, std::sin(t + phase + 0.3));
+        double toe_angle = lift * 0.5;
+        Limb l{{hip, hip + (knee - hip) * 0.5, knee, knee + (ankle - knee) * 0.45, ankle},
+               {11.5, 10.0, 7.6, 8.0, 5.6}};
+        Rgb sock = girl ? kWhite : hex(0xdfe6ee);
+        skin_piece([&](cairo_t* c) { limb_path(c, l); }, skin, kSkinLine, 1.3, {-3, -1});
+        // knee, and the sock over the ankle
+        Pt kn = knee + Pt{std::cos(swing), -std::sin(swing)} * 4.0;
+        cairo_move_to(cr, kn.x - 3, kn.y - 2);
+        cairo_curve_to(cr, kn.x, kn.y + 1, kn.x, kn.y + 1, kn.x + 2, kn.y + 4);
+        set(cr, kSkinLine, 0.5);
+        cairo_set_line_width(cr, 1.2);
+        cairo_stroke(cr);
+        Pt down = unit(ankle - knee);
+        Limb socks{{ankle - down * 9.0, ankle}, {6.0, 5.8}};
+        skin_piece([&](cairo_t* c) { limb_path(c, socks); }, sock, darker(sock, 0.35), 1.1,
+                   {-2, 0});
+        // the shoe: a rounded toe in front, sole underneath
+        Rgb shoe = girl ? hex(0xff4f9a) : hex(0x3a6fd8);
+        cairo_save(cr);
+        cairo_translate(cr, ankle.x, ankle.y + 3);
+        cairo_rotate(cr, -toe_angle);
+        auto shoe_path = [&](cairo_t* c) {
+            cairo_move_to(c, -8, -6);
+            cairo_curve_to(c, -2, -9, 8, -7, 14, -2);
+            cairo_curve_to(c, 20, 1, 21, 7, 17, 8);
+            cairo_line_to(c, -7, 8);
+            cairo_curve_to(c, -10, 8, -11, -2, -8, -6);
+            cairo_close_path(c);
+        };
+        skin_piece(shoe_path, shoe, darker(shoe, 0.5), 1.2, {-2, -2});
+        cairo_move_to(cr, -8, 7);
+        cairo_line_to(cr, 18, 7);
+        set(cr, girl ? hex(0xfff0f6) : kWhite);
+        cairo_set_line_width(cr, 2.4);
+        cairo_stroke(cr);
+        if (girl) {  // the strap of her shoe
+            cairo_move_to(cr, -4, -6);
+            cairo_curve_to(cr, 0, -2, 4, -2, 7, -6);
+            set(cr, darker(shoe, 0.4));
+            cairo_set_line_width(cr, 1.8);
+            cairo_stroke(cr);
+        } else {  // laces
+            for (int k = 0; k < 2; ++k) {
+                cairo_move_to(cr, 1 + k * 5, -7 + k * 1.2);
+                cairo_line_to(cr, 3 + k * 5, -3 + k * 1.2);
+            }
+            set(cr, kWhite);
+            cairo_set_line_width(cr, 1.6);
+            cairo_stroke(cr);
+        }
+        shine(cr, 8, -3, 3, 1.6, 0.55);
+        cairo_restore(cr);
+    }
+
+    // An arm swinging from the shoulder, the elbow a little bent, a hand at its end.
+    void arm(Pt sh, double phase, Rgb skin, Rgb sleeve) const {
+        double swing = -0.55 * std::sin(t + phase);
+        Pt elbow = sh + Pt{std::sin(swing), std::cos(swing)} * 27.0;
+        double a2 = swing + 0.35 + 0.25 * std::max(0.0, std::sin(-(t + phase)));
+        Pt wrist = elbow + Pt{std::sin(a2), std::cos(a2)} * 24.0;
+        Limb l{{sh, elbow, wrist}, {6.8, 5.4, 4.2}};
+        skin_piece([&](cairo_t* c) { limb_path(c, l); }, skin, kSkinLine, 1.3, {-2.5, -1});
+        hand(wrist, unit(wrist - elbow), skin);
+        // a short puffed sleeve over the shoulder
+        Pt d = unit(elbow - sh);
+        Limb cap{{sh - d * 3.0, sh + d * 10.0}, {9.5, 8.2}};
+        skin_piece([&](cairo_t* c) { limb_path(c, cap); }, sleeve, darker(sleeve, 0.45), 1.2,
+                   {-2, -1});
+    }
+
+    void body(double bob) const {
+        if (girl) {  // a dress flaring from the chest, swinging with her stride
+            const Rgb dress = hex(0xff8fc4);
+            double sway = 4 * std::sin(t);
+            auto path = [&](cairo_t* c) {
+                cairo_move_to(c, 62, 98 + bob);
+                cairo_curve_to(c, 70, 94 + bob, 84, 94 + bob, 92, 99 + bob);
+                cairo_curve_to(c, 98, 122 + bob, 104, 140 + bob, 116 + sway, 170 + bob);
+                cairo_curve_to(c, 96, 178 + bob, 60, 178 + bob, 38 + sway, 170 + bob);
+                cairo_curve_to(c, 48, 140 + bob, 56, 122 + bob, 62, 98 + bob);
+                cairo_close_path(c);
+            };
+            skin_piece(path, dress, darker(dress, 0.5), 1.3, {-4, -1});
+            // hem frill, a sash and dots
+            cairo_move_to(cr, 40 + sway, 166 + bob);
+            cairo_curve_to(cr, 62, 173 + bob, 96, 173 + bob, 114 + sway, 166 + bob);
+            set(cr, kWhite, 0.9);
+            cairo_set_line_width(cr, 2.6);
+            cairo_stroke(cr);
+            cairo_move_to(cr, 55, 124 + bob);
+            cairo_curve_to(cr, 70, 128 + bob, 86, 128 + bob, 99, 124 + bob);
+            set(cr, hex(0xff4f9a));
+            cairo_set_line_width(cr, 4.5);
+            cairo_stroke(cr);
+            for (int k = 0; k < 6; ++k) {
+                cairo_new_sub_path(cr);
+                cairo_arc(cr, 52 + k * 11 + (k % 2) * 3 + sway * 0.5, 146 + (k % 2) * 10 + bob, 2.2,
+                          0, 2 * M_PI);
+            }
+            set(cr, kWhite, 0.85);
+            cairo_fill(cr);
+        } else {  // a t-shirt over shorts
+            const Rgb shirt = hex(0x5ec2ff), shorts = hex(0x2d4f8f);
+            auto pants = [&](cairo_t* c) {
+                cairo_move_to(c, 56, 142 + bob);
+                cairo_line_to(c, 96, 142 + bob);
+                cairo_curve_to(c, 99, 154 + bob, 100, 166 + bob, 98, 176 + bob);
+                cairo_line_to(c, 54, 176 + bob);
+                cairo_curve_to(c, 52, 164 + bob, 53, 152 + bob, 56, 142 + bob);
+                cairo_close_path(c);
+            };
+            skin_piece(pants, shorts, darker(shorts, 0.45), 1.3, {-3, -1});
+            auto top = [&](cairo_t* c) {
+                cairo_move_to(c, 60, 98 + bob);
+                cairo_curve_to(c, 70, 94 + bob, 84, 94 + bob, 94, 99 + bob);
+                cairo_curve_to(c, 99, 118 + bob, 100, 136 + bob, 98, 152 + bob);
+                cairo_line_to(c, 54, 152 + bob);
+                cairo_curve_to(c, 52, 134 + bob, 54, 116 + bob, 60, 98 + bob);
+                cairo_close_path(c);
+            };
+            skin_piece(top, shirt, darker(shirt, 0.5), 1.3, {-4, -1});
+            star_path(cr, 82, 122 + bob, 8, 3.6, 5);
+            outline_fill(cr, kGold, 0.8, darker(kGold, 0.4));
+        }
+    }
+
+    void head(double bob) const {
+        const Rgb hc = hair_c(), hl = darker(hc, 0.55);
+        const double hx = 78, hy = 58 + bob;
+        // the ponytail, behind the head, swinging as she walks
+        if (girl) {
+            double sw = 5 * std::sin(t + 0.8);
+            auto tail = [&](cairo_t* c) {
+                cairo_move_to(c, hx - 26, hy - 30);
+                cairo_curve_to(c, hx - 52, hy - 36, hx - 62 + sw, hy - 6, hx - 56 + sw, hy + 26);
+                cairo_curve_to(c, hx - 54 + sw, hy + 36, hx - 48 + sw, hy + 40, hx - 46 + sw,
+                               hy + 44);
+                cairo_curve_to(c, hx - 44 + sw, hy + 26, hx - 38, hy - 2, hx - 22, hy - 14);
+                cairo_close_path(c);
+            };
+            skin_piece(tail, hc, hl, 1.3, {3, 3});
+            cairo_move_to(cr, hx - 34, hy - 26);
+            cairo_curve_to(cr, hx - 48, hy - 16, hx - 52 + sw, hy + 4, hx - 50 + sw, hy + 30);
+            set(cr, darker(hc, 0.35), 0.6);
+            cairo_set_line_width(cr, 1.2);
+            cairo_stroke(cr);
+        }
+        // head and cheek: one silhouette, the face turned towards the way she walks
+        auto face = [&](cairo_t* c) {
+            ellipse(c, hx, hy, 37, 39);
+            ellipse(c, hx + 9, hy + 15, 30, 25);
+        };
+        cairo_new_path(cr);
+        face(cr);
+        set(cr, kSkinLine);
+        cairo_set_line_width(cr, 2.8);
+        cairo_stroke(cr);
+        cairo_new_path(cr);
+        face(cr);
+        cairo_pattern_t* g = cairo_pattern_create_radial(hx + 14, hy - 4, 6, hx + 4, hy + 8, 46);
+        cairo_pattern_add_color_stop_rgb(g, 0, 1, 0.9, 0.84);
+        cairo_pattern_add_color_stop_rgb(g, 0.7, kSkin.r, kSkin.g, kSkin.b);
+        cairo_pattern_add_color_stop_rgb(g, 1, kSkinShade.r, kSkinShade.g, kSkinShade.b);
+        cairo_set_source(cr, g);
+        cairo_fill(cr);
+        cairo_pattern_destroy(g);
+        // the ear, then the hair over the crown and the back of the head
+        ellipse(cr, hx - 19, hy + 8, 7, 9);
+        outline_fill(cr, kSkin, 1.2, kSkinLine);
+        cairo_move_to(cr, hx - 19, hy + 3);
+        cairo_curve_to(cr, hx - 23, hy + 7, hx - 21, hy + 12, hx - 17, hy + 13);
+        set(cr, kSkinShade);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        auto hair = [&](cairo_t* c) {
+            if (girl) {
+                cairo_move_to(c, hx - 6, hy + 4);
+                cairo_curve_to(c, hx - 30, hy + 10, hx - 42, hy - 10, hx - 36, hy - 26);
+                cairo_curve_to(c, hx - 26, hy - 48, hx + 16, hy - 50, hx + 34, hy - 28);
+                cairo_curve_to(c, hx + 40, hy - 18, hx + 40, hy - 8, hx + 38, hy + 2);
+                cairo_curve_to(c, hx + 32, hy - 10, hx + 26, hy - 12, hx + 22, hy - 15);
+                cairo_curve_to(c, hx + 20, hy - 8, hx + 14, hy - 6, hx + 10, hy - 12);
+                cairo_curve_to(c, hx + 6, hy - 6, hx, hy - 8, hx - 2, hy - 14);
+                cairo_curve_to(c, hx - 4, hy - 8, hx - 4, hy - 2, hx - 6, hy + 4);
+            } else {
+                cairo_move_to(c, hx - 8, hy + 2);
+                cairo_curve_to(c, hx - 30, hy + 6, hx - 40, hy - 12, hx - 34, hy - 28);
+                cairo_curve_to(c, hx - 28, hy - 44, hx - 6, hy - 50, hx + 12, hy - 46);
+                cairo_line_to(c, hx + 20, hy - 52);
+                cairo_line_to(c, hx + 24, hy - 42);
+                cairo_curve_to(c, hx + 34, hy - 36, hx + 40, hy - 26, hx + 40, hy - 14);
+                cairo_line_to(c, hx + 44, hy - 12);
+                cairo_curve_to(c, hx + 34, hy - 11, hx + 26, hy - 15, hx + 20, hy - 19);
+                cairo_line_to(c, hx + 16, hy - 12);
+                cairo_line_to(c, hx + 8, hy - 19);
+                cairo_line_to(c, hx + 2, hy - 12);
+                cairo_line_to(c, hx - 2, hy - 19);
+                cairo_curve_to(c, hx - 4, hy - 10, hx - 5, hy - 4, hx - 8, hy + 2);
+            }
+            cairo_close_path(c);
+        };
+        cairo_new_path(cr);
+        hair(cr);
+        set(cr, hl);
+        cairo_set_line_width(cr, 2.8);
+        cairo_stroke_preserve(cr);
+        cairo_pattern_t* hg = cairo_pattern_create_linear(0, hy - 50, 0, hy + 6);
+        Rgb top = lighter(hc, 0.22), bot = darker(hc, 0.12);
+        cairo_pattern_add_color_stop_rgb(hg, 0, top.r, top.g, top.b);
+        cairo_pattern_add_color_stop_rgb(hg, 1, bot.r, bot.g, bot.b);
+        cairo_set_source(cr, hg);
+        cairo_fill(cr);
+        cairo_pattern_destroy(hg);
+        // strands and the shine on the crown
+        for (int k = 0; k < 3; ++k) {
+            cairo_move_to(cr, hx - 20 + k * 14, hy - 40 + k * 2);
+            cairo_curve_to(cr, hx - 26 + k * 14, hy - 26, hx - 24 + k * 14, hy - 14,
+                           hx - 28 + k * 16, hy - 4 - k * 2);
+        }
+        set(cr, darker(hc, 0.35), 0.5);
+        cairo_set_line_width(cr, 1.1);
+        cairo_stroke(cr);
+        cairo_move_to(cr, hx - 22, hy - 34);
+        cairo_curve_to(cr, hx - 10, hy - 44, hx + 10, hy - 44, hx + 22, hy - 36);
+        cairo_set_source_rgba(cr, 1, 1, 1, 0.35);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+        if (girl) {  // a bow where the ponytail is tied
+            Pt at{hx - 28, hy - 30};
+            for (int s : {-1, 1}) {
+                cairo_move_to(cr, at.x, at.y);
+                cairo_curve_to(cr, at.x + s * 6, at.y - 10, at.x + s * 14, at.y - 8, at.x + s * 13,
+                               at.y);
+                cairo_curve_to(cr, at.x + s * 12, at.y + 7, at.x + s * 6, at.y + 6, at.x, at.y);
+                cairo_close_path(cr);
+            }
+            outline_fill(cr, kHotPink, 1.1, darker(kHotPink, 0.5));
+            ellipse(cr, at.x, at.y, 3.6, 3.4);
+            outline_fill(cr, lighter(kHotPink, 0.3), 0.9, darker(kHotPink, 0.5));
+        }
+        // eyes: the near one and, by the cheek's edge, the far one narrower
+        for (int k = 0; k < 2; ++k) {
+            double ex = k ? hx + 27.5 : hx + 6, ey = hy + 11, rx = k ? 6.4 : 8.2, ry = 9.5;
+            ellipse(cr, ex, ey, rx, ry);
+            outline_fill(cr, kWhite, 0.8, hex(0xc9b8c8));
+            ellipse(cr, ex + rx * 0.25, ey + 1, rx * 0.78, ry * 0.78);
+            Rgb iris = girl ? lens_colour(0) : lens_colour(2);
+            cairo_pattern_t* ig = cairo_pattern_create_linear(0, ey - ry, 0, ey + ry);
+            Rgb ia = darker(iris, 0.45), ib = lighter(iris, 0.35);
+            cairo_pattern_add_color_stop_rgb(ig, 0, ia.r, ia.g, ia.b);
+            cairo_pattern_add_color_stop_rgb(ig, 1, ib.r, ib.g, ib.b);
+            cairo_set_source(cr, ig);
+            cairo_fill(cr);
+            cairo_pattern_destroy(ig);
+            ellipse(cr, ex + rx * 0.3, ey + 1.5, rx * 0.38, ry * 0.36);
+            set(cr, hex(0x1a0f1a));
+            cairo_fill(cr);
+            cairo_arc(cr, ex - rx * 0.1, ey - 3, 2.3, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.95);
+            cairo_fill(cr);
+            cairo_arc(cr, ex + rx * 0.5, ey + 4, 1.0, 0, 2 * M_PI);
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.85);
+            cairo_fill(cr);
+            // the upper lid and, for her, lashes at the outer corner
+            cairo_move_to(cr, ex - rx - 0.5, ey - 1);
+            cairo_curve_to(cr, ex - rx * 0.6, ey - ry - 1.5, ex + rx * 0.6, ey - ry - 1.5,
+                           ex + rx + 1, ey - 3);
+            set(cr, hex(0x3b2230));
+            cairo_set_line_width(cr, 2.6);
+            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+            cairo_stroke(cr);
+            if (girl) {
+                for (int q = 0; q < 2; ++q) {
+                    cairo_move_to(cr, ex + rx * (0.5 + q * 0.45), ey - ry * (0.85 - q * 0.5));
+                    cairo_line_to(cr, ex + rx * (0.9 + q * 0.5), ey - ry * (1.25 - q * 0.45));
+                }
+                cairo_set_line_width(cr, 1.6);
+                cairo_stroke(cr);
+            }
+            // the brow
+            cairo_move_to(cr, ex - rx * 0.9, ey - ry - 4.5);
+            cairo_curve_to(cr, ex - rx * 0.4, ey - ry - 8.5, ex + rx * 0.5, ey - ry - 9,
+                           ex + rx * 1.0, ey - ry - 6.5);
+            set(cr, darker(hc, 0.3));
+            cairo_set_line_width(cr, 1.8);
+            cairo_stroke(cr);
+        }
+        // nose, smile and rosy cheeks
+        cairo_move_to(cr, hx + 22, hy + 24);
+        cairo_curve_to(cr, hx + 24, hy + 26, hx + 27, hy + 26, hx + 28, hy + 24);
+        set(cr, kSkinLine);
+        cairo_set_line_width(cr, 1.4);
+        cairo_stroke(cr);
+        cairo_move_to(cr, hx + 13, hy + 31);
+        cairo_curve_to(cr, hx + 16, hy + 37, hx + 25, hy + 37, hx + 29, hy + 31);
+        if (girl) {
+            cairo_close_path(cr);
+            outline_fill(cr, hex(0xe0708a), 0.8, hex(0xa3304f));
+        } else {
+            set(cr, hex(0xa3304f));
+            cairo_set_line_width(cr, 1.8);
+            cairo_stroke(cr);
+        }
+        for (double x : {hx + 2, hx + 31}) {
+            cairo_save(cr);
+            cairo_translate(cr, x, hy + 25);
+            cairo_scale(cr, 1, 0.6);
+            cairo_pattern_t* b = cairo_pattern_create_radial(0, 0, 0, 0, 0, 9);
+            cairo_pattern_add_color_stop_rgba(b, 0, 1, 0.5, 0.6, 0.5);
+            cairo_pattern_add_color_stop_rgba(b, 1, 1, 0.5, 0.6, 0);
+            cairo_set_source(cr, b);
+            cairo_arc(cr, 0, 0, 9, 0, 2 * M_PI);
+            cairo_fill(cr);
+            cairo_pattern_destroy(b);
+            cairo_restore(cr);
+        }
+    }
+
+    void draw() const {
+        double bob = -3 * std::fabs(std::cos(t));
+        Pt hip{75, 150 + bob}, sh{74, 106 + bob};
+        Rgb far = mix(kSkin, kSkinShade, 0.55);
+        Rgb sleeve = girl ? hex(0xff8fc4) : hex(0x5ec2ff);
+        arm(sh + Pt{2, 0}, M_PI, far, darker(sleeve, 0.08));
+        leg(hip + Pt{2, 0}, M_PI, far);
+        leg(hip, 0, kSkin);
+        body(bob);
+        // the neck, under the head
+        cairo_rectangle(cr, 70, 88 + bob, 14, 12);
+        set(cr, kSkinShade);
+        cairo_fill(cr);
+        arm(sh, 0, kSkin, sleeve);
+        head(bob);
+    }
+};
+
 void walker(Ctx& c, bool girl_look) {
     cairo_t* cr = c.cr;
-    double t = (c.index - 1) / 10.0 * 2 * M_PI;
     if (!girl_look) {  // the boy walks to the left
         cairo_translate(cr, c.w, 0);
         cairo_scale(cr, -1, 1);
     }
-    double bob = -4 * std::fabs(std::cos(t));
-    double hip_x = 75, hip_y = 160 + bob;
-    auto leg = [&](double phase, Rgb col) {
-        double swing = 0.45 * std::sin(t + phase);
-        double knee_bend = std::max(0.0, -std::sin(t + phase + 0.6)) * 0.7;
-        double kx = hip_x + std::sin(swing) * 48, ky = hip_y + std::cos(swing) * 48;
-        double a2 = swing - knee_bend;
-        double fx = kx + std::sin(a2) * 46, fy = ky + std::cos(a2) * 46;
-        capsule(cr, hip_x, hip_y, kx, ky, 8);
-        capsule(cr, kx, ky, fx, fy, 7);
-        set(cr, kOutline);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke_preserve(cr);
-        set(cr, col);
-        cairo_fill(cr);
-        ellipse(cr, fx + 8, fy + 3, 14, 7);
-        outline_fill(cr, girl_look ? hex(0xff4f9a) : hex(0x3a6fd8), 2);
-    };
-    auto arm = [&](double phase, Rgb col) {
-        double swing = 0.5 * std::sin(t + phase);
-        double sx = 76, sy = 92 + bob;
-        double ex = sx + std::sin(swing) * 34, ey = sy + std::cos(swing) * 34;
-        double hx = ex + std::sin(swing + 0.5) * 30, hy = ey + std::cos(swing + 0.5) * 30;
-        capsule(cr, sx, sy, ex, ey, 6.5);
-        capsule(cr, ex, ey, hx, hy, 5.5);
-        set(cr, kOutline);
-        cairo_set_line_width(cr, 4);
-        cairo_stroke_preserve(cr);
-        set(cr, col);
-        cairo_fill(cr);
-        ellipse(cr, hx, hy + 2, 7, 7);
-        outline_fill(cr, kSkin, 2, kSkinLine);
-    };
-    Rgb skin = kSkin;
-    Rgb back = mix(skin, kSkinShade, 0.6);
-    arm(M_PI, back);
-    leg(0, girl_look ? back : hex(0x2d4f8f));
-    // body
-    if (girl_look) {
-        cairo_move_to(cr, 60, 88 + bob);
-        cairo_line_to(cr, 92, 88 + bob);
-        cairo_line_to(cr, 112, 172 + bob);
-        cairo_line_to(cr, 40, 172 + bob);
-        cairo_close_path(cr);
-        outline_fill(cr, hex(0xff8fc4), 2);
-        for (int k = 0; k < 5; ++k) {
-            cairo_arc(cr, 50 + k * 14, 160 + bob, 3, 0, 2 * M_PI);
-        }
-        set(cr, kWhite);
-        cairo_fill(cr);
-    } else {
-        rounded_rect(cr, 56, 86 + bob, 40, 80, 12);
-        outline_fill(cr, hex(0x5ec2ff), 2);
-        cairo_rectangle(cr, 56, 150 + bob, 40, 22);
-        outline_fill(cr, hex(0x2d4f8f), 2);
-    }
-    leg(M_PI, girl_look ? skin : hex(0x3b63b0));
-    arm(0, skin);
-    // head
-    double hx = 80, hy = 52 + bob;
-    if (girl_look) {  // ponytail behind
-        double sway = 6 * std::sin(t);
-        cairo_move_to(cr, 56, 40 + bob);
-        cairo_curve_to(cr, 30, 40 + bob, 24 + sway, 70 + bob, 30 + sway, 100 + bob);
-        cairo_curve_to(cr, 44, 80 + bob, 50, 60 + bob, 60, 56 + bob);
-        cairo_close_path(cr);
-        outline_fill(cr, hair_colour(2), 2);
-    }
-    ellipse(cr, hx, hy, 30, 32);
-    outline_fill(cr, skin, 2, kSkinLine);
-    // hair cap
-    cairo_move_to(cr, hx - 31, hy + 2);
-    cairo_curve_to(cr, hx - 34, hy - 40, hx + 30, hy - 44, hx + 30, hy - 14);
-    cairo_curve_to(cr, hx + 14, hy - 20, hx, hy - 16, hx - 8, hy - 8);
-    cairo_curve_to(cr, hx - 14, hy - 4, hx - 20, hy + 4, hx - 31, hy + 2);
-    cairo_close_path(cr);
-    outline_fill(cr, girl_look ? hair_colour(2) : hair_colour(3), 2);
-    if (girl_look) {
-        ellipse(cr, hx - 22, hy - 24, 9, 9);
-        outline_fill(cr, hex(0xff4f9a), 1.5);
-    }
-    // face (side view, looking right)
-    ellipse(cr, hx + 14, hy + 2, 4, 5.5);
-    set(cr, hex(0x2a1820));
-    cairo_fill(cr);
-    shine(cr, hx + 13, hy, 1.5, 1.5, 1);
-    cairo_arc(cr, hx + 16, hy + 14, 7, 0.2, M_PI - 0.6);
-    set(cr, hex(0xc0506a));
-    cairo_set_line_width(cr, 2.2);
-    cairo_stroke(cr);
-    ellipse(cr, hx + 6, hy + 12, 6, 4);
-    cairo_set_source_rgba(cr, 1, 0.5, 0.6, 0.4);
-    cairo_fill(cr);
-    ellipse(cr, hx - 6, hy + 4, 6, 8);
-    outline_fill(cr, skin, 1.5, kSkinLine);
+    cairo_translate(cr, 0, c.h - 251.0);  // the soles at the picture's bottom edge
+    Walker w{cr, girl_look, (c.index - 1) / 10.0 * 2 * M_PI};
+    w.draw();
 }
 
 }  // namespace
@@ -866,10 +1234,11 @@ void register_girl() {
         worn_bracelet(c.cr, c.index);
     });
     add("Character_Normal1.png", [](Ctx& c) {
-        design_space(c, 280.170135, 377.221375);
-        cairo_translate(c.cr, 280.170135, 377.221375);
-        cairo_scale(c.cr, 0.8, 0.8);
-        cairo_translate(c.cr, -418, -548);
+        using M = MenuFigure;
+        design_space(c, M::x, M::y);
+        cairo_translate(c.cr, M::x, M::y);
+        cairo_scale(c.cr, M::scale, M::scale);
+        cairo_translate(c.cr, -M::about_x, -M::about_y);
         full_look(c.cr, 1, 1, 1, 1, 1, 1, 1, 1, 1, 2, 1);
     });
 

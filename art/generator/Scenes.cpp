@@ -3,7 +3,7 @@
 #include <cmath>
 #include <random>
 
-#include "Gen.h"
+#include "Girl.h"
 
 namespace artgen {
 namespace {
@@ -73,16 +73,19 @@ void hills(cairo_t* cr, double y, double amp, Rgb c, double phase) {
     cairo_fill(cr);
 }
 
-void tree(cairo_t* cr, double x, double base, double h, Rgb leaf, int seed) {
+// A round cartoon tree h tall from its base (y down); `crown` is the canopy's
+// radius against the height (a rounder, bushier tree when larger).
+void tree(cairo_t* cr, double x, double base, double h, Rgb leaf, int seed, double crown = 0.24) {
+    double r = h * crown, cy = base - h + r * 1.3;
+    double neck = cy + r * 0.2;  // where the trunk meets the canopy
     cairo_move_to(cr, x - 14, base);
-    cairo_curve_to(cr, x - 10, base - h * 0.3, x - 8, base - h * 0.5, x - 6, base - h * 0.55);
-    cairo_line_to(cr, x + 6, base - h * 0.55);
-    cairo_curve_to(cr, x + 8, base - h * 0.5, x + 10, base - h * 0.3, x + 14, base);
+    cairo_curve_to(cr, x - 10, base - (base - neck) * 0.5, x - 8, neck + 10, x - 6, neck);
+    cairo_line_to(cr, x + 6, neck);
+    cairo_curve_to(cr, x + 8, neck + 10, x + 10, base - (base - neck) * 0.5, x + 14, base);
     cairo_close_path(cr);
     of(cr, hex(0xa8703f), 2.5);
     std::mt19937 rng(static_cast<unsigned>(seed));
     std::uniform_real_distribution<double> U(-1, 1);
-    double cy = base - h * 0.68, r = h * 0.24;
     cairo_new_path(cr);
     for (int k = 0; k < 7; ++k) {
         double a = k * 2 * M_PI / 7;
@@ -147,6 +150,46 @@ void loading_bg(Ctx& c) {
     }
 }
 
+// A soft pool of shade (y down), darkening what lies under it in its own hue.
+void shade_pool(cairo_t* cr, double x, double y, double rx, double ry, double alpha, Rgb tint) {
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_MULTIPLY);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, rx, ry);
+    cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
+    cairo_pattern_add_color_stop_rgba(p, 0, tint.r, tint.g, tint.b, alpha);
+    cairo_pattern_add_color_stop_rgba(p, 0.55, tint.r, tint.g, tint.b, alpha * 0.7);
+    cairo_pattern_add_color_stop_rgba(p, 1, tint.r, tint.g, tint.b, 0);
+    cairo_set_source(cr, p);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+// Where the full-length girl stands on a full-screen backdrop (her sprite and
+// the backdrop share the design space: canvas y is 1024 less design y).
+struct Stance {
+    double standing_x, standing_y, resting_x, resting_y;
+};
+Stance stance() {
+    using girl::foot_ground;
+    using girl::foot_point;
+    return {foot_point(-1, 56, 0).x, 1024 - foot_ground(-1), foot_point(1, 56, 0).x,
+            1024 - foot_ground(1)};
+}
+
+// Her shadow on the ground: a soft pool under both feet, deepest under the foot
+// that bears her weight, and a darker touch under each sole.
+void ground_shadow(cairo_t* cr, Rgb tint = hex(0x5a3a6a), double strength = 1.0) {
+    const Stance s = stance();
+    const double x = s.standing_x * 0.55 + s.resting_x * 0.45;
+    const double y = (s.standing_y + s.resting_y) / 2 + 3;
+    shade_pool(cr, x, y, 86, 19, 0.5 * strength, tint);
+    shade_pool(cr, s.standing_x + 2, s.standing_y + 2, 26, 7, 0.55 * strength, tint);
+    shade_pool(cr, s.resting_x + 1, s.resting_y + 2, 15, 5, 0.45 * strength, tint);
+}
+
 void salon_wall(cairo_t* cr, Rgb a, Rgb b) {
     vgrad(cr, 0, 1024, a, b);
     for (int x = 0; x < 768; x += 64) {
@@ -203,13 +246,23 @@ void main_bg(Ctx& c) {
     salon_wall(cr, hex(0xffe3f0), hex(0xffc7df));
     bokeh(cr, 5, 26, 20, 60, 0.35);
     floor(cr, 820, hex(0xf6c9a8));
+    // the girl stands on a round pink rug, her shadow on it: the menu draws her
+    // smaller, so the full-length stance is mapped onto the menu's picture of her
+    using M = girl::MenuFigure;
     cairo_save(cr);
-    cairo_translate(cr, 280, 760);
-    cairo_scale(cr, 1, 0.25);
-    cairo_arc(cr, 0, 0, 220, 0, 2 * M_PI);
+    cairo_translate(cr, M::x - M::scale * M::about_x,
+                    1024 - M::y + M::scale * M::about_y - M::scale * 1024);
+    cairo_scale(cr, M::scale, M::scale);
+    const Stance s = stance();
+    cairo_save(cr);
+    cairo_translate(cr, (s.standing_x + s.resting_x) / 2 - 6, (s.standing_y + s.resting_y) / 2);
+    cairo_scale(cr, 1, 0.2);
+    cairo_arc(cr, 0, 0, 250, 0, 2 * M_PI);
     cairo_restore(cr);
     set(cr, hex(0xff8fc4));
     cairo_fill(cr);
+    ground_shadow(cr);
+    cairo_restore(cr);
     curtains(cr, hex(0xc2185b));
 }
 
@@ -416,6 +469,7 @@ void dress_bg(Ctx& c) {
     cairo_restore(cr);
     set(cr, hex(0xff8fc4), 0.8);
     cairo_fill(cr);
+    ground_shadow(cr);
 }
 
 void photo_bg(Ctx& c) {
@@ -440,6 +494,7 @@ void photo_bg(Ctx& c) {
             set(cr, hex(0xf6d79a));
             cairo_fill(cr);
             tree(cr, 90, 830, 420, hex(0x6fbf53), 1);
+            ground_shadow(cr, hex(0x9a6a4a));
             break;
         }
         case 2: {  // city at night
@@ -463,6 +518,30 @@ void photo_bg(Ctx& c) {
             cairo_arc(cr, 620, 140, 50, 0, 2 * M_PI);
             set(cr, hex(0xfff6d0));
             cairo_fill(cr);
+            // the pavement she stands on, lit by the shop windows
+            cairo_rectangle(cr, 0, 836, 768, 188);
+            cairo_pattern_t* pave = cairo_pattern_create_linear(0, 836, 0, 1024);
+            cairo_pattern_add_color_stop_rgb(pave, 0, 0.36, 0.31, 0.55);
+            cairo_pattern_add_color_stop_rgb(pave, 1, 0.25, 0.21, 0.42);
+            cairo_set_source(cr, pave);
+            cairo_fill(cr);
+            cairo_pattern_destroy(pave);
+            for (int k = 0; k < 7; ++k) {  // paving slabs in perspective
+                double y = 860 + k * k * 4.0 + k * 14;
+                cairo_move_to(cr, 0, y);
+                cairo_line_to(cr, 768, y);
+            }
+            for (int k = -6; k <= 6; ++k) {
+                cairo_move_to(cr, 384 + k * 70, 840);
+                cairo_line_to(cr, 384 + k * 150, 1024);
+            }
+            cairo_set_source_rgba(cr, 1, 1, 1, 0.08);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
+            cairo_rectangle(cr, 0, 828, 768, 12);  // the kerb
+            set(cr, hex(0x6e65a8));
+            cairo_fill(cr);
+            ground_shadow(cr, hex(0x2a2050));
             break;
         }
         case 3: {  // flower garden
@@ -470,10 +549,14 @@ void photo_bg(Ctx& c) {
             cloud(cr, 200, 160, 140);
             cloud(cr, 580, 260, 110);
             hills(cr, 700, 20, hex(0x8fdc7a), 0.5);
+            // the flowers grow all round the patch of lawn she stands on
+            const Stance st = stance();
+            const double lx = (st.standing_x + st.resting_x) / 2, ly = st.standing_y + 6;
             std::mt19937 rng(8);
             std::uniform_real_distribution<double> X(0, 768), Y(720, 1024);
             for (int k = 0; k < 90; ++k) {
                 double x = X(rng), y = Y(rng);
+                if (std::hypot((x - lx) / 165, (y - ly) / 58) < 1) continue;
                 for (int q = 0; q < 5; ++q) {
                     cairo_new_sub_path(cr);
                     cairo_arc(cr, x + 9 * std::cos(q * 1.2566), y + 9 * std::sin(q * 1.2566), 7, 0,
@@ -485,6 +568,7 @@ void photo_bg(Ctx& c) {
                 set(cr, hex(0xffe066));
                 cairo_fill(cr);
             }
+            ground_shadow(cr, hex(0x4a7a4a));
             break;
         }
         case 4: {  // stage with a spotlight
@@ -496,6 +580,7 @@ void photo_bg(Ctx& c) {
             cairo_set_source_rgba(cr, 1, 0.95, 0.8, 0.22);
             cairo_fill(cr);
             floor(cr, 850, hex(0x8a4a2a));
+            ground_shadow(cr, hex(0x3a1a1a));
             curtains(cr, hex(0xd7193b));
             break;
         }
@@ -510,7 +595,8 @@ void photo_bg(Ctx& c) {
             cairo_arc(cr, 630, 160, 62, 0, 2 * M_PI);
             set(cr, hex(0x1a1e52));
             cairo_fill(cr);
-            hills(cr, 900, 30, hex(0x1e2456), 2.0);
+            hills(cr, 820, 30, hex(0x1e2456), 2.0);
+            ground_shadow(cr, hex(0x080a20));
             break;
         }
         default: {  // blossom park
@@ -519,6 +605,7 @@ void photo_bg(Ctx& c) {
             tree(cr, 130, 900, 600, hex(0xffb3d1), 2);
             tree(cr, 650, 880, 520, hex(0xff9ac4), 3);
             bokeh(cr, 66, 60, 4, 9, 0.9, hex(0xff8fc4));
+            ground_shadow(cr, hex(0x5a7a5a));
             break;
         }
     }
@@ -565,9 +652,12 @@ void register_scenes() {
     add_pattern("Main-BG-%d.png", 1, 6, photo_bg);
     add_pattern("Cloud-%d.png", 1, 3,
                 [](Ctx& c) { cloud(c.cr, c.w / 2.0, c.h / 2.0 + 6, c.h * 0.85); });
-    add("Tree-1.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0x6fcf6a), 11); });
-    add("Tree-2.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0xffa6c9), 12); });
-    add("Tree-3.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, c.h - 6, hex(0x8fdc7a), 13); });
+    // The loading screen's trees stand below its 'Loading' pill (its lowest edge
+    // at design y 435, the trees' bases at 208 to 235): round, bushy crowns low
+    // in their pictures, clear of the pill however far they rock.
+    add("Tree-1.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, 206, hex(0x6fcf6a), 11, 0.3); });
+    add("Tree-2.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, 184, hex(0xffa6c9), 12, 0.31); });
+    add("Tree-3.png", [](Ctx& c) { tree(c.cr, c.w / 2.0, c.h - 2, 184, hex(0x8fdc7a), 13, 0.3); });
     add_pattern("Bird-%d.png", 1, 5, bird);
 }
 

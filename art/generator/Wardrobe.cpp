@@ -309,22 +309,26 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     auto hem_at = [&](double x) {
         return d.hem_y - d.hem_w * 0.07 * (1 - (x * x) / (d.hem_w * d.hem_w));
     };
+    // the skirt hangs from the waist and sways over the standing hip
+    const double hem_x = cx + hip_sway(d.hem_y);
+    auto at = [&](double dx, double y) { return Pt{cx + hip_sway(y) + dx, y}; };
     auto skirt_path = [&]() {
         std::vector<Pt> left;
-        for (auto it = side.begin(); it != side.end(); ++it) left.push_back({cx - it->x, it->y});
+        for (auto it = side.begin(); it != side.end(); ++it) left.push_back(at(-it->x, it->y));
         cairo_new_path(cr);
-        cairo_move_to(cr, cx + side[0].x, side[0].y);
+        Pt start = at(side[0].x, side[0].y);
+        cairo_move_to(cr, start.x, start.y);
         cairo_line_to(cr, left[0].x, left[0].y);
         spline(cr, left, false, true);
         for (int k = 0; k < d.scallops; ++k) {
             double x0 = -d.hem_w + 2 * d.hem_w * k / d.scallops,
                    x1 = -d.hem_w + 2 * d.hem_w * (k + 1) / d.scallops;
             double dip = 9 + d.hem_w * 0.04;
-            cairo_curve_to(cr, cx + x0 + (x1 - x0) * 0.15, hem_at(x0) - dip,
-                           cx + x1 - (x1 - x0) * 0.15, hem_at(x1) - dip, cx + x1, hem_at(x1));
+            cairo_curve_to(cr, hem_x + x0 + (x1 - x0) * 0.15, hem_at(x0) - dip,
+                           hem_x + x1 - (x1 - x0) * 0.15, hem_at(x1) - dip, hem_x + x1, hem_at(x1));
         }
         std::vector<Pt> right;
-        for (auto it = side.rbegin(); it != side.rend(); ++it) right.push_back({cx + it->x, it->y});
+        for (auto it = side.rbegin(); it != side.rend(); ++it) right.push_back(at(it->x, it->y));
         spline(cr, right, false, true);
         cairo_close_path(cr);
     };
@@ -333,27 +337,27 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     cairo_set_line_width(cr, lw * 2);
     cairo_stroke_preserve(cr);
     pattern_fill(cr, d.pattern, c, c2, 1.0);
-    shade_across(cr, cx - d.hem_w, cx + d.hem_w);
+    shade_across(cr, hem_x - d.hem_w, hem_x + d.hem_w);
     // folds falling from the waist to the hollows of the hem
     for (int k = 1; k < d.scallops; ++k) {
         double x1 = -d.hem_w + 2 * d.hem_w * k / d.scallops;
         double x0 = x1 * (Figure::waist_hw + 6) / d.hem_w;
         double top = d.skirt == DressCut::mermaid ? 300 : 628;
         if (d.skirt == DressCut::mermaid) x0 = x1 * 50 / d.hem_w;
-        cairo_move_to(cr, cx + x0, top);
-        cairo_curve_to(cr, cx + x0 * 1.1, (top + d.hem_y) / 2, cx + x1 * 0.95, d.hem_y + 40,
-                       cx + x1, hem_at(x1) + 2);
+        Pt a = at(x0, top), b = at(x0 * 1.1, (top + d.hem_y) / 2);
+        cairo_move_to(cr, a.x, a.y);
+        cairo_curve_to(cr, b.x, b.y, hem_x + x1 * 0.95, d.hem_y + 40, hem_x + x1, hem_at(x1) + 2);
     }
     set(cr, darker(c, 0.3), 0.45);
     cairo_set_line_width(cr, lw * 1.1);
     cairo_stroke(cr);
     if (d.skirt == DressCut::tiers) {  // two ruffled tiers
         for (double y : {540.0, 420.0}) {
-            double w = skirt_half(d, y);
-            cairo_move_to(cr, cx - w, y);
+            double w = skirt_half(d, y), mx = cx + hip_sway(y);
+            cairo_move_to(cr, mx - w, y);
             for (int k = 0; k < 6; ++k) {
                 double xa = -w + 2 * w * k / 6, xb = -w + 2 * w * (k + 1) / 6;
-                cairo_curve_to(cr, cx + xa, y - 10, cx + xb, y - 10, cx + xb,
+                cairo_curve_to(cr, mx + xa, y - 10, mx + xb, y - 10, mx + xb,
                                y - 2 * (1 - std::fabs(xb) / w));
             }
         }
@@ -363,11 +367,12 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     }
 
     // bodice on the torso line, from the neckline to the waist
-    auto hw = [](double y) { return torso_half_width(y) + 2.0; };
+    auto L = [](double y) { return torso_x(-1, y) - 2.0; };
+    auto R = [](double y) { return torso_x(1, y) + 2.0; };
     std::vector<Pt> bod;
     const double top_side = d.neck == DressCut::sleeves ? 804 : 790;
-    for (double y : {650.0, 664.0, 690.0, 716.0, 741.0, 762.0}) bod.push_back({cx - hw(y), y});
-    bod.push_back({cx - hw(top_side) + 1, top_side});
+    for (double y : {650.0, 668.0, 690.0, 712.0, 730.0, 746.0, 764.0}) bod.push_back({L(y), y});
+    bod.push_back({L(top_side) + 1, top_side});
     switch (d.neck) {
         case DressCut::sweetheart:
             bod.insert(bod.end(),
@@ -385,8 +390,8 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
                        {{cx - 30, 796}, {cx - 18, 786}, {cx, 780}, {cx + 18, 786}, {cx + 30, 796}});
             break;
     }
-    bod.push_back({cx + hw(top_side) - 1, top_side});
-    for (double y : {762.0, 741.0, 716.0, 690.0, 664.0, 650.0}) bod.push_back({cx + hw(y), y});
+    bod.push_back({R(top_side) - 1, top_side});
+    for (double y : {764.0, 746.0, 730.0, 712.0, 690.0, 668.0, 650.0}) bod.push_back({R(y), y});
     cairo_new_path(cr);
     cairo_move_to(cr, bod[0].x, bod[0].y);
     spline(cr, bod, false, true);
@@ -396,10 +401,14 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     cairo_stroke_preserve(cr);
     pattern_fill(cr, d.pattern, lighter(c, 0.08), c2, 1.0);
     shade_across(cr, cx - 50, cx + 50);
-    // a seam under the bust
-    cairo_move_to(cr, cx - hw(728) + 3, 728);
+    // a seam under the bust, and the bodice's shaping darts down to the waist
+    cairo_move_to(cr, L(728) + 3, 728);
     cairo_curve_to(cr, cx - 20, 720, cx - 6, 724, cx, 730);
-    cairo_curve_to(cr, cx + 6, 724, cx + 20, 720, cx + hw(728) - 3, 728);
+    cairo_curve_to(cr, cx + 6, 724, cx + 20, 720, R(728) - 3, 728);
+    for (int s : {-1, 1}) {
+        cairo_move_to(cr, cx + s * 22.0, 722);
+        cairo_curve_to(cr, cx + s * 18.0, 702, cx + s * 15.0, 688, cx + s * 15.0, 674);
+    }
     set(cr, darker(c, 0.3), 0.5);
     cairo_set_line_width(cr, lw * 1.1);
     cairo_stroke(cr);
@@ -418,8 +427,8 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     }
     // waistband and bow
     cairo_new_path(cr);
-    std::vector<Pt> band{{cx - hw(672), 672}, {cx, 671}, {cx + hw(672), 672},
-                         {cx + hw(657), 657}, {cx, 656}, {cx - hw(657), 657}};
+    std::vector<Pt> band{{L(675), 675}, {cx, 674}, {R(675), 675},
+                         {R(660), 660}, {cx, 659}, {L(660), 660}};
     spline(cr, band, true);
     set(cr, line);
     cairo_set_line_width(cr, lw * 1.5);
@@ -428,13 +437,13 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
     cairo_fill(cr);
     if (style == 1 || style == 6 || style == 9) {
         for (int s : {-1, 1}) {
-            cairo_move_to(cr, cx, 664);
-            cairo_curve_to(cr, cx + s * 8, 676, cx + s * 18, 678, cx + s * 19, 670);
-            cairo_curve_to(cr, cx + s * 19, 658, cx + s * 8, 652, cx, 664);
+            cairo_move_to(cr, cx, 667);
+            cairo_curve_to(cr, cx + s * 8, 679, cx + s * 18, 681, cx + s * 19, 673);
+            cairo_curve_to(cr, cx + s * 19, 661, cx + s * 8, 655, cx, 667);
             cairo_close_path(cr);
-            cairo_move_to(cr, cx + s * 2, 662);
-            cairo_line_to(cr, cx + s * 12, 640);
-            cairo_line_to(cr, cx + s * 5, 642);
+            cairo_move_to(cr, cx + s * 2, 665);
+            cairo_line_to(cr, cx + s * 12, 643);
+            cairo_line_to(cr, cx + s * 5, 645);
             cairo_close_path(cr);
         }
         set(cr, line);
@@ -442,7 +451,7 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
         cairo_stroke_preserve(cr);
         set(cr, c2);
         cairo_fill(cr);
-        ellipse(cr, cx, 664, 4.5, 5);
+        ellipse(cr, cx, 667, 4.5, 5);
         set(cr, line);
         cairo_stroke_preserve(cr);
         set(cr, c2);
@@ -452,7 +461,7 @@ void dress(cairo_t* cr, int style, double lw, bool worn) {
         for (int k = 0; k < 14; ++k) {
             double y = 240 + (k * 53) % 380;
             double w = std::max(10.0, (y < 664 ? skirt_half(d, y) : 30.0) - 10);
-            glint(cr, cx - w + (k * 37) % static_cast<int>(2 * w), y, 6, 0.9);
+            glint(cr, cx + hip_sway(y) - w + (k * 37) % static_cast<int>(2 * w), y, 6, 0.9);
         }
     }
     // worn: her arms lie in front of the dress, the sleeves over them
@@ -579,7 +588,7 @@ void shoe_front(cairo_t* cr, int side, int style, double lw) {
         spline(cr, p, true);
     };
     if (heel) {  // the heel, standing behind the foot on its inner side
-        Pt top = F(16, -6.5), bottom{top.x + side * 0.6, Figure::sole_y + 1};
+        Pt top = F(16, -6.5), bottom{top.x + side * 0.6, foot_ground(side) - 3};
         cairo_move_to(cr, top.x - 1.9, top.y);
         cairo_line_to(cr, top.x + 1.9, top.y);
         cairo_line_to(cr, bottom.x + 1.2, bottom.y);

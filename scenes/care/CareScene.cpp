@@ -32,6 +32,16 @@ CareScene::~CareScene() {
 
 // ---- building ------------------------------------------------------------
 
+bool CareScene::init() {
+    if (!begin_care_build()) return false;
+    define_stages();
+    build_layout();
+    build_remaining_tool_sprites();
+    TOOL_PANEL(1.0f);
+    end_care_build(overlay_slot());
+    return true;
+}
+
 bool CareScene::begin_care_build() {
     if (!engine::Layer::init()) return false;
     set_input_enabled(true);
@@ -64,6 +74,42 @@ void CareScene::end_care_build(::Setting_Playarea*& global_slot) {
     register_touch_listener();
     set_keypad_enabled(true);
     register_key_listeners();
+}
+
+CareScene::Stage CareScene::shower_row(ShowerRow own) {
+    using P = Place;
+    return {
+        .name = own.name,
+        .icon = {.image = "Shower.png", .at = own.icon_at, .into = own.icon_into},
+        .in_hand = {.image = "Shower.png", .at = own.in_hand_at, .z = 500, .into = own.into},
+        .tip =
+            TipTarget{
+                .at = own.tip_at, .scale = own.tip_scale, .z = own.tip_z, .into = own.tip_into},
+        .effect = {.file = "shower_particle.plist",
+                   .at = kShowerPark,
+                   .z = 500,
+                   .into = own.spray_into},
+        .tool = {.tip_at_pickup = P::offset(own.tip_at_pickup),
+                 .tip_on_move = P::offset(own.tip_on_move),
+                 .effect_at_pickup = P::offset(own.spray_at_pickup),
+                 .effect_on_move = P::offset(own.spray_on_move),
+                 .arms_loop_sound = true,
+                 .loop_sound = "shower.mp3",
+                 .loop_on_first_move = own.loop_on_first_move,
+                 .done = {.park = {.in_hand = P::at(kShowerPark),
+                                   .tip = P::at(kShowerPark),
+                                   .effect = P::at(own.spray_parked_when_done)},
+                          .sound = "cool.mp3",
+                          .slide = own.slide_when_done},
+                 .down = {.park = {.in_hand = P::at(kShowerPark),
+                                   .tip = P::at(kShowerPark),
+                                   .effect = P::at(own.spray_parked_when_put_down)},
+                          .sound = own.put_down_sound_when ? "cool.mp3" : nullptr}},
+        .on_move = std::move(own.on_move),
+        .done_when = std::move(own.done_when),
+        .put_down_sound_when = std::move(own.put_down_sound_when),
+        .on_done = std::move(own.on_done),
+    };
 }
 
 void CareScene::add_stage(Stage stage) {
@@ -158,6 +204,7 @@ void CareScene::on_touch_began(engine::Vec2 point) {
 
     const int stage = tool_needto_use;
     tool_using = stage;
+    held_ = true;
     play_effect("click.mp3");
     if (t->arms_loop_sound) loop_sound_armed = 1;
     // Panel coordinates taken as scene coordinates: on later pages the tool
@@ -191,6 +238,7 @@ void CareScene::on_touch_ended(engine::Vec2) {
     if (row == nullptr) return;
     const Tool* t = &row->tool;
     const PutDown& down = t->down;
+    held_ = false;
     if (down.stop_sounds) stop_all_sounds();
     park(*t, down.park);
     if (!down.stays_selected) tool_using = kNoTool;
@@ -216,6 +264,7 @@ void CareScene::complete_stage() {
     const Completion& done = t->done;
     park(*t, done.park);
     tool_using = kNoTool;
+    held_ = false;
     ++tool_needto_use;
     if (done.stop_sounds) stop_all_sounds();
     if (done.sound != nullptr) play_effect(done.sound);
@@ -243,10 +292,9 @@ void CareScene::settouchenable_true(float) {
 }
 
 void CareScene::put_down_stranded_tool() {
-    const Tool* t = current_tool();
-    // Picked up and not put down: its icon waits away from the panel.
-    if (t == nullptr || t->icon == nullptr || t->icon->position() != kIconAway) return;
+    if (!held_ || !tool_in_hand()) return;
     if (engine::Director::instance().event_dispatcher().touches_down() > 0) return;  // still held
+    const Tool* t = current_tool();
     on_touch_ended(t->in_hand != nullptr ? t->in_hand->position() : engine::Vec2{});
 }
 

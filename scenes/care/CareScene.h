@@ -226,12 +226,24 @@ public:
     /// Back key: the activity hub, at once.
     void on_key_released(engine::KeyCode key) override;
 
+    /// The build step of every care scene: begin_care_build, the scene's
+    /// add_stage rows (define_stages), its layout (build_layout, which may
+    /// place tools' sprites with build_tool_sprites),
+    /// build_remaining_tool_sprites, its TOOL_PANEL (make_tool_panel and
+    /// add_stage_icons), end_care_build with the scene's overlay slot.
+    bool init() override;
+
+    /// Builds `tool_panel` and every stage's icon (the argument is unused).
+    virtual void TOOL_PANEL(float) = 0;
+
 protected:
     // ---- building -------------------------------------------------------
-    // A care scene's build step: begin_care_build, its add_stage rows, its
-    // layout (which may place tools' sprites with build_tool_sprites),
-    // build_remaining_tool_sprites, TOOL_PANEL (make_tool_panel and
-    // add_stage_icons), end_care_build.
+    /// The scene's stage rows, in the order they are played.
+    virtual void define_stages() = 0;
+    /// The scene's own layout.
+    virtual void build_layout() = 0;
+    /// The global slot that holds the scene's settings overlay.
+    virtual ::Setting_Playarea*& overlay_slot() = 0;
 
     /// The layer, input on, back key on, touch_lock_time, stage 1, window
     /// size and design factors. False if the layer fails.
@@ -259,6 +271,40 @@ protected:
     /// The settings overlay (stored in `global_slot`, z 5), the touch
     /// listener and the key listeners.
     void end_care_build(::Setting_Playarea*& global_slot);
+
+    /// Where every care scene's showers wait (far below the screen).
+    static constexpr engine::Vec2 kShowerPark{414.948761f, -2000.0f};
+    /// A shower: "Shower.png" in hand, its tip and its
+    /// "shower_particle.plist" spray (z 500), all waiting at first where
+    /// the row says and parked at kShowerPark when done or put down, the
+    /// "shower.mp3" loop armed at each pick-up, "cool.mp3" when done. The
+    /// scene's own side:
+    struct ShowerRow {
+        const char* name = "shower";
+        engine::Vec2 icon_at{};
+        engine::Sprite** icon_into = nullptr;
+        engine::Vec2 in_hand_at = kShowerPark;
+        engine::Sprite** into = nullptr;
+        engine::Vec2 tip_at = kShowerPark;
+        float tip_scale = 0.8f;
+        int tip_z = 0;
+        engine::Sprite** tip_into = nullptr;
+        engine::ParticleSystem** spray_into = nullptr;
+        engine::Vec2 tip_at_pickup{-80.0f, 70.0f};
+        engine::Vec2 tip_on_move{-80.0f, 70.0f};
+        engine::Vec2 spray_at_pickup{};
+        engine::Vec2 spray_on_move{};
+        bool loop_on_first_move = true;
+        engine::Vec2 spray_parked_when_done = kShowerPark;
+        engine::Vec2 spray_parked_when_put_down = kShowerPark;
+        bool slide_when_done = false;
+        /// Putting it down plays "cool.mp3" when this holds (never if empty).
+        std::function<bool()> put_down_sound_when{};
+        std::function<void()> on_move{};
+        std::function<bool()> done_when{};
+        std::function<void()> on_done{};
+    };
+    Stage shower_row(ShowerRow own);
 
     // ---- mechanics the steps use ----------------------------------------
     /// The current stage's tool, or null after the last stage.
@@ -347,10 +393,14 @@ protected:
     void on_touch_ended(engine::Vec2 point) override;
 
 private:
-    /// After an input lock: a tool still out on the character whose finger
-    /// was lifted during the lock (that lift reached nothing) is put down
-    /// now, as the lift would have done.
+    /// After an input lock: a tool still in hand whose finger was lifted
+    /// during the lock (that lift reached nothing) is put down now, as the
+    /// lift would have done. A tool its stage has taken out of the hand (a
+    /// slice laid on an eye, a bottle let go on the head: `tool_using` no
+    /// longer names it) is left where the stage put it.
     void put_down_stranded_tool();
+    /// Picked up by a touch whose lift has not reached the scene yet.
+    bool held_ = false;
     /// The overlay in this scene's global slot: its settings button, tapped.
     void tap_settings_button();
 

@@ -97,14 +97,8 @@ std::unique_ptr<engine::Scene> Hair_Spa_Screen_Playarea::createScene() {
     return lumetta::create_scene_with<Hair_Spa_Screen_Playarea>();
 }
 
-bool Hair_Spa_Screen_Playarea::init() {
-    if (!begin_care_build()) return false;
-    define_stages();
-    build_layout();
-    build_remaining_tool_sprites();
-    TOOL_PANEL(1.0f);
-    end_care_build(lumetta::Setting_Playareahair);
-    return true;
+::Setting_Playarea*& Hair_Spa_Screen_Playarea::overlay_slot() {
+    return lumetta::Setting_Playareahair;
 }
 
 // The stages in the order they are played: the four washing tools with the

@@ -22,10 +22,9 @@ public:
 
     static std::unique_ptr<Hair_Spa_Screen_Playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() override;
 
     /// Builds `tool_panel` and every stage's icon (the argument is unused).
-    void TOOL_PANEL(float);
+    void TOOL_PANEL(float) override;
 
     // ---- the targets on the girl (indices from 1) -----------------------
     engine::Sprite* lather = nullptr;
@@ -40,8 +39,9 @@ public:
     engine::Sprite* dryer_icon = nullptr;
 
 private:
-    void define_stages();
-    void build_layout();
+    void define_stages() override;
+    void build_layout() override;
+    ::Setting_Playarea*& overlay_slot() override;
     void shampoo_move();
     void shower_move();
 };

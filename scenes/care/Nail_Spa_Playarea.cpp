@@ -170,15 +170,7 @@ std::unique_ptr<engine::Scene> Nail_Spa_Playarea::createScene() {
     return lumetta::create_scene_with<Nail_Spa_Playarea>();
 }
 
-bool Nail_Spa_Playarea::init() {
-    if (!begin_care_build()) return false;
-    define_stages();
-    build_layout();
-    build_remaining_tool_sprites();
-    TOOL_PANEL(1.0f);
-    end_care_build(lumetta::Setting_Playareanail);
-    return true;
-}
+::Setting_Playarea*& Nail_Spa_Playarea::overlay_slot() { return lumetta::Setting_Playareanail; }
 
 // The stages in the order they are played: the four washing tools with the
 // nail spa's own values, then the dust remover and the nail cutter.
@@ -345,7 +337,6 @@ void Nail_Spa_Playarea::dust_remover_move() {
         dust_wiped_[static_cast<std::size_t>(f)] = true;
         dust_spark_x = static_cast<int>(finger_nail[f]->position_x());
         dust_spark_y = static_cast<int>(finger_nail[f]->position_y());
-        dust_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(naildurt_particle, kSparkleDelay);
     }
 }
@@ -356,7 +347,6 @@ void Nail_Spa_Playarea::nail_cutter_move() {
         finger_nail[f]->set_position(kCutAwayX, kCutAwayY);
         cut_spark_x = static_cast<int>(cut_nail[f]->position_x());
         cut_spark_y = static_cast<int>(cut_nail[f]->position_y());
-        cut_spark_stage_ = tool_needto_use;
         LG_SCHEDULE_ONCE(nail_cutparticle, kSparkleDelay);
     }
 }
@@ -374,11 +364,9 @@ void Nail_Spa_Playarea::sparkle(const char* effect_file, int x, int y) {
 }
 
 void Nail_Spa_Playarea::naildurt_particle(float) {
-    if (tool_needto_use != dust_spark_stage_) return;
     sparkle("buffparticles.plist", dust_spark_x, dust_spark_y);
 }
 
 void Nail_Spa_Playarea::nail_cutparticle(float) {
-    if (tool_needto_use != cut_spark_stage_) return;
     sparkle("filler.plist", cut_spark_x, cut_spark_y);
 }

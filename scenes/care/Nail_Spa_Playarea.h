@@ -28,16 +28,15 @@ public:
 
     static std::unique_ptr<Nail_Spa_Playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() override;
 
     /// Builds `tool_panel` and every stage's icon (the argument is unused).
-    void TOOL_PANEL(float);
+    void TOOL_PANEL(float) override;
 
     /// One-shot timer callbacks: the sparkle over a fingertip just cleaned
     /// and over a nail just cut. Each locks input for 1.0 s, plays
     /// "pretty.mp3" and shows its effect (skipped when its file is missing).
-    /// Once its stage is over a sparkle still pending does nothing: the
-    /// completion has its own burst.
+    /// Each comes 0.1 s after a fingertip was cleaned or a nail cut, the cut
+    /// that finishes the spa too.
     void naildurt_particle(float);
     void nail_cutparticle(float);
 
@@ -71,8 +70,9 @@ public:
     engine::Sprite* nail_cutter_icon = nullptr;
 
 private:
-    void define_stages();
-    void build_layout();
+    void define_stages() override;
+    void build_layout() override;
+    ::Setting_Playarea*& overlay_slot() override;
     void shampoo_move();
     void shower_move();
     void dust_remover_move();
@@ -83,8 +83,4 @@ private:
     /// Fingertips the dust remover has wiped: only the first wipe of each
     /// sparkles (and locks input).
     std::array<bool, kFingerCount + 1> dust_wiped_{};
-    /// The stage that asked for the pending sparkle of each kind: a sparkle
-    /// still pending when its stage is over does nothing.
-    int dust_spark_stage_ = 0;
-    int cut_spark_stage_ = 0;
 };

@@ -60,38 +60,23 @@ CareScene::Stage WashingSpa::scrub_stage(ScrubValues own) {
 }
 
 CareScene::Stage WashingSpa::shower_stage(ShowerValues own) {
-    using P = Place;
     const Targets foam = own.foam;
-    return {
-        .name = "shower",
-        .icon = {.image = "Shower.png",
-                 .at = {kPageWidth * sx + 175.0f, 230.496857f},
-                 .into = &shower_icon},
-        .in_hand = {.image = "Shower.png", .at = kShowerPark, .z = 500, .into = &shower},
-        .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .z = own.tip_z, .into = &shower_tip},
-        .effect = {.file = "shower_particle.plist",
-                   .at = kShowerPark,
-                   .z = 500,
-                   .into = &shower_spray},
-        .tool = {.tip_at_pickup = P::offset(-80.0f, 70.0f),
-                 .tip_on_move = P::offset(-80.0f, 70.0f),
-                 .effect_at_pickup = P::offset(own.spray_at_pickup),
-                 .effect_on_move = P::offset(own.spray_on_move),
-                 .arms_loop_sound = true,
-                 .loop_sound = "shower.mp3",
-                 .loop_on_first_move = own.loop_on_first_move,
-                 .done = {.park = {.in_hand = P::at(kShowerPark),
-                                   .tip = P::at(kShowerPark),
-                                   .effect = P::at(own.spray_parked_when_done)},
-                          .sound = kCool},
-                 .down = {.park = {.in_hand = P::at(kShowerPark),
-                                   .tip = P::at(kShowerPark),
-                                   .effect = P::at(own.spray_parked_when_put_down)},
-                          .sound = kCool}},
+    return shower_row({
+        .icon_at = {kPageWidth * sx + 175.0f, 230.496857f},
+        .icon_into = &shower_icon,
+        .into = &shower,
+        .tip_z = own.tip_z,
+        .tip_into = &shower_tip,
+        .spray_into = &shower_spray,
+        .spray_at_pickup = own.spray_at_pickup,
+        .spray_on_move = own.spray_on_move,
+        .loop_on_first_move = own.loop_on_first_move,
+        .spray_parked_when_done = own.spray_parked_when_done,
+        .spray_parked_when_put_down = own.spray_parked_when_put_down,
+        .put_down_sound_when = [foam] { return all_at(foam, 0.0f); },
         .on_move = std::move(own.on_move),
         .done_when = std::move(own.done_when),
-        .put_down_sound_when = [foam] { return all_at(foam, 0.0f); },
-    };
+    });
 }
 
 CareScene::Stage WashingSpa::towel_stage(TowelValues own) {

@@ -37,7 +37,6 @@ public:
 protected:
     /// Parking places (raw scene points, far below the screen).
     static constexpr engine::Vec2 kBottlePark{154.376724f, -2000.0f};
-    static constexpr engine::Vec2 kShowerPark{414.948761f, -2000.0f};
     static constexpr engine::Vec2 kSprayAway{2000.0f, -2000.0f};
     /// The bottle's tilt once it pours.
     static constexpr float kBottlePourAngle = 60.0f;
@@ -62,7 +61,8 @@ protected:
         std::vector<engine::Sprite**> lathers{};
         Targets foam{};
     };
-    /// The spa's own side of the shower: its spray's offsets and parking,
+    /// The spa's own side of the shower (the care scenes' shower row, its
+    /// icon on the panel's second page): its spray's offsets and parking,
     /// when its loop starts, what it washes and when it is done. Putting it
     /// down plays its done sound once all the foam (indexed from 1) is gone.
     struct ShowerValues {

@@ -40,7 +40,6 @@ constexpr Point kDropSpots[] = {
 // Parking places of the tools (far below the screen).
 constexpr float kParkY = -2000.0f;
 constexpr engine::Vec2 kApplierPark{154.376724f, kParkY};
-constexpr engine::Vec2 kShowerPark{414.948761f, kParkY};
 constexpr engine::Vec2 kTweezersPark{660.53717f, kParkY};
 constexpr engine::Vec2 kRemoverPark{665.53717f, kParkY};
 constexpr engine::Vec2 kSteamerPark{190.948761f, kParkY};
@@ -58,15 +57,7 @@ std::unique_ptr<engine::Scene> spa_screen_playarea::createScene() {
     return lumetta::create_scene_with<spa_screen_playarea>();
 }
 
-bool spa_screen_playarea::init() {
-    if (!begin_care_build()) return false;
-    define_stages();
-    build_layout();
-    build_remaining_tool_sprites();
-    TOOL_PANEL(1.0f);
-    end_care_build(lumetta::Setting_Playarea);
-    return true;
-}
+::Setting_Playarea*& spa_screen_playarea::overlay_slot() { return lumetta::Setting_Playarea; }
 
 // The stages in the order they are played, one row each: the panel icon,
 // the tool's sprites (built where the layout places them), its record and
@@ -90,24 +81,15 @@ void spa_screen_playarea::define_stages() {
         .done_when = [this] { return face_mask->opacity() == 255; },
     });
 
-    const Parking shower_park{
-        .in_hand = P::at(kShowerPark), .tip = P::at(kShowerPark), .effect = P::at(kShowerPark)};
-    add_stage({
+    add_stage(shower_row({
         .name = "shower",  // the face mask off
-        .icon = {.image = "Shower.png", .at = {550.53717f, 230.496857f}},
-        .in_hand = {.image = "Shower.png", .at = kShowerPark, .z = 500, .into = &shower},
-        .tip = TipTarget{.at = kShowerPark, .scale = 0.8f, .into = &shower_tip},
-        .effect =
-            {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower_spray},
-        .tool = {.tip_at_pickup = P::offset(-80, 70),
-                 .tip_on_move = P::offset(-80, 70),
-                 .effect_at_pickup = P::offset(-80, 30),
-                 .effect_on_move = P::offset(-35, 35),
-                 .arms_loop_sound = true,
-                 .loop_sound = "shower.mp3",
-                 .loop_on_first_move = true,
-                 .done = {.park = shower_park, .sound = "cool.mp3", .slide = true},
-                 .down = {.park = shower_park}},
+        .icon_at = {550.53717f, 230.496857f},
+        .into = &shower,
+        .tip_into = &shower_tip,
+        .spray_into = &shower_spray,
+        .spray_at_pickup = {-80.0f, 30.0f},
+        .spray_on_move = {-35.0f, 35.0f},
+        .slide_when_done = true,
         .on_move =
             [this] {
                 grow_touched(shower_tip, water_drop, 0.2f);
@@ -118,7 +100,7 @@ void spa_screen_playarea::define_stages() {
             },
         .done_when = [this] { return face_mask->opacity() == 0; },
         .on_done = [this] { LG_SCHEDULE_ONCE(water_drop_finish, 2.0f); },
-    });
+    }));
 
     // Put down, the remover stays selected and its tip waits on the icon's
     // home; done, the icon comes back 25 lower.
@@ -235,23 +217,19 @@ void spa_screen_playarea::define_stages() {
         .done_when = [this] { return cream_mask->opacity() == 255; },
     });
 
-    add_stage({
+    add_stage(shower_row({
         .name = "second shower",  // the cream mask off
-        .icon = {.image = "Shower.png", .at = {2699.0f, 240.549347f}},
-        .in_hand =
-            {.image = "Shower.png", .at = {kShowerPark.x, -5000.0f}, .z = 500, .into = &shower2},
-        .tip = TipTarget{.at = {4140.948761f, kParkY}, .scale = 0.6f, .into = &shower2_tip},
-        .effect =
-            {.file = "shower_particle.plist", .at = kShowerPark, .z = 500, .into = &shower2_spray},
-        .tool = {.tip_at_pickup = P::offset(-80, 50),
-                 .tip_on_move = P::offset(-80, 40),
-                 .effect_at_pickup = P::offset(-80, 30),
-                 .effect_on_move = P::offset(-35, 35),
-                 .arms_loop_sound = true,
-                 .loop_sound = "shower.mp3",
-                 .loop_on_first_move = true,
-                 .done = {.park = shower_park, .sound = "cool.mp3"},
-                 .down = {.park = shower_park}},
+        .icon_at = {2699.0f, 240.549347f},
+        .in_hand_at = {kShowerPark.x, -5000.0f},
+        .into = &shower2,
+        .tip_at = {4140.948761f, kParkY},
+        .tip_scale = 0.6f,
+        .tip_into = &shower2_tip,
+        .spray_into = &shower2_spray,
+        .tip_at_pickup = {-80.0f, 50.0f},
+        .tip_on_move = {-80.0f, 40.0f},
+        .spray_at_pickup = {-80.0f, 30.0f},
+        .spray_on_move = {-35.0f, 35.0f},
         // Five rounds per move; the last one may complete the stage.
         .on_move =
             [this] {
@@ -265,7 +243,7 @@ void spa_screen_playarea::define_stages() {
                 }
             },
         .on_done = [this] { LG_SCHEDULE_ONCE(water_drop_finish, 2.0f); },
-    });
+    }));
 
     // The slices are placed by their own move steps and end in timer
     // callbacks; putting one down leaves it selected. The plate under both

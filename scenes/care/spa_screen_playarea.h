@@ -17,12 +17,11 @@ class spa_screen_playarea : public lumetta::CareScene {
 public:
     static std::unique_ptr<spa_screen_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
-    bool init() override;
 
     /// Builds tool_panel and its thirteen sprites: each stage's icon, the
     /// plate under the pimple dot remover and the one under the cucumber
     /// slices (the argument is unused).
-    void TOOL_PANEL(float);
+    void TOOL_PANEL(float) override;
 
     // One-shot timer callbacks.
     /// Shrinks the five water drops away over 1.0 s.
@@ -72,8 +71,9 @@ public:
     engine::Sprite* right_cucumber = nullptr;
 
 private:
-    void define_stages();
-    void build_layout();
+    void define_stages() override;
+    void build_layout() override;
+    ::Setting_Playarea*& overlay_slot() override;
     /// While the tool touches `mask`: its loop sound starts if armed and the
     /// mask fades in.
     void put_mask_on(engine::Sprite* mask);

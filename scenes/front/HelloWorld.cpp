@@ -109,7 +109,7 @@ void HelloWorld::on_touch_began(engine::Vec2 point) {
 
 void HelloWorld::on_key_released(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
-    AdmobHelper::exitDialog();
+    lumetta::ask_exit_dialog();
 }
 
 void HelloWorld::set_touch_enable(float) { lumetta::set_input_enabled(true); }

@@ -104,7 +104,7 @@ bool Loading_Screen::init() {
 
 void Loading_Screen::on_key_released(engine::KeyCode key) {
     if (key != engine::KeyCode::Back) return;
-    AdmobHelper::exitDialog();
+    lumetta::ask_exit_dialog();
 }
 
 void Loading_Screen::Replace_scene(float) { lumetta::switch_to(HelloWorld::createScene()); }

@@ -221,7 +221,7 @@ bool Dressup_playarea::init() {
     video_button = add_sprite("video_ads_button.png", 200, 820, sx * 0.7f, sy * 0.7f);
     settings = add(Setting_Playarea::create(), 500);
 
-    use_panels(category_buttons, thumbnails, kSidePanel);
+    use_panels(kSidePanel);
     register_touch_listener();
     register_key_listeners();
     return true;

@@ -8,9 +8,7 @@
 
 #include "scenes/styling/StylingPanels.h"
 
-class Setting_Playarea;
-
-class Dressup_playarea : public lumetta::styling::StylingLayer {
+class Dressup_playarea : public lumetta::styling::StylingScreen<6> {
 public:
     /// The six categories, in the order their thumbnails are built and tested.
     enum Category : int {
@@ -22,7 +20,6 @@ public:
         shoe,
         bracelet,
     };
-    static constexpr int kCategoryCount = 6;
 
     static std::unique_ptr<Dressup_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
@@ -36,20 +33,11 @@ public:
     int effect_x = 0;
     int effect_y = 0;
 
-    engine::Sprite* background = nullptr;
-    engine::Sprite* eye_white = nullptr;
     engine::Sprite* lens_sprite = nullptr;
-    engine::Sprite* character = nullptr;
     engine::Sprite* eye_shadow_sprite = nullptr;
     engine::Sprite* eye_lash_sprite = nullptr;
     engine::Sprite* blusher_sprite = nullptr;
     engine::Sprite* lips_sprite = nullptr;
-    Setting_Playarea* settings = nullptr;
-
-    /// By category: the worn sprite, the category button, the ten thumbnails.
-    std::array<engine::Sprite*, kCategoryCount> worn{};
-    std::array<engine::Sprite*, kCategoryCount> category_buttons{};
-    std::array<lumetta::styling::Thumbnails, kCategoryCount> thumbnails{};
 
 protected:
     void on_touch_began(engine::Vec2 point) override;

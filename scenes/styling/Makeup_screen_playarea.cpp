@@ -243,7 +243,7 @@ bool Makeup_screen_playarea::init() {
     video_button = add_sprite("video_ads_button.png", 60.430603f, 830.25061f, sx * 0.9f, sy * 0.9f);
     settings = add(Setting_Playarea::create(), 500);
 
-    use_panels(category_buttons, thumbnails, kSidePanel);
+    use_panels(kSidePanel);
     register_touch_listener();
     register_key_listeners();
     return true;

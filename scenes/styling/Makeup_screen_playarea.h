@@ -7,9 +7,7 @@
 
 #include "scenes/styling/StylingPanels.h"
 
-class Setting_Playarea;
-
-class Makeup_screen_playarea : public lumetta::styling::StylingLayer {
+class Makeup_screen_playarea : public lumetta::styling::StylingScreen<8> {
 public:
     /// The eight categories, in the order their thumbnails are built and tested.
     enum Category : int {
@@ -23,7 +21,6 @@ public:
         earring,
         necklace,
     };
-    static constexpr int kCategoryCount = 8;
 
     static std::unique_ptr<Makeup_screen_playarea> create();
     static std::unique_ptr<engine::Scene> createScene();
@@ -39,19 +36,10 @@ public:
     int bar_page = 1;
     Category open_category = none;
 
-    engine::Sprite* background = nullptr;
-    engine::Sprite* eye_white = nullptr;
-    engine::Sprite* character = nullptr;
     engine::Sprite* bottom_strip = nullptr;
     engine::Sprite* bottom_bar = nullptr;
     engine::Sprite* bar_next_button = nullptr;
     engine::Sprite* bar_back_button = nullptr;
-    Setting_Playarea* settings = nullptr;
-
-    /// By category: the worn sprite, the category button, the ten thumbnails.
-    std::array<engine::Sprite*, kCategoryCount> worn{};
-    std::array<engine::Sprite*, kCategoryCount> category_buttons{};
-    std::array<lumetta::styling::Thumbnails, kCategoryCount> thumbnails{};
 
 protected:
     void on_touch_began(engine::Vec2 point) override;

@@ -10,6 +10,8 @@
 
 #include "app/GameLayer.h"
 
+class Setting_Playarea;
+
 namespace engine {
 class ParticleSystem;
 }
@@ -77,10 +79,14 @@ public:
     /// The most recent compliment effect.
     engine::ParticleSystem* last_effect = nullptr;
 
+    engine::Sprite* background = nullptr;
+    engine::Sprite* eye_white = nullptr;
+    engine::Sprite* character = nullptr;
     engine::Sprite* side_panel = nullptr;
     engine::Sprite* side_next_button = nullptr;
     engine::Sprite* side_back_button = nullptr;
     engine::Sprite* video_button = nullptr;
+    ::Setting_Playarea* settings = nullptr;
 
 protected:
     /// The device back key: a new activity hub.
@@ -147,6 +153,25 @@ private:
     std::span<engine::Sprite* const> buttons_;
     std::span<const Thumbnails> items_;
     const SidePanelValues* side_ = nullptr;
+};
+
+/// A styling scene of `Count` categories: by category, the worn sprite, the
+/// category button and the ten thumbnails, which the shared touch steps use.
+template <int Count>
+class StylingScreen : public StylingLayer {
+public:
+    static constexpr int kCategoryCount = Count;
+
+    std::array<engine::Sprite*, Count> worn{};
+    std::array<engine::Sprite*, Count> category_buttons{};
+    std::array<Thumbnails, Count> thumbnails{};
+
+protected:
+    /// Hands the categories and the scene's side-panel values to the shared
+    /// touch steps.
+    void use_panels(const SidePanelValues& side) {
+        StylingLayer::use_panels(category_buttons, thumbnails, side);
+    }
 };
 
 }  // namespace lumetta::styling

@@ -5,12 +5,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "art/Manifest.h"
 #include "art/PackCheck.h"
@@ -229,5 +233,85 @@ TEST(ArtPack, ParticleEffectsLoadInTheEngineAndBurstsEndByThemselves) {
         const ManifestEntry* tex = lumetta::art::find_entry(entries, config.texture_file);
         ASSERT_NE(tex, nullptr) << c.file << " uses " << config.texture_file;
         EXPECT_EQ(tex->kind, AssetKind::image);
+    }
+}
+
+namespace {
+
+/// The opacity (0 to 255) of every pixel of a pack picture.
+struct AlphaMap {
+    int w = 0, h = 0;
+    std::vector<unsigned char> a;
+    int at(int x, int y) const { return a[static_cast<std::size_t>(y * w + x)]; }
+};
+
+AlphaMap load_alpha(const std::string& name) {
+    AlphaMap m;
+    const std::string path = (fs::path(LUMETTA_ART_DIR) / name).string();
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
+        cairo_surface_flush(s);
+        m.w = cairo_image_surface_get_width(s);
+        m.h = cairo_image_surface_get_height(s);
+        const int stride = cairo_image_surface_get_stride(s);
+        const unsigned char* d = cairo_image_surface_get_data(s);
+        for (int y = 0; y < m.h; ++y)
+            for (int x = 0; x < m.w; ++x) {
+                std::uint32_t px;
+                std::memcpy(&px, d + y * stride + x * 4, 4);
+                m.a.push_back(static_cast<unsigned char>(px >> 24));
+            }
+    }
+    cairo_surface_destroy(s);
+    return m;
+}
+
+std::string numbered(std::string pattern, int n) {
+    return pattern.replace(pattern.find("%d"), 2, std::to_string(n));
+}
+
+}  // namespace
+
+// Earrings, hair and eye shadow are drawn whole inside their pictures: nothing
+// of them reaches the picture's border, where it would be cut off flat.
+TEST(ArtPack, WornJewelleryHairAndEyeShadowStayInsideTheirPictures) {
+    for (const char* pattern :
+         {"Earing %d_Use.png", "Earing-%d_Use.png", "makeupHair %d_Use.png", "Hair-%d_Use.png",
+          "Eye Shadow %d_Use.png", "Eye-Shadow-%d_Use.png"}) {
+        for (int n = 1; n <= 10; ++n) {
+            const std::string name = numbered(pattern, n);
+            const AlphaMap m = load_alpha(name);
+            ASSERT_GT(m.w, 4) << name;
+            int edge = 0;
+            for (int y = 0; y < m.h; ++y)
+                for (int x = 0; x < m.w; ++x)
+                    if (x < 2 || y < 2 || x >= m.w - 2 || y >= m.h - 2)
+                        edge = std::max(edge, m.at(x, y));
+            EXPECT_LE(edge, 8) << name << " is cut off by its picture's border";
+        }
+    }
+}
+
+// The bust's eye shadow is blended out upwards: every column fades in over
+// several pixels from nothing to its full colour, with no hard upper edge.
+TEST(ArtPack, EyeShadowFadesInSoftlyFromItsUpperEdge) {
+    for (int n = 1; n <= 10; ++n) {
+        const std::string name = numbered("Eye Shadow %d_Use.png", n);
+        const AlphaMap m = load_alpha(name);
+        ASSERT_GT(m.w, 0) << name;
+        int columns = 0;
+        for (int x = 0; x < m.w; ++x) {
+            int peak = 0;
+            for (int y = 0; y < m.h; ++y) peak = std::max(peak, m.at(x, y));
+            if (peak < 120) continue;
+            ++columns;
+            int faint = -1, half = -1;
+            for (int y = 0; y < m.h && half < 0; ++y) {
+                if (faint < 0 && m.at(x, y) >= 12) faint = y;
+                if (m.at(x, y) >= peak / 2) half = y;
+            }
+            EXPECT_GE(half - faint, 6) << name << ": a hard upper edge in column " << x;
+        }
+        EXPECT_GT(columns, 60) << name << " is too faint to see";
     }
 }

@@ -80,9 +80,10 @@ TEST(Navigation, StartUpRunsTheLoadingScreenWhichGivesWayToTheMenuAfterTenSecond
     ASSERT_TRUE(app.did_finish_launching());
     engine::Director::instance().set_view(nullptr);  // logic only: no frames drawn
     EXPECT_EQ(h.screen_name(), "Loading_Screen");
+    h.settle();
     h.back();  // asks for the exit dialog, changes nothing
     EXPECT_EQ(h.host().count("extiDialog"), 1);
-    h.advance(10.0 - 2.0 / 60.0);
+    h.advance(10.0 - lumetta::GameLayer::kSettleSeconds - 2.0 / 60.0);
     EXPECT_EQ(h.screen_name(), "Loading_Screen");
     h.advance(2.0 / 60.0);
     EXPECT_EQ(h.screen_name(), "HelloWorld");
@@ -189,6 +190,26 @@ TEST(Navigation, EveryActivityReturnsToTheHubByBackAndByItsOverlaysMenuButtonHal
         EXPECT_EQ(h.screen_name(), a.name);
         h.advance(1.0 / 60.0);
         EXPECT_EQ(h.screen_name(), "level_screen");
+    }
+}
+
+// Every screen lets its first quarter second of keys go by, as it does its
+// touches: a quick double back from an activity stops at the hub.
+TEST(Navigation, ADoubleBackFromAnActivityStopsAtTheHub) {
+    GameHarness h;
+    for (const ActivityCase& a : activity_cases()) {
+        SCOPED_TRACE(a.name);
+        h.run(a.make());
+        h.advance(0.6);
+        h.back();
+        ASSERT_EQ(h.screen_name(), "level_screen");
+        h.back();  // a frame later
+        h.advance(lumetta::GameLayer::kSettleSeconds - 3.0 / 60.0);
+        h.back();
+        EXPECT_EQ(h.screen_name(), "level_screen");
+        h.advance(1.0 / 60.0);
+        h.back();
+        EXPECT_EQ(h.screen_name(), "HelloWorld");
     }
 }
 

@@ -177,6 +177,53 @@ TEST_F(Input, TouchesDownCountsOnlyFingersStillDownThatBeganWhileOn) {
     EXPECT_EQ(d.touches_down(), 0u);
 }
 
+// A finger put down while dispatch is off is held aside: when the frame
+// that switches dispatch back on ends, it begins where it is then, and its
+// later moves and end follow as any touch's. A finger lifted (or taken away
+// by the system) while off never begins.
+TEST_F(Input, AFingerPutDownWhileOffBeginsWhereItIsWhenDispatchComesBack) {
+    EventDispatcher& d = Director::instance().event_dispatcher();
+    std::vector<Vec2> began_at;
+    auto l = std::make_unique<TouchListener>();
+    l->on_began = [&](Touch& t) {
+        began_at.push_back(t.location);
+        log.push_back("began");
+        return true;
+    };
+    l->on_moved = [&](Touch&) { log.push_back("moved"); };
+    l->on_ended = [&](Touch&) { log.push_back("ended"); };
+    scene->add_touch_listener(std::move(l));
+    scene->schedule_once("unlock", 0.5f, [&d](float) { d.set_enabled(true); });
+    d.set_enabled(false);
+    Director& dir = Director::instance();
+    dir.dispatch_touch(TouchPhase::Began, 1, {10, 10});  // held until the lock ends
+    dir.dispatch_touch(TouchPhase::Moved, 1, {15, 15});
+    dir.dispatch_touch(TouchPhase::Began, 2, {50, 50});  // lifted inside the lock
+    dir.dispatch_touch(TouchPhase::Ended, 2, {50, 50});
+    dir.dispatch_touch(TouchPhase::Began, 3, {70, 70});  // taken away inside the lock
+    dir.dispatch_touch(TouchPhase::Cancelled, 3, {70, 70});
+    h.advance(0.4);
+    EXPECT_TRUE(log.empty());
+    EXPECT_EQ(d.touches_down(), 0u);
+    h.advance(0.15);
+    ASSERT_EQ(log, (std::vector<std::string>{"began"}));
+    EXPECT_EQ(began_at.front(), Vec2(15, 15)) << "where the finger was when input came back";
+    EXPECT_EQ(d.touches_down(), 1u);
+    dir.dispatch_touch(TouchPhase::Moved, 1, {20, 20});
+    dir.dispatch_touch(TouchPhase::Ended, 1, {20, 20});
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "moved", "ended"}));
+
+    // Switched on outside a frame, the finger's next event begins it first.
+    d.set_enabled(false);
+    dir.dispatch_touch(TouchPhase::Began, 4, {30, 30});
+    d.set_enabled(true);
+    dir.dispatch_touch(TouchPhase::Moved, 4, {35, 35});
+    EXPECT_EQ(log, (std::vector<std::string>{"began", "moved", "ended", "began", "moved"}));
+    EXPECT_EQ(began_at.back(), Vec2(30, 30));
+    h.frame();
+    EXPECT_EQ(log.size(), 5u) << "it began once";
+}
+
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     auto* layer = scene->add(Layer::create());
     auto l = std::make_unique<TouchListener>();

@@ -162,6 +162,16 @@ void EngineHarness::back() {
 
 void EngineHarness::advance(double seconds) { engine::Director::instance().advance(seconds); }
 
+double EngineHarness::advance_until(const std::function<bool()>& done, double limit) {
+    engine::Director& d = engine::Director::instance();
+    const double start = d.elapsed();
+    while (!done()) {
+        if (d.elapsed() - start > limit) return -1.0;
+        frame();
+    }
+    return d.elapsed() - start;
+}
+
 void EngineHarness::frame() { engine::Director::instance().step_frame(); }
 
 engine::RecordingAudioBackend& EngineHarness::audio() {

@@ -59,6 +59,10 @@ public:
     /// Runs frames for `seconds` of game time.
     void advance(double seconds);
     void frame();
+    /// Runs frames until `done()` holds, at most `limit` seconds; returns the
+    /// game time that took (a whole number of frames), or -1 if it never
+    /// held. Pins when something ends, to the frame.
+    double advance_until(const std::function<bool()>& done, double limit = 10.0);
 
     engine::RecordingAudioBackend& audio();
 

@@ -115,6 +115,27 @@ TEST_P(LiftDuringLock, ReleaseIsDroppedOnlyWhileLocked) {
 INSTANTIATE_TEST_SUITE_P(FaceSpa, LiftDuringLock,
                          ::testing::Values(LiftCase{0.5, false}, LiftCase{1.1, true}));
 
+// The next tool grabbed during the lock that follows a completion: once the
+// lock ends the finger takes it up where it is, and the drag works.
+TEST_F(FaceSpaTest, AToolGrabbedDuringTheLockIsTakenUpWhenTheLockEnds) {
+    drive->pick_up();
+    drive->rub_until_next_stage(spa->face_mask);
+    drive->release();
+    ASSERT_EQ(spa->tool_needto_use, 2);
+    h.advance(0.1);
+    ASSERT_FALSE(lumetta::input_enabled());
+    drive->pick_up();  // the shower, inside the lock
+    EXPECT_EQ(spa->tool_using, CareScene::kNoTool);
+    h.audio().clear();
+    h.advance(1.0);
+    ASSERT_TRUE(lumetta::input_enabled());
+    EXPECT_EQ(spa->tool_using, 2) << "the held finger picked the shower up";
+    EXPECT_EQ(h.audio().count_effect("click.mp3"), 1);
+    drive->rub_until_next_stage(spa->face_mask);
+    EXPECT_GT(h.audio().count_effect("shower.mp3"), 0);
+    EXPECT_EQ(spa->tool_needto_use, 3) << "the drag washed the mask off";
+}
+
 TEST_F(FaceSpaTest, BackKeyIsDeadDuringTheLockAndLeavesForTheHubAfterIt) {
     drive->pick_up();
     drive->rub_until_next_stage(spa->face_mask);

@@ -156,6 +156,25 @@ protected:
         h.run(Spa::createScene());
         attach();
     }
+    /// From the running hub, as a player: taps the spa's tile, waits for
+    /// the spa and takes it as the spa under test.
+    void open_from_hub(const char* tile_image, const char* screen) {
+        const engine::Sprite* tile = h.sprite_with_image(tile_image);
+        ASSERT_NE(tile, nullptr) << tile_image;
+        const engine::Vec2 at = centre_of(tile);
+        h.tap(at.x, at.y);
+        h.advance(1.0);
+        ASSERT_EQ(h.screen_name(), screen);
+        h.settle();
+        attach();
+    }
+    /// The scene's stage played to its end by input (each spa's own way).
+    virtual void play_stage() = 0;
+    /// Plays stage after stage until `stage` is the current one.
+    void play_to(int stage) {
+        while (spa->tool_needto_use < stage && !::testing::Test::HasFatalFailure()) play_stage();
+        ASSERT_EQ(spa->tool_needto_use, stage);
+    }
     /// Takes the running screen as the spa under test.
     void attach() {
         spa = h.layer<Spa>();

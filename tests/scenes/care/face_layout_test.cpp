@@ -238,5 +238,57 @@ TEST_F(FaceSpaTest, TheDirtReachesNoHigherThanTheMasks) {
     EXPECT_GT(columns, 50);
 }
 
+// Both masks spread over the whole face below the towel, right up to its edge
+// and its side flaps and out to the face's outline (no bare skin at the temples
+// or the jaw), and open round the eyes and the mouth so that the whole of the
+// lips shows.
+TEST_F(FaceSpaTest, TheMasksCoverTheFaceToTheTowelAndLeaveTheLipsBare) {
+    engine::Sprite* girl = h.sprite_with_image("spa_character.png");
+    engine::Sprite* towel = h.sprite_with_image("Towel.png");
+    engine::Sprite* lips = h.sprite_with_image("Lips 1_Use.png");
+    ASSERT_NE(girl, nullptr);
+    ASSERT_NE(towel, nullptr);
+    ASSERT_NE(lips, nullptr);
+    for (const engine::Sprite* mask : {spa->face_mask, spa->cream_mask}) {
+        const std::string what = mask->texture_file();
+        // the lips: every drawn pixel of them free of the mask
+        const engine::Rect l = world_box(lips);
+        int lip_pixels = 0;
+        for (float y = l.min_y() + 0.5f; y < l.max_y(); y += 1.0f)
+            for (float x = l.min_x() + 0.5f; x < l.max_x(); x += 1.0f)
+                if (alpha_under(lips, {x, y}) > 0) {
+                    ++lip_pixels;
+                    EXPECT_EQ(alpha_under(mask, {x, y}), 0)
+                        << what << " covers the lips at " << x << "," << y;
+                }
+        EXPECT_GT(lip_pixels, 2000);
+        // the forehead and temples, the cheeks between mouth and ears, the chin: her
+        // skin (ten points in from its outline) is under the mask unless the
+        // towel lies over it or just beside it
+        auto near = [](const engine::Sprite* s, engine::Vec2 p, float d, int above) {
+            for (engine::Vec2 q : {p, engine::Vec2{p.x - d, p.y}, engine::Vec2{p.x + d, p.y},
+                                   engine::Vec2{p.x, p.y - d}, engine::Vec2{p.x, p.y + d}})
+                if (alpha_under(s, q) > above) return true;
+            return false;
+        };
+        auto inside = [&](engine::Vec2 p) {
+            for (engine::Vec2 q : {engine::Vec2{p.x - 10, p.y}, engine::Vec2{p.x + 10, p.y},
+                                   engine::Vec2{p.x, p.y - 10}, engine::Vec2{p.x, p.y + 10}})
+                if (alpha_under(girl, q) <= 200) return false;
+            return true;
+        };
+        int covered = 0;
+        for (const auto& rows : {std::pair{700.0f, 800.0f}, {520.0f, 552.0f}, {412.0f, 432.0f}})
+            for (float y = rows.first; y <= rows.second; y += 2.0f)
+                for (float x = 180.5f; x < 590.0f; x += 2.0f) {
+                    if (!inside({x, y}) || near(towel, {x, y}, 3, 0)) continue;
+                    ++covered;
+                    EXPECT_GT(alpha_under(mask, {x, y}), 200)
+                        << what << " leaves her skin bare at " << x << "," << y;
+                }
+        EXPECT_GT(covered, 2000);
+    }
+}
+
 }  // namespace
 }  // namespace care_test

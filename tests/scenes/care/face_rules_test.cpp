@@ -306,6 +306,38 @@ TEST_F(FaceSpaTest, ACucumberDroppedOffItsEyeStaysSelected) {
     EXPECT_GT(spa->tool(10).icon->number_of_running_actions(), 0u);  // the right slice pulses
 }
 
+// A slice laid on its eye leaves the hand: a finger lifted inside the lock
+// that follows strands nothing, and the end of the lock leaves the slice,
+// its icon and the stage where the slice put them.
+TEST_F(FaceSpaTest, ALiftInsideTheLockAfterASliceIsLaidUndoesNothing) {
+    for (int stage : {9, 10}) {
+        SCOPED_TRACE(stage);
+        open_spa();
+        play_to_stage(stage);
+        if (HasFatalFailure()) return;
+        const CareScene::Tool& t = spa->tool(stage);
+        engine::Sprite* on_eye = stage == 9 ? spa->left_eye_cucumber : spa->right_eye_cucumber;
+        drive->pick_up();
+        drive->move_over(on_eye);
+        ASSERT_FALSE(lumetta::input_enabled());
+        h.advance(0.1);
+        drive->release();  // inside the lock: reaches nothing
+        h.audio().clear();
+        h.advance(0.95);
+        ASSERT_TRUE(lumetta::input_enabled());
+        EXPECT_EQ(t.icon->position(), CareScene::kIconAway);
+        EXPECT_EQ(t.in_hand->position(), CareScene::kIconAway);
+        EXPECT_EQ(h.audio().count_effect("click.mp3"), 0);
+        for (const auto& c : h.audio().calls()) EXPECT_NE(c.op, "stop_all");
+        h.advance(1.1);
+        EXPECT_EQ(spa->tool_needto_use, stage + 1);
+        if (stage == 10) {
+            EXPECT_EQ(t.icon->position(), engine::Vec2(2904.0f, -2000.416504f))
+                << "the right slice's icon goes off the plate, never back onto it";
+        }
+    }
+}
+
 TEST_F(FaceSpaTest, RightIconShowsOnThePlateWhenLiftedBeforeTheSlidesEnd) {
     play_to_stage(10);
     if (HasFatalFailure()) return;

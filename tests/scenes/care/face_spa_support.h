@@ -20,7 +20,7 @@ protected:
     /// Plays the current stage to its end through input, the way a player
     /// does, and waits until the next tool can be taken (input back on and
     /// the panel at rest). The finger is lifted during the input lock.
-    void play_stage() {
+    void play_stage() override {
         const int s = spa->tool_needto_use;
         CareDriver& d = *drive;
         d.pick_up();
@@ -75,12 +75,7 @@ protected:
         ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
     }
 
-    void play_to_stage(int stage) {
-        while (spa->tool_needto_use < stage) {
-            play_stage();
-            if (HasFatalFailure()) return;
-        }
-    }
+    void play_to_stage(int stage) { play_to(stage); }
 };
 
 }  // namespace care_test

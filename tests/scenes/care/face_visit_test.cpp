@@ -115,15 +115,8 @@ TEST_F(FaceSpaTest, HubTileOpensTheSpaAndEveryVisitStartsAtStageOne) {
     EXPECT_EQ(lumetta::Setting_Playarea, nullptr);
     h.settle();
 
-    engine::Sprite* tile = h.sprite_with_image("Level-2.png");
-    ASSERT_NE(tile, nullptr);
-    const engine::Vec2 p = centre_of(tile);
-    h.tap(p.x, p.y);
-    h.advance(1.0);
-    ASSERT_EQ(h.screen_name(), "spa_screen_playarea");
-    h.settle();
-    spa = h.layer<spa_screen_playarea>();
-    drive = std::make_unique<CareDriver>(h, spa);
+    open_from_hub("Level-2.png", "spa_screen_playarea");
+    if (HasFatalFailure()) return;
 
     EXPECT_EQ(spa->tool_needto_use, 1);
     EXPECT_EQ(spa->tool_using, 0);

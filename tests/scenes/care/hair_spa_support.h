@@ -41,7 +41,7 @@ protected:
 
     /// Plays the current stage of 1..4 to its end (stage 5 is timed: see
     /// start_dryer), then waits out the lock and lifts the finger.
-    void play_stage() {
+    void play_stage() override {
         const int s = spa->tool_needto_use;
         take_tool();
         switch (s) {
@@ -66,11 +66,6 @@ protected:
         ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
         settle();
         drive->release();
-    }
-
-    void play_to(int stage) {
-        while (spa->tool_needto_use < stage && !::testing::Test::HasFatalFailure()) play_stage();
-        ASSERT_EQ(spa->tool_needto_use, stage);
     }
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareahair; }

@@ -87,14 +87,8 @@ TEST_F(HairSpaTest, TheHairIsWholeInItsPictureAndTheDustLiesOnlyOnIt) {
 
 TEST_F(HairSpaTest, WholeVisitFromTheHubEndsWithTheMenuOpenSixSecondsAfterTheDryersFirstMove) {
     h.run(level_screen::createScene());
-    const engine::Sprite* tile = h.sprite_with_image("Level-1.png");
-    ASSERT_NE(tile, nullptr);
-    const engine::Vec2 at = centre_of(tile);
-    h.tap(at.x, at.y);
-    h.advance(1.0);
-    ASSERT_EQ(h.screen_name(), "Hair_Spa_Screen_Playarea");
-    h.settle();
-    attach();
+    open_from_hub("Level-1.png", "Hair_Spa_Screen_Playarea");
+    if (HasFatalFailure()) return;
 
     play_to(4);
     EXPECT_EQ(h.host().count(kAd), 0);

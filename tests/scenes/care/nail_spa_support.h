@@ -51,7 +51,7 @@ protected:
 
     /// Plays the current stage to its end, then waits out the lock and
     /// lifts the finger.
-    void play_stage() {
+    void play_stage() override {
         const int s = spa->tool_needto_use;
         take_tool();
         switch (s) {
@@ -90,11 +90,6 @@ protected:
         ASSERT_EQ(spa->tool_needto_use, s + 1) << "stage " << s << " did not complete";
         settle();
         drive->release();
-    }
-
-    void play_to(int stage) {
-        while (spa->tool_needto_use < stage && !::testing::Test::HasFatalFailure()) play_stage();
-        ASSERT_EQ(spa->tool_needto_use, stage);
     }
 
     ::Setting_Playarea* overlay() const { return lumetta::Setting_Playareanail; }

@@ -98,14 +98,8 @@ TEST_F(NailSpaTest, TheHandsDoNotMeetBetweenTheThumbs) {
 
 TEST_F(NailSpaTest, WholeVisitFromTheHubEndsAtStageSevenWithTheMenuOpen) {
     h.run(level_screen::createScene());
-    const engine::Sprite* tile = h.sprite_with_image("Level-6.png");
-    ASSERT_NE(tile, nullptr);
-    const engine::Vec2 at = centre_of(tile);
-    h.tap(at.x, at.y);
-    h.advance(1.0);
-    ASSERT_EQ(h.screen_name(), "Nail_Spa_Playarea");
-    h.settle();
-    attach();
+    open_from_hub("Level-6.png", "Nail_Spa_Playarea");
+    if (HasFatalFailure()) return;
 
     play_to(4);
     EXPECT_EQ(h.host().count(kAd), 0);
@@ -389,7 +383,9 @@ INSTANTIATE_TEST_SUITE_P(NailSpa, LiftInsideASparkle, ::testing::Values(5, 6),
                              return param_info.param == 5 ? "DustRemover" : "Cutter";
                          });
 
-TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
+// The cut that finishes the spa sparkles like every other, over its own
+// nail, after the completion's sound.
+TEST_F(NailSpaTest, TheLastCutSparklesToo) {
     play_to(6);
     take_tool();
     for (int f = 1; f < Spa::kFingerCount; ++f) {
@@ -397,12 +393,21 @@ TEST_F(NailSpaTest, TheLastCutSparklesNoMoreOnceTheStageIsDone) {
         settle();
     }
     const std::size_t sparkles = effects(h, kCutSparkle).size();
+    h.audio().clear();
     drive->move_over(spa->finger_nail[Spa::kFingerCount]);
     ASSERT_EQ(spa->tool_needto_use, 7);
-    h.audio().clear();
     h.advance(0.5);
-    EXPECT_EQ(effects(h, kCutSparkle).size(), sparkles);
-    EXPECT_EQ(h.audio().count_effect("pretty.mp3"), 0);
+    auto now = effects(h, kCutSparkle);
+    ASSERT_EQ(now.size(), sparkles + 1);
+    const engine::Vec2 cut = spa->cut_nail[Spa::kFingerCount]->position();
+    EXPECT_EQ(now.back()->position(), engine::Vec2(static_cast<float>(static_cast<int>(cut.x)),
+                                                   static_cast<float>(static_cast<int>(cut.y))));
+    std::vector<std::string> sounds;
+    for (const auto& c : h.audio().calls())
+        if (c.op == "effect") sounds.push_back(c.file);
+    ASSERT_FALSE(sounds.empty());
+    EXPECT_EQ(sounds.back(), "pretty.mp3") << "the sparkle comes after the completion's sound";
+    EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "pretty.mp3"), 1);
 }
 
 TEST_F(NailSpaTest, ACutNailIsOutOfReach) {

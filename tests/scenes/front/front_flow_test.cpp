@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameLayer.h"
 #include "engine/Device.h"
 #include "engine/Trace.h"
 #include "start/AppDelegate.h"
@@ -42,8 +43,9 @@ TEST(FrontFlow, LoadingMenuLanguageHubActivityAndBack) {
     lumetta::AppDelegate app;
     ASSERT_TRUE(app.did_finish_launching());
 
-    game.back();         // exit dialog on the loading screen
-    game.advance(10.0);  // the main menu
+    game.settle();
+    game.back();                                              // exit dialog on the loading screen
+    game.advance(10.0 - lumetta::GameLayer::kSettleSeconds);  // the main menu
     game.advance(1.0);
     game.tap(100.0f, 200.0f);  // language popup
     game.advance(1.1);
@@ -55,6 +57,7 @@ TEST(FrontFlow, LoadingMenuLanguageHubActivityAndBack) {
     game.advance(1.1);
     game.advance(1.0);
     game.back();  // back to the hub
+    game.settle();
     game.back();  // back to the menu
     engine::device::set_language_code("");
 

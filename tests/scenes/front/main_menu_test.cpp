@@ -99,6 +99,7 @@ TEST(MainMenu, EachVisitAsksForOneFullScreenAdvertisement) {
     game.advance(1.0);
     game.tap(kPlay.x, kPlay.y);
     ASSERT_EQ(game.screen_name(), "level_screen");
+    game.settle();
     game.back();
     ASSERT_EQ(game.screen_name(), "HelloWorld");
     EXPECT_EQ(game.host().count("showChartboost_FULLAD"), 2);

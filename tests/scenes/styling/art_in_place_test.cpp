@@ -1,5 +1,6 @@
-// The styling art where the layouts put it: worn items on the girl, and the
-// thumbnails of every category fitting the side panel's slots.
+// The styling art where the layouts put it: worn items on the girl, the
+// thumbnails of every category fitting the side panel's slots, the full-length
+// girl's pose and her shadow on every backdrop she stands on.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "scenes/photo/photo_view_playarea.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
 #include "tests/scenes/styling/styling_support.h"
@@ -42,6 +44,35 @@ struct Shown {
         return image->pixel(std::min(px, image->width - 1), std::min(py, image->height - 1)).a;
     }
     bool opaque(float x, float y) const { return alpha(x, y) > 128; }
+    /// Mean brightness (0 to 1) of the pixels within r design points of (x, y).
+    double brightness(float x, float y, int r) const {
+        double sum = 0;
+        int n = 0;
+        for (int dy = -r; dy <= r; ++dy)
+            for (int dx = -3 * r; dx <= 3 * r; ++dx) {  // a flat patch, as the ground lies
+                const float px = x + float(dx), py = y + float(dy);
+                if (!box.contains_point({px, py})) continue;
+                const int ix = int((px - box.min_x()) / box.size.width * float(image->width));
+                const int iy = int((box.max_y() - py) / box.size.height * float(image->height));
+                const engine::Color4B c =
+                    image->pixel(std::min(ix, image->width - 1), std::min(iy, image->height - 1));
+                sum += (0.3 * c.r + 0.59 * c.g + 0.11 * c.b) / 255.0;
+                ++n;
+            }
+        return n ? sum / n : 0;
+    }
+    /// The opaque runs across the row at y between x0 and x1, as [from, to] pairs.
+    std::vector<std::pair<float, float>> runs(float y, float x0, float x1) const {
+        std::vector<std::pair<float, float>> out;
+        bool in = false;
+        for (float x = x0; x <= x1; x += 0.5f) {
+            const bool o = opaque(x, y);
+            if (o && !in) out.push_back({x, x});
+            if (o) out.back().second = x;
+            in = o;
+        }
+        return out;
+    }
     /// Calls f(x, y) with the design point of every opaque pixel.
     template <typename F>
     void each_opaque(F f) const {
@@ -316,9 +347,9 @@ TEST(StylingArt, EveryWardrobeItemLandsOnTheFigure) {
         d->worn[D::shoe]->set_texture(lumetta::numbered("Shoe %d_use.png", n));
         const Shown shoes(d->worn[D::shoe]);
         int feet = 0, shod = 0;
-        for (float y = 100; y < 135;
-             y += 1)  // toes and the balls of her feet; pumps leave the instep bare
-            for (float x = 330; x < 470; x += 1)
+        for (float y = 100; y < 160;
+             y += 1)  // toes and the balls of both feet; pumps leave the instep bare
+            for (float x = 330; x < 490; x += 1)
                 if (body.opaque(x, y)) {
                     ++feet;
                     shod += shoes.opaque(x, y) ? 1 : 0;
@@ -346,6 +377,93 @@ TEST(StylingArt, EveryWardrobeItemLandsOnTheFigure) {
                 << "dress " << item << " covers her arm at " << p[0] << "," << p[1];
         }
     }
+}
+
+// The full-length girl stands at ease: a waist between chest and hips, both
+// legs with knees and calves (wider than the knee below it, and than the
+// ankle), the resting leg bent so that its knee comes in towards the other.
+TEST(StylingArt, TheFigureStandsAtEaseWithAWaistKneesAndCalves) {
+    GameHarness h;
+    h.run(Dressup_playarea::createScene());
+    h.frame();
+    auto* d = h.layer<Dressup_playarea>();
+    ASSERT_NE(d, nullptr);
+    const Shown body(d->character);
+    const float cx = 396;
+    auto torso = [&](float y) {  // the run across her middle at y
+        for (const auto& r : body.runs(y, cx - 120, cx + 120))
+            if (r.first <= cx && r.second >= cx) return r.second - r.first;
+        return 0.0f;
+    };
+    EXPECT_LT(torso(668), 0.8f * torso(736)) << "no waist under the chest";
+    EXPECT_LT(torso(668), 0.65f * torso(565)) << "no waist over the hips";
+
+    auto legs = [&](float y) { return body.runs(y, cx - 80, cx + 80); };
+    const float calf = 296, below_knee = 338, ankle = 210;
+    for (float y : {calf, below_knee, ankle}) ASSERT_EQ(legs(y).size(), 2u) << "two legs at " << y;
+    for (std::size_t side : {0u, 1u}) {
+        auto width = [&](float y) { return legs(y)[side].second - legs(y)[side].first; };
+        const char* which = side == 0 ? "the standing leg" : "the resting leg";
+        EXPECT_GT(width(calf), width(below_knee) + 2) << which << " has no calf below the knee";
+        EXPECT_GT(width(calf), 1.5f * width(ankle)) << which << " does not taper to the ankle";
+    }
+    // the resting leg's outer line comes in at the knee: the leg is bent there
+    const float knee_out = legs(345).back().second;
+    EXPECT_LT(knee_out, legs(470).back().second - 15) << "the resting knee is not bent in";
+    EXPECT_LT(knee_out, legs(215).back().second - 15) << "the resting shin does not slant out";
+}
+
+// Wherever she stands (the wardrobe's floor and every photo backdrop) a soft
+// shadow lies on the ground under her soles: the backdrop there is darker than
+// the same ground to either side of her.
+TEST(StylingArt, HerShadowLiesUnderHerFeetOnEveryBackdrop) {
+    struct Stage {
+        engine::Sprite *background, *shoe;
+        std::vector<std::string> backdrops;
+    };
+    auto check = [](const Stage& s, const std::string& scene) {
+        // the soles: the shoes' lowest point, and the other foot's
+        std::vector<std::pair<float, float>> lowest;
+        const Shown shoes(s.shoe);
+        float x0 = 0, y0 = 2000;
+        shoes.each_opaque([&](float x, float y) {
+            if (y < y0) x0 = x, y0 = y;
+        });
+        float x1 = 0, y1 = 2000;
+        shoes.each_opaque([&](float x, float y) {
+            if (std::abs(x - x0) > 40 && y < y1) x1 = x, y1 = y;
+        });
+        ASSERT_LT(y1, 2000) << scene << ": one foot only";
+        for (const std::string& name : s.backdrops) {
+            s.background->set_texture(name);
+            const Shown ground(s.background);
+            for (const auto& sole : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+                const float x = sole.first, y = sole.second - 3;
+                const double under = ground.brightness(x, y, 3);
+                const double beside =
+                    std::min(ground.brightness(x - 170, y, 3), ground.brightness(x + 170, y, 3));
+                EXPECT_LT(under, 0.85 * beside)
+                    << scene << " " << name << ": no shadow under the sole at " << x << "," << y;
+            }
+        }
+    };
+    {
+        GameHarness h;
+        h.run(Dressup_playarea::createScene());
+        h.frame();
+        auto* d = h.layer<Dressup_playarea>();
+        ASSERT_NE(d, nullptr);
+        check({d->background, d->worn[Dressup_playarea::shoe], {"Dress_I Pad Size.png"}},
+              "wardrobe");
+    }
+    GameHarness h;
+    h.run(photo_view_playarea::createScene());
+    h.frame();
+    auto* pv = h.layer<photo_view_playarea>();
+    ASSERT_NE(pv, nullptr);
+    std::vector<std::string> backdrops{"Dress_I Pad Size.png"};
+    for (int n = 1; n <= 6; ++n) backdrops.push_back(lumetta::numbered("Main-BG-%d.png", n));
+    check({pv->background, pv->shoe, backdrops}, "photo view");
 }
 
 }  // namespace

@@ -121,15 +121,6 @@ protected:
     }
     engine::Sprite* worn(D c) const { return d->worn[static_cast<std::size_t>(c)]; }
 
-    int thumbnails_on_screen_except(D open) const {
-        int n = 0;
-        for (int c = 0; c < Dressup_playarea::kCategoryCount; ++c) {
-            if (c == open) continue;
-            for (int i = 1; i <= 10; ++i) n += on_screen(thumb(static_cast<D>(c), i)) ? 1 : 0;
-        }
-        return n;
-    }
-
     /// Opens a category once the buttons have arrived, and lets the lock end.
     void open(D c) {
         tap_node(h, button(c));
@@ -187,7 +178,7 @@ TEST_F(DressupTest, NothingPassedShowsTheDefaultMakeupAndClothing) {
     EXPECT_EQ(worn(D::bracelet)->texture_file(), "Braclate 1_Use.png");
     EXPECT_EQ(worn(D::hair)->texture_file(), "Hair-2_Use.png");
     EXPECT_EQ(worn(D::earring)->texture_file(), "Earing-1_Use.png");
-    EXPECT_EQ(thumbnails_on_screen_except(D::none), 0);
+    EXPECT_EQ(styling_test::thumbnails_on_screen_except(*d, D::none), 0);
     EXPECT_FALSE(on_screen(d->side_panel));
     ASSERT_NE(d->settings, nullptr);
     EXPECT_EQ(d->settings->local_z_order(), 500);
@@ -243,23 +234,14 @@ TEST_P(DressupCategoryTest, OpensPagesAndDressesTheGirl) {
     expect_at(d->side_next_button, 726.437134f, k.category == D::dress ? 170.559189f : 171.559189f,
               "side next");
     EXPECT_FALSE(on_screen(d->side_back_button));
-    for (int i = 1; i <= 5; ++i) {
-        expect_at(thumb(k.category, i), 715, k.first_page[static_cast<std::size_t>(i - 1)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 6; i <= 10; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
-    EXPECT_EQ(thumbnails_on_screen_except(k.category), 0);
+    styling_test::expect_column(*d, k.category, 0, k.first_page, k.name);
 
     h.audio().clear();
     tap_node(h, d->side_next_button);
     EXPECT_EQ(d->side_page, 1);
     EXPECT_EQ(h.audio().effects_played(), std::vector<std::string>{"click.mp3"});
     h.advance(0.9);
-    for (int i = 6; i <= 10; ++i) {
-        expect_at(thumb(k.category, i), 715, k.second_page[static_cast<std::size_t>(i - 6)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
+    styling_test::expect_column(*d, k.category, 1, k.second_page, k.name);
     expect_at(d->side_back_button, 716, 839.46051f, "side back");
     EXPECT_FALSE(on_screen(d->side_next_button));
 
@@ -291,11 +273,7 @@ TEST_P(DressupCategoryTest, OpensPagesAndDressesTheGirl) {
     EXPECT_EQ(d->side_page, 0);
     EXPECT_EQ(h.audio().effects_played(), std::vector<std::string>{"tap_sound.mp3"});
     h.advance(0.9);
-    for (int i = 1; i <= 5; ++i) {
-        expect_at(thumb(k.category, i), 715, k.return_page[static_cast<std::size_t>(i - 1)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 6; i <= 10; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
+    styling_test::expect_column(*d, k.category, 0, k.return_page, k.name);
     expect_at(d->side_next_button, 726.437134f, 171.559189f, "side next");
 }
 
@@ -319,6 +297,30 @@ TEST_F(DressupTest, ShoeSevenIsRecordedShownAndComplimentedOnTheShoe) {
     EXPECT_FALSE(lumetta::input_enabled());
     h.advance(0.1);
     EXPECT_TRUE(lumetta::input_enabled());
+}
+
+// The wardrobe's movements end on their frames: the side panel and its
+// buttons slide in for 0.5 s, the thumbnails for 0.8 s; a chosen thumbnail
+// dips to half size in 0.2 s and comes back to 0.6 in 0.2 s more.
+TEST_F(DressupTest, ItsMovementsEndOnTheirFrames) {
+    constexpr double kFrame = 1.0 / 60.0;
+    enter();
+    h.advance(0.5);
+    tap_node(h, button(D::dress));  // a tap takes a frame
+    EXPECT_NEAR(h.advance_until([&] { return d->side_panel->number_of_running_actions() == 0; }),
+                0.5 - kFrame, kFrame / 2);
+    expect_at(d->side_panel, 700, 500, "the side panel");
+    EXPECT_NEAR(
+        h.advance_until([&] { return thumb(D::dress, 1)->number_of_running_actions() == 0; }), 0.3,
+        kFrame / 2)
+        << "the thumbnails 0.8 s in all";
+    h.advance(0.3);  // the lock
+    engine::Sprite* t = thumb(D::dress, 2);
+    tap_node(h, t);
+    EXPECT_NEAR(h.advance_until([&] { return t->scale().x == 0.5f; }), 0.2 - kFrame, kFrame / 2);
+    EXPECT_NEAR(h.advance_until([&] { return t->number_of_running_actions() == 0; }), 0.2,
+                kFrame / 2);
+    EXPECT_EQ(t->scale(), engine::Vec2(0.6f, 0.6f));
 }
 
 TEST_F(DressupTest, PulseStepsLastLongerOnTheHairButton) {

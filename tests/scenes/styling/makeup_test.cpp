@@ -129,14 +129,6 @@ protected:
         }
         return out;
     }
-    int thumbnails_on_screen_except(C open) const {
-        int n = 0;
-        for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
-            if (c == open) continue;
-            for (int i = 1; i <= 10; ++i) n += on_screen(thumb(static_cast<C>(c), i)) ? 1 : 0;
-        }
-        return n;
-    }
 
     void go_to_bar_page(int page) {
         while (m->bar_page < page) tap_node(h, m->bar_next_button);
@@ -166,7 +158,7 @@ TEST_F(MakeupTest, FreshTableShowsPageOneAndNoSidePanel) {
     EXPECT_FALSE(on_screen(m->side_panel));
     EXPECT_FALSE(on_screen(m->side_next_button));
     EXPECT_FALSE(on_screen(m->side_back_button));
-    EXPECT_EQ(thumbnails_on_screen_except(C::none), 0);
+    EXPECT_EQ(styling_test::thumbnails_on_screen_except(*m, C::none), 0);
     // The side panel alone is drawn at unequal scales.
     EXPECT_FLOAT_EQ(m->side_panel->scale_x(), 1.0f);
     EXPECT_FLOAT_EQ(m->side_panel->scale_y(), 0.9f);
@@ -243,12 +235,7 @@ TEST_P(MakeupCategoryTest, OpensPagesAndDressesTheFace) {
     expect_at(m->side_panel, 700, 680, "side panel");
     expect_at(m->side_next_button, 725.437134f, k.category == C::lens ? 370 : 375, "side next");
     EXPECT_FALSE(on_screen(m->side_back_button));
-    for (int i = 1; i <= 5; ++i) {
-        expect_at(thumb(k.category, i), 715, k.first_page[static_cast<std::size_t>(i - 1)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 6; i <= 10; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
-    EXPECT_EQ(thumbnails_on_screen_except(k.category), 0);
+    styling_test::expect_column(*m, k.category, 0, k.first_page, k.name);
 
     // Items 6 to 10.
     h.audio().clear();
@@ -257,11 +244,7 @@ TEST_P(MakeupCategoryTest, OpensPagesAndDressesTheFace) {
     EXPECT_EQ(h.audio().effects_played(), std::vector<std::string>{"click.mp3"});
     EXPECT_TRUE(lumetta::input_enabled()) << "side paging does not lock";
     h.advance(0.9);
-    for (int i = 6; i <= 10; ++i) {
-        expect_at(thumb(k.category, i), 715, k.second_page[static_cast<std::size_t>(i - 6)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
+    styling_test::expect_column(*m, k.category, 1, k.second_page, k.name);
     EXPECT_FALSE(on_screen(m->side_next_button));
     expect_at(m->side_back_button, 716, 1000, "side back");
 
@@ -290,11 +273,7 @@ TEST_P(MakeupCategoryTest, OpensPagesAndDressesTheFace) {
     tap_node(h, m->side_back_button);
     EXPECT_EQ(m->side_page, 0);
     h.advance(0.9);
-    for (int i = 1; i <= 5; ++i) {
-        expect_at(thumb(k.category, i), 715, k.return_page[static_cast<std::size_t>(i - 1)],
-                  std::string(k.name) + " item " + std::to_string(i));
-    }
-    for (int i = 6; i <= 10; ++i) EXPECT_FALSE(on_screen(thumb(k.category, i))) << i;
+    styling_test::expect_column(*m, k.category, 0, k.return_page, k.name);
     expect_at(m->side_next_button, 726.437134f, 370, "side next");
     EXPECT_FALSE(on_screen(m->side_back_button));
 }
@@ -315,7 +294,7 @@ TEST_F(MakeupTest, OpeningAnotherCategorySendsTheFirstAway) {
     tap_node(h, button(C::lens));
     ASSERT_EQ(m->open_category, C::lens);
     h.advance(0.9);
-    EXPECT_EQ(thumbnails_on_screen_except(C::lens), 0);
+    EXPECT_EQ(styling_test::thumbnails_on_screen_except(*m, C::lens), 0);
     for (int i = 1; i <= 10; ++i) {
         EXPECT_EQ(thumb(C::hair, i)->position_x(), 1500.0f) << "hair item " << i;
     }

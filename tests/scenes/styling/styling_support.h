@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,37 @@ inline void expect_at(const engine::Node* node, float x, float y, const std::str
     ASSERT_NE(node, nullptr) << what;
     EXPECT_NEAR(node->position_x(), x, 0.01f) << what;
     EXPECT_NEAR(node->position_y(), y, 0.01f) << what;
+}
+
+/// Thumbnails of every category but `open` that show on screen.
+template <class Scene>
+int thumbnails_on_screen_except(const Scene& scene, int open) {
+    int n = 0;
+    for (int c = 0; c < Scene::kCategoryCount; ++c) {
+        if (c == open) continue;
+        for (const engine::Sprite* t : scene.thumbnails[static_cast<std::size_t>(c)])
+            n += on_screen(t) ? 1 : 0;
+    }
+    return n;
+}
+
+/// The side panel's column of one category at rest: the five items of
+/// `page` (0: items 1 to 5, 1: items 6 to 10) in the slots at x 715 and
+/// `heights`, its other five off screen, and no thumbnail of another
+/// category on screen.
+template <class Scene>
+void expect_column(const Scene& scene, int category, int page, const std::array<float, 5>& heights,
+                   const std::string& name) {
+    const auto& items = scene.thumbnails[static_cast<std::size_t>(category)];
+    for (int k = 0; k < 10; ++k) {
+        const std::string what = name + " item " + std::to_string(k + 1);
+        if (k / 5 == page)
+            expect_at(items[static_cast<std::size_t>(k)], 715,
+                      heights[static_cast<std::size_t>(k % 5)], what);
+        else
+            EXPECT_FALSE(on_screen(items[static_cast<std::size_t>(k)])) << what;
+    }
+    EXPECT_EQ(thumbnails_on_screen_except(scene, category), 0) << name;
 }
 
 }  // namespace styling_test
