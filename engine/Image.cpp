@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/PngEncoder.h"
+#include "engine/detail/WorkerThreads.h"
 
 namespace engine {
 
@@ -141,16 +143,50 @@ bool Image::fully_opaque() const {
     if (empty() || pixels.size() < byte_size()) return false;
     for (std::size_t i = 3; i < pixels.size(); i += 4) {
         if (pixels[i] != 255) return false;
+        if ((i & 0x3ffff) == 3) detail::WorkerThreads::yield_point();  // every 64 Ki pixels
     }
     return true;
 }
+
+namespace {
+
+// SDL's own memory stream, with a point for a decoding worker to step aside
+// at each read: the loaders read a few kilobytes of compressed data at a
+// time, a fraction of a millisecond of decoding apart.
+SDL_RWops* yielding_stream(const std::uint8_t* data, std::size_t size) {
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (rw == nullptr) return nullptr;
+    static const auto plain_read = rw->read;
+    rw->read = [](SDL_RWops* stream, void* out, size_t bytes, size_t count) -> size_t {
+        detail::WorkerThreads::yield_point();
+        return plain_read(stream, out, bytes, count);
+    };
+    return rw;
+}
+
+// Converts the rows to RGBA a band at a time, with a yield point between.
+bool convert_rows(int w, int h, Uint32 format, const void* pixels, int pitch, std::uint8_t* out,
+                  int out_pitch) {
+    constexpr int kBand = 64;
+    for (int y = 0; y < h; y += kBand) {
+        const int rows = std::min(kBand, h - y);
+        const auto* from = static_cast<const std::uint8_t*>(pixels) + std::ptrdiff_t(y) * pitch;
+        if (SDL_ConvertPixels(w, rows, format, from, pitch, SDL_PIXELFORMAT_RGBA32,
+                              out + std::ptrdiff_t(y) * out_pitch, out_pitch) != 0)
+            return false;
+        detail::WorkerThreads::yield_point();
+    }
+    return true;
+}
+
+}  // namespace
 
 Image Image::decode(const std::uint8_t* data, std::size_t size) {
     Image out;
     if (data == nullptr || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return out;
     Header header;
     if (!sniff(data, size, header)) return out;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    SDL_RWops* rw = yielding_stream(data, size);
     if (rw == nullptr) return out;
     // The format's own loader: asked by type, SDL_image would still try
     // every format whose signature test passes (SVG among them).
@@ -185,15 +221,13 @@ Image Image::decode(const std::uint8_t* data, std::size_t size) {
     bool ok = false;
     if (SDL_ISPIXELFORMAT_INDEXED(loaded->format->format) || SDL_HasColorKey(loaded) == SDL_TRUE) {
         if (SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0)) {
-            ok = SDL_ConvertPixels(rgba->w, rgba->h, rgba->format->format, rgba->pixels,
-                                   rgba->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
-                                   static_cast<int>(row)) == 0;
+            ok = convert_rows(rgba->w, rgba->h, rgba->format->format, rgba->pixels, rgba->pitch,
+                              out.pixels.data(), static_cast<int>(row));
             SDL_FreeSurface(rgba);
         }
     } else if (SDL_LockSurface(loaded) == 0) {
-        ok = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
-                               loaded->pitch, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
-                               static_cast<int>(row)) == 0;
+        ok = convert_rows(loaded->w, loaded->h, loaded->format->format, loaded->pixels,
+                          loaded->pitch, out.pixels.data(), static_cast<int>(row));
         SDL_UnlockSurface(loaded);
     }
     SDL_FreeSurface(loaded);

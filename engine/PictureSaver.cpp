@@ -141,7 +141,7 @@ void PictureSaver::run_worker() {
         }
         PngEncoder encoder(job->picture);
         while (!encoder.done() && job->claim.load(std::memory_order_acquire) != kTakenOver) {
-            encoder.encode_rows(32);
+            encoder.encode_rows(8);  // a fraction of a millisecond
             detail::WorkerThreads::yield_point();
         }
         int open = kOpen;

@@ -29,10 +29,13 @@ public:
     /// forgets the threads; start() makes new ones.
     void join();
 
-    /// A worker's point to step aside: a game thread waiting for this core
-    /// takes it now, not at the scheduler's next tick (on one core an idle
-    /// thread that got the core keeps it for a whole tick otherwise).
+    /// A worker's point to step aside (nothing on any other thread): a game
+    /// thread waiting for this core takes it now, not at the scheduler's next
+    /// tick (on one core an idle thread that got the core keeps it for a
+    /// whole tick, 4 ms, otherwise). Work offers one every few tenths of a
+    /// millisecond; it yields at most every kYieldSeconds.
     static void yield_point();
+    static constexpr double kYieldSeconds = 50e-6;
 
 private:
     std::vector<std::thread> threads_;
