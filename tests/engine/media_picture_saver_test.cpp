@@ -9,6 +9,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -241,9 +242,38 @@ TEST_F(MediaPictureSaver, ASaveCutShortAtAnyStepLeavesTheOldOrTheNewPicture) {
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// Holds whoever writes a picture at one step of the write until the test
+// lets it go: a disk as slow as the test wants, however fast the machine.
+class Latch {
+public:
+    void hold() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++held_;
+        opened_.wait(lock, [&] { return open_; });
+    }
+    void open() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            open_ = true;
+        }
+        opened_.notify_all();
+    }
+    int held() const {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return held_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable opened_;
+    bool open_ = false;
+    int held_ = 0;
+};
+
 // A replayed run reports each save a fixed game time after it was asked
 // for: never sooner, however fast the disk, and then whatever it takes. A
-// player at the window never waits for it.
+// player at the window never waits for it: a save still on the disk is
+// reported once it is done.
 TEST_F(MediaPictureSaver, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk) {
     const auto due_frames = std::lround(PictureSaver::kReplayReportSeconds /
                                         engine::Director::instance().animation_interval());
@@ -254,12 +284,12 @@ TEST_F(MediaPictureSaver, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk) 
     for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}}) {
         SCOPED_TRACE(std::string(c.replay ? "replay" : "window") +
                      (c.slow_disk ? ", slow disk" : ", fast disk"));
-        engine::FileUtils::set_write_fault_hook(
-            [slow = c.slow_disk](engine::WriteStep s, const std::string&) {
-                if (slow && s == engine::WriteStep::WriteFirstHalf)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(150));
-                return false;
-            });
+        Latch disk;
+        if (!c.slow_disk) disk.open();
+        engine::FileUtils::set_write_fault_hook([&](engine::WriteStep s, const std::string&) {
+            if (s == engine::WriteStep::WriteFirstHalf) disk.hold();
+            return false;
+        });
         fs::remove(data_dir() + "Image_Save.png");
         saver.set_replayable(c.replay);
         std::vector<bool> results;
@@ -272,21 +302,31 @@ TEST_F(MediaPictureSaver, ReplaysReportASaveAtAFixedGameTimeHoweverFastTheDisk) 
         }
         for (long frame = 1; frame < due_frames; ++frame) {
             harness.frame();
-            if (c.replay) {
-                ASSERT_TRUE(results.empty()) << "frame " << frame;
-            }
+            ASSERT_TRUE(results.empty()) << "frame " << frame;
         }
-        harness.frame();
         if (c.replay) {
+            // Let go before the frame that reports it, which waits for it.
+            disk.open();
+            harness.frame();
             EXPECT_EQ(results, std::vector<bool>{true});
             ASSERT_EQ(engine::Trace::instance().captured().size(), 1u);
             EXPECT_NE(engine::Trace::instance().captured()[0].find("\"type\":\"picture\""),
                       std::string::npos);
         } else {
-            EXPECT_TRUE(results.empty());  // still on the slow disk
+            harness.frame();
+            EXPECT_TRUE(results.empty());  // still held on the disk
+            EXPECT_EQ(saver.pending(), 1u);
+            disk.open();
+            for (int i = 0; i < 100000 && results.empty(); ++i) {
+                harness.frame();
+                saver.lend(0.001);
+            }
+            EXPECT_EQ(results, std::vector<bool>{true});
         }
         saver.finish_all();
         EXPECT_EQ(results, std::vector<bool>{true});
+        EXPECT_EQ(disk.held(), 1);  // one write, whoever made it
+        engine::FileUtils::set_write_fault_hook(nullptr);
     }
 }
 
