@@ -189,9 +189,13 @@ void EventDispatcher::begin_held_touches(Node* root) {
     if (!enabled_ || root == nullptr || held_.empty()) return;
     const std::vector<Held> held = std::move(held_);
     held_.clear();
+    const unsigned scene = scene_generation_;
     for (const Held& h : held) {
+        // A handler may have switched the scene (every touch then ends with
+        // the old one, the rest of these too) or dispatch off again.
+        if (scene_generation_ != scene) return;
         if (!enabled_) {
-            held_.push_back(h);  // a handler switched dispatch off again
+            held_.push_back(h);
             continue;
         }
         dispatch_touch(root, TouchPhase::Began, h.id, h.at);
@@ -201,6 +205,7 @@ void EventDispatcher::begin_held_touches(Node* root) {
 void EventDispatcher::reset() {
     active_.clear();
     held_.clear();
+    ++scene_generation_;
 }
 
 void EventDispatcher::forget(const Node* owner) {

@@ -132,6 +132,7 @@ private:
         Vec2 at;
     };
     std::vector<Held> held_;
+    unsigned scene_generation_ = 0;  // counts reset()s: the running scene changed
 };
 
 }  // namespace engine

@@ -224,6 +224,31 @@ TEST_F(Input, AFingerPutDownWhileOffBeginsWhereItIsWhenDispatchComesBack) {
     EXPECT_EQ(log.size(), 5u) << "it began once";
 }
 
+// Two fingers held through a lock: the first one's beginning switches the
+// scene, and the second ends with the old scene like every touch (it never
+// reaches the old scene's listeners once that scene is gone, nor the new).
+TEST_F(Input, AHeldFingerThatSwitchesTheSceneEndsTheOtherHeldFingers) {
+    EventDispatcher& d = Director::instance().event_dispatcher();
+    int began = 0;
+    auto l = std::make_unique<TouchListener>();
+    l->on_began = [&](Touch&) {
+        ++began;
+        Director::instance().replace_scene(Scene::create());
+        return true;
+    };
+    scene->add_touch_listener(std::move(l));
+    d.set_enabled(false);
+    Director::instance().dispatch_touch(TouchPhase::Began, 1, {10, 10});
+    Director::instance().dispatch_touch(TouchPhase::Began, 2, {20, 20});
+    d.set_enabled(true);
+    h.frame();
+    EXPECT_EQ(began, 1);
+    EXPECT_NE(Director::instance().running_scene(), scene);
+    EXPECT_EQ(d.touches_down(), 0u);
+    h.frame();
+    EXPECT_EQ(began, 1);
+}
+
 TEST_F(Input, AnInputLockSetInsideAHandlerHoldsUntilItsTimer) {
     auto* layer = scene->add(Layer::create());
     auto l = std::make_unique<TouchListener>();
