@@ -19,6 +19,53 @@ void switch_to(std::unique_ptr<engine::Scene> scene) {
     director.defer([] { set_input_enabled(true); });
 }
 
+namespace {
+
+ArtGate& art_gate() {
+    static ArtGate gate;
+    return gate;
+}
+
+// Stands in for a screen whose art has not arrived: draws nothing, takes no
+// input, and looks again every frame.
+class ArtWait : public engine::Layer {
+public:
+    ArtWait(std::string screen, std::function<std::unique_ptr<engine::Scene>()> build)
+        : screen_(std::move(screen)), build_(std::move(build)) {}
+
+    void start() {
+        if (art_gate().waiting) art_gate().waiting(true);
+        look();
+    }
+
+private:
+    void look() {
+        schedule_once("look", 0.0f, [this](float) {
+            if (!art_ready(screen_)) return look();
+            if (art_gate().waiting) art_gate().waiting(false);
+            switch_to(build_());
+        });
+    }
+    std::string screen_;
+    std::function<std::unique_ptr<engine::Scene>()> build_;
+};
+
+}  // namespace
+
+void set_art_gate(ArtGate gate) { art_gate() = std::move(gate); }
+
+bool art_ready(const std::string& screen_class) {
+    return !art_gate().ready || art_gate().ready(screen_class);
+}
+
+std::unique_ptr<engine::Scene> art_waiting_scene(
+    const std::string& screen_class, std::function<std::unique_ptr<engine::Scene>()> build) {
+    auto scene = engine::Scene::create();
+    auto wait = std::make_unique<ArtWait>(screen_class, std::move(build));
+    if (wait->init()) scene->add(std::move(wait))->start();
+    return scene;
+}
+
 void set_input_enabled(bool on) { engine::Director::instance().event_dispatcher().set_enabled(on); }
 
 bool input_enabled() { return engine::Director::instance().event_dispatcher().is_enabled(); }

@@ -29,10 +29,29 @@ std::unique_ptr<T> create_layer() {
     return layer;
 }
 
+/// Where the art may still be arriving (a browser streaming the pack), the
+/// platform says whether a screen's art is here; a screen whose art is not
+/// waits for it, drawing nothing, instead of showing missing pictures.
+struct ArtGate {
+    /// True once everything a screen of `screen_class` shows has arrived.
+    std::function<bool(const std::string& screen_class)> ready;
+    /// A screen starts (true) or stops (false) waiting for its art.
+    std::function<void(bool)> waiting;
+};
+/// Installs the gate (an empty one: all art is always here).
+void set_art_gate(ArtGate gate);
+bool art_ready(const std::string& screen_class);
+/// A scene that waits until the art of `screen_class` has arrived, then
+/// switches to the one `build` makes.
+std::unique_ptr<engine::Scene> art_waiting_scene(
+    const std::string& screen_class, std::function<std::unique_ptr<engine::Scene>()> build);
+
 /// An engine scene holding one freshly built T at z 0. Every screen starts
 /// with input on, whatever lock the screen it replaces left behind.
 template <class T>
 std::unique_ptr<engine::Scene> create_scene_with() {
+    const std::string screen = engine::Node::class_name_of(typeid(T));
+    if (!art_ready(screen)) return art_waiting_scene(screen, [] { return create_scene_with<T>(); });
     auto scene = engine::Scene::create();
     engine::Director::instance().event_dispatcher().set_enabled(true);
     scene->add(T::create());
@@ -50,7 +69,8 @@ void switch_to(std::unique_ptr<engine::Scene> scene);
 /// under way.
 template <class T>
 void preload_screen() {
-    engine::TextureCache::instance().preload_scene(engine::Node::class_name_of(typeid(T)));
+    const std::string screen = engine::Node::class_name_of(typeid(T));
+    if (art_ready(screen)) engine::TextureCache::instance().preload_scene(screen);
 }
 
 /// The process-wide input switch.

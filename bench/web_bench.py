@@ -1,15 +1,25 @@
 """The browser build's figures in headless Chromium (after scripts/web.sh):
 
-    python3 bench/web_bench.py [--web build/web] [--rounds 5] [--seconds 5]
+    python3 bench/web_bench.py [--web build/web] [--rounds 5]
 
-- page load to the first frame: from the start of the navigation to the game's
-  first presented frame (performance.now() there), a fresh browser profile each
-  round, nothing cached;
-- steady frames on the main menu and, separately, while the photo view saves
-  its picture: the time between repaints (requestAnimationFrame, what the
-  player sees) and the time the game spent in its frame callback;
-- everything the page downloads (the four files, as the browser counted them);
-- the game's memory (the wasm heap) once the photo is saved.
+Served as a static host serves it (each file's precompressed .br or .gz copy
+to a browser that takes it), a fresh browser profile each round (nothing
+cached, no offline copy yet):
+
+- bytes as served: everything the page downloads until the whole art has
+  arrived, as sent over the wire (compressed);
+- bytes before the first frame: the downloads that ended before the game's
+  first presented frame;
+- first frame on a slow phone network (1.6 Mbps down, 750 kbps up, 150 ms)
+  and on 10 Mbps / 40 ms, throttled with the DevTools protocol's
+  Network.emulateNetworkConditions: from the start of the navigation to the
+  first presented frame (performance.now() there);
+- the photo's capture frame at device pixel ratio 1 (768 x 1024) and 3 (a
+  390 x 844 phone): the game's longest frame callback in the frames that take
+  the picture, and the longest one after them while it is read back and
+  encoded;
+- steady frames on the main menu: the time between repaints and the time the
+  game spent in its frame callback.
 
 Rounds give min / median / max; the machine is shared, so compare runs side by side."""
 
@@ -22,14 +32,51 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import webtest  # noqa: E402
 
+NETWORKS = {  # name -> (latency ms, down bits/s, up bits/s)
+    "1.6 Mbps / 150 ms": (150, 1.6e6, 750e3),
+    "10 Mbps / 40 ms": (40, 10e6, 5e6),
+}
 
-def pct(values, p):
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
+
+def spread(values, fmt="%.1f"):
+    return " / ".join(fmt % v for v in (min(values), statistics.median(values), max(values)))
 
 
-def spread(values):
-    return "%.1f / %.1f / %.1f" % (min(values), statistics.median(values), max(values))
+def throttle(b, network):
+    latency, down, up = NETWORKS[network]
+    b.page_call("Network.emulateNetworkConditions", offline=False, latency=latency,
+                downloadThroughput=down / 8, uploadThroughput=up / 8)
+
+
+def first_frame(url, network):
+    """(ms to the first frame, bytes that arrived before it) of a cold load."""
+    b = webtest.Browser()
+    try:
+        throttle(b, network)
+        b.page_call("Page.navigate", url=url + "?lang=en&seed=1")
+        b.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined", timeout=120,
+                   what="the first frame")
+        first = b.js("Module.lumettaFirstFrame")
+        before = b.js("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
+                      ".filter(e => e.responseEnd <= %f).reduce((n, e) => n + e.encodedBodySize, 0)" % first)
+        return first, before
+    finally:
+        b.close()
+
+
+def whole_game(server):
+    """Bytes sent for a cold load until the whole art has arrived, and per file."""
+    b = webtest.Browser()
+    try:
+        start = len(server.served)
+        b.open(server.url + "?lang=en&seed=1")
+        b.wait_for("Module.lumettaArt.complete", timeout=120, what="the whole art")
+        sent = {}
+        for name, size in server.served[start:]:
+            sent[name] = sent.get(name, 0) + size
+        return sum(sent.values()), sent
+    finally:
+        b.close()
 
 
 RECORD = """(() => {
@@ -41,37 +88,34 @@ RECORD = """(() => {
 })()"""
 
 
-def collect(b):
-    return b.js("[window.benchRepaints, Module.lumettaFrames]")
-
-
-def one_round(url, seconds):
-    b = webtest.Browser()
+def capture(url, width, height, ratio, menu_seconds):
+    """(capture frame ms, longest frame after it, menu repaint p50, menu callback p99)."""
+    b = webtest.Browser(width, height, ratio)
     try:
         b.open(url + "?lang=en&seed=1")
-        first = b.js("Module.lumettaFirstFrame")
-        sizes = b.js("performance.getEntriesByType('navigation').concat(performance.getEntriesByType('resource'))"
-                     ".map(e => [e.name.split('/').pop() || 'index.html', e.encodedBodySize])")
-        b.wait_for("Module._lumetta_web_time() > 11.5", timeout=40, what="the menu")
+        b.wait_for("Module._lumetta_web_time() > 11.5", timeout=60, what="the menu")
         b.js(RECORD)
-        time.sleep(seconds)
-        menu = collect(b)
-        # The photo view's camera: the picture is encoded a slice a frame.
+        time.sleep(menu_seconds)
+        repaints, work = b.js("[window.benchRepaints, Module.lumettaFrames]")
         b.tap("Play-Button.png")
         b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'level_screen'", what="the hub")
-        time.sleep(0.5)  # the hub's opening
+        time.sleep(0.7)  # the hub's opening
         b.tap("Level-5.png")
         b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
                    what="the photo view")
-        time.sleep(0.5)
+        time.sleep(1.0)
         writes = b.js("Module.lumettaStorage.done")
-        b.js(RECORD)
+        b.js("Module.lumettaFrames = []")
         b.tap("Camera-Button.png")
-        b.wait_storage_written(writes)
-        time.sleep(0.5)
-        save = collect(b)
-        memory = b.js("Module.HEAP8 ? Module.HEAP8.length : 0") / (1 << 20)
-        return first, dict(sizes), menu, save, memory
+        b.wait_storage_written(writes, timeout=60)
+        frames = b.js("Module.lumettaFrames")
+        # The camera's tap, then the frame that renders the picture (the
+        # popup is built in the frame after the tap).
+        taking = frames[:4]
+        rest = frames[4:] or [0.0]
+        work = sorted(work) or [0.0]
+        repaints = sorted(repaints) or [0.0]
+        return max(taking), max(rest), repaints[len(repaints) // 2], work[int(0.99 * (len(work) - 1))]
     finally:
         b.close()
 
@@ -80,37 +124,40 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--web", default=os.path.join(os.path.dirname(__file__), "..", "build", "web"))
     parser.add_argument("--rounds", type=int, default=5)
-    parser.add_argument("--seconds", type=float, default=5.0, help="menu frames recorded per round")
+    parser.add_argument("--menu-seconds", type=float, default=3.0, help="menu frames recorded per round")
     args = parser.parse_args()
-    memories, encode_work = [], []
-    firsts, menu_p99, menu_late, menu_work, save_max, save_work, rounds = [], [], [], [], [], [], []
-    with webtest.serve(args.web) as url:
+    served, before, firsts, captures, after, menu_repaint, menu_work = [], [], {}, {}, {}, [], []
+    per_file = {}
+    with webtest.serve(args.web) as server:
         for _ in range(args.rounds):
-            first, sizes, menu, save, memory = one_round(url, args.seconds)
-            memories.append(memory)
-            firsts.append(first)
-            menu_p99.append(pct(menu[0], 99))
-            menu_late.append(100.0 * sum(1 for t in menu[0] if t > 25.0) / max(1, len(menu[0])))
-            menu_work.append(pct(menu[1], 99))
-            save_max.append(max(save[0]))
-            save_work.append(max(save[1]))
-            capture = save[1].index(max(save[1]))  # the frame that takes the picture
-            encode_work.append(max(save[1][capture + 1:] or [0.0]))
-            rounds.append(sizes)
-    sizes = rounds[-1]
+            total, per_file = whole_game(server)
+            served.append(total)
+            for network in NETWORKS:
+                ms, got = first_frame(server.url, network)
+                firsts.setdefault(network, []).append(ms)
+                if network == "1.6 Mbps / 150 ms":
+                    before.append(got)
+            for label, (w, h, r) in (("1", (768, 1024, 1.0)), ("3", (390, 844, 3.0))):
+                take, late, repaint, work = capture(server.url, w, h, r, args.menu_seconds)
+                captures.setdefault(label, []).append(take)
+                after.setdefault(label, []).append(late)
+                if label == "1":
+                    menu_repaint.append(repaint)
+                    menu_work.append(work)
     print("web build, headless Chromium (SwiftShader WebGL), %d rounds: min / median / max" % args.rounds)
-    print("  page load to first frame        %s ms   (goal <= 1500)" % spread(firsts))
-    print("  menu: repaint interval p99      %s ms   (goal <= 16.7)" % spread(menu_p99))
-    print("  menu: repaints later than 25 ms %s %%" % spread(menu_late))
-    print("  menu: game frame callback p99   %s ms" % spread(menu_work))
-    print("  photo save: longest repaint     %s ms   (goal: no frame held > 50)" % spread(save_max))
-    print("  photo save: capture frame       %s ms   (callback)" % spread(save_work))
-    print("  photo save: longest after it    %s ms   (callback, while the PNG is encoded)" % spread(encode_work))
-    print("  wasm memory after the photo     %s MiB" % spread(memories))
-    total = sum(sizes.values())
-    for name, size in sorted(sizes.items()):
-        print("  %-28s %9d bytes" % (name, size))
-    print("  downloaded in all               %9d bytes   (goal <= 8000000)" % total)
+    print("  bytes as served (whole game)        %s   (goal <= 4000000)" % spread(served, "%d"))
+    print("  bytes before the first frame        %s" % spread(before, "%d"))
+    for network, values in firsts.items():
+        goal = 5000 if network.startswith("1.6") else 1000
+        print("  first frame, %-19s    %s ms   (goal <= %d)" % (network, spread(values), goal))
+    for label in ("1", "3"):
+        print("  capture frame at DPR %s             %s ms   (goal <= 50)" % (label, spread(captures[label])))
+        print("  longest frame after it, DPR %s      %s ms" % (label, spread(after[label])))
+    print("  menu: repaint interval median       %s ms" % spread(menu_repaint))
+    print("  menu: game frame callback p99       %s ms" % spread(menu_work))
+    print("  as served, by file (last round):")
+    for name, size in sorted(per_file.items()):
+        print("    %-40s %9d bytes" % (name, size))
 
 
 if __name__ == "__main__":

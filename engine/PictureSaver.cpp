@@ -11,6 +11,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/PngEncoder.h"
+#include "engine/Renderer.h"
 #include "engine/Trace.h"
 #include "engine/detail/CallbackScope.h"
 #include "engine/detail/WorkerThreads.h"
@@ -55,11 +56,13 @@ struct PictureSaver::Job {
     std::function<void(bool)> done;
     std::uint64_t scene_id = 0;
     std::uint64_t asked_frame = 0;
-    double due = 0.0;                     // the game time a replay reports it at
-    bool sliced = false;                  // encoded on the main thread, a slice a frame
-    std::unique_ptr<PngEncoder> encoder;  // the main thread's, while sliced
+    double due = 0.0;                         // the game time a replay reports it at
+    bool sliced = false;                      // encoded on the main thread, a slice a frame
+    std::unique_ptr<PngEncoder> encoder;      // the main thread's, while sliced
+    std::shared_ptr<PendingPixels> awaiting;  // the picture, not here yet (the main thread's)
     std::atomic<int> claim{kOpen};
     // Under the saver's mutex:
+    bool ready = true;      // the picture is here
     bool picked = false;    // the worker took it
     bool finished = false;  // written, or failed
     bool ok = false;
@@ -97,23 +100,36 @@ std::size_t PictureSaver::pending() const {
 
 void PictureSaver::save(const std::string& file_name, Image picture,
                         std::function<void(bool)> done) {
+    auto job = std::make_shared<Job>();
+    job->picture = std::move(picture);
+    job->done = std::move(done);
+    queue(file_name, std::move(job));
+}
+
+void PictureSaver::save(const std::string& file_name, std::shared_ptr<PendingPixels> pixels,
+                        std::function<void(bool)> done) {
+    auto job = std::make_shared<Job>();
+    job->awaiting = std::move(pixels);
+    job->ready = job->awaiting == nullptr;
+    job->done = std::move(done);
+    queue(file_name, std::move(job));
+}
+
+void PictureSaver::queue(const std::string& file_name, std::shared_ptr<Job> job) {
     if (!FileUtils::is_safe_asset_name(file_name) || file_name.find('/') != std::string::npos) {
         log::error("cannot save the picture '%s': not a bare file name", file_name.c_str());
         Trace::instance().event("picture", {{"file", file_name}, {"ok", false}});
-        if (done) done(false);
+        if (job->done) job->done(false);
         return;
     }
     Director& director = Director::instance();
-    auto job = std::make_shared<Job>();
     job->file = file_name;
     job->path = FileUtils::instance().writable_path() + file_name;
-    job->picture = std::move(picture);
-    job->done = std::move(done);
     job->scene_id = running_scene_id();
     job->asked_frame = director.frame_count();
     job->due = director.elapsed() + (replayable_ ? kReplayReportSeconds : 0.0);
     job->sliced = !encoding_.on_worker;
-    if (job->sliced) job->encoder = std::make_unique<PngEncoder>(job->picture);
+    if (job->sliced && job->ready) job->encoder = std::make_unique<PngEncoder>(job->picture);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(job);
@@ -124,6 +140,27 @@ void PictureSaver::save(const std::string& file_name, Image picture,
     }
 }
 
+bool PictureSaver::take_pixels(Job& job, bool wait) {
+    if (!job.awaiting) return true;
+    if (!job.awaiting->arrived(wait)) return false;
+    Image picture = job.awaiting->pixels();
+    job.awaiting.reset();
+    if (picture.empty()) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job.error = "the graphics context was lost before the picture was read";
+        job.finished = true;
+        return true;
+    }
+    job.picture = std::move(picture);
+    if (job.sliced) job.encoder = std::make_unique<PngEncoder>(job.picture);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        job.ready = true;
+    }
+    changed_.notify_all();
+    return true;
+}
+
 void PictureSaver::run_worker() {
     for (;;) {
         std::shared_ptr<Job> job;
@@ -131,7 +168,7 @@ void PictureSaver::run_worker() {
             std::unique_lock<std::mutex> lock(mutex_);
             auto next = [&]() -> std::shared_ptr<Job> {
                 for (const auto& j : jobs_) {
-                    if (!j->sliced && !j->picked && !j->finished) return j;
+                    if (!j->sliced && j->ready && !j->picked && !j->finished) return j;
                 }
                 return nullptr;
             };
@@ -195,6 +232,7 @@ void PictureSaver::step_sliced(Job& job, double seconds) {
 }
 
 void PictureSaver::finish_now(Job& job) {
+    take_pixels(job, true);
     if (job.sliced) {
         step_sliced(job, std::numeric_limits<double>::infinity());
         return;
@@ -255,6 +293,11 @@ void PictureSaver::frame() {
     Director& director = Director::instance();
     const std::uint64_t now = director.frame_count();
     const Clock::time_point start = Clock::now();
+    for (const auto& job : jobs) {
+        // Pixels that arrive now start their encoding at the next frame.
+        if (job->awaiting && job->asked_frame != now && take_pixels(*job, false))
+            job->asked_frame = now;
+    }
     for (const auto& job : jobs) {
         if (job->sliced && job->asked_frame != now) {
             const double spent = std::chrono::duration<double>(Clock::now() - start).count();

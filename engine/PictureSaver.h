@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class PendingPixels;
+
 namespace detail {
 class WorkerThreads;
 }
@@ -54,6 +56,10 @@ public:
     /// that is not bare fails at once. Failures are logged as errors with
     /// the system's reason.
     void save(const std::string& file_name, Image picture, std::function<void(bool)> done = {});
+    /// The same for pixels on their way back from the GPU (a render target's
+    /// in the browser): the encoding starts once they are here.
+    void save(const std::string& file_name, std::shared_ptr<PendingPixels> pixels,
+              std::function<void(bool)> done = {});
     /// Saves neither reported nor failed yet.
     std::size_t pending() const;
 
@@ -78,6 +84,10 @@ public:
 private:
     PictureSaver();
     struct Job;
+    void queue(const std::string& file_name, std::shared_ptr<Job> job);
+    /// Takes the pixels of a job that waits for them, once they are here
+    /// (with `wait`, waiting for them); false while they are not.
+    bool take_pixels(Job& job, bool wait);
     void run_worker();
     /// The main thread needs `job` written now: it encodes and writes it
     /// itself unless the worker is writing it already, then waits for that.

@@ -60,6 +60,8 @@ RenderTexture::RenderTexture(int width, int height)
 }
 
 RenderTexture::~RenderTexture() {
+    // Whatever shows the picture keeps its texture: it gets the pixels.
+    if (pending_ && pending_->arrived(true)) take_pending();
     if (sprite_ != nullptr) {
         remove_all_children();
         sprite_ = nullptr;
@@ -77,9 +79,19 @@ void RenderTexture::render(Node& root) {
     shot.height = height_;
     shot.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
     auto draw = [&](Renderer& r) { root.visit(r, parent); };
+    pending_.reset();  // a save waiting for them still gets them
+    std::shared_ptr<PendingPixels> later;
     Renderer* view_renderer = Director::instance().renderer();
     bool drawn = view_renderer != nullptr &&
-                 view_renderer->draw_offscreen(width_, height_, draw, shot.pixels.data());
+                 view_renderer->draw_offscreen(width_, height_, draw, shot.pixels.data(), &later);
+    if (drawn && later) {
+        // The pixels come later; until then the target shows it is cleared.
+        pending_ = std::move(later);
+        std::fill(shot.pixels.begin(), shot.pixels.end(), std::uint8_t{0});
+        texture_->set_image(std::move(shot));
+        set_update_enabled(true);
+        return;
+    }
     if (!drawn) {
         if (!target_) {
             auto target = std::make_unique<Target>();
@@ -113,7 +125,21 @@ void RenderTexture::render(Node& root) {
 
 const Image& RenderTexture::image() const { return texture_->image(); }
 
+void RenderTexture::update(float) {
+    if (pending_ && pending_->arrived(false)) take_pending();
+}
+
+void RenderTexture::take_pending() {
+    if (!pending_->pixels().empty()) texture_->set_image(pending_->pixels());
+    pending_.reset();
+    set_update_enabled(false);
+}
+
 void RenderTexture::save_to_file(const std::string& file_name, std::function<void(bool)> done) {
+    if (pending_) {
+        PictureSaver::instance().save(file_name, pending_, std::move(done));
+        return;
+    }
     PictureSaver::instance().save(file_name, image(), std::move(done));
 }
 

@@ -44,9 +44,11 @@ public:
     int draw_calls() const override { return draw_calls_; }
     void prepare(const Texture& texture) override { sdl_texture_for(texture); }
     /// Through a target texture of the SDL renderer, where it has them: the
-    /// textures it uploaded already serve as they are.
+    /// textures it uploaded already serve as they are. In the browser on
+    /// WebGL 2 the GPU copies the pixels into a buffer of their own, taken
+    /// once its fence says they are there.
     bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
-                        std::uint8_t* pixels) override;
+                        std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) override;
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});

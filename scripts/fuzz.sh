@@ -11,10 +11,9 @@ seconds="${1:-60}"
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(particle settings script image)
-build=build/fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DLUMETTA_FUZZ=ON -DLUMETTA_BUILD_TESTS=OFF -DLUMETTA_BUILD_ART=OFF >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta_fuzzers
+build=build/fuzz  # the fuzz preset's folder
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${JOBS:-$(nproc)}"
 mkdir -p "$build/findings"
 failed=0
 for t in "${targets[@]}"; do

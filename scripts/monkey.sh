@@ -9,9 +9,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seeds="${1:-1-100}"
 events="${2:-10000}"
-build=build/rel
+build=build/rel  # the reliability preset's folder
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta-monkey lumetta_art_pack
+cmake --preset reliability >/dev/null
+cmake --build --preset monkey -j "${JOBS:-$(nproc)}"
 mkdir -p "$build/monkey-failures"
 exec "$build/tests/reliability/lumetta-monkey" --seeds "$seeds" --events "$events" --out "$build/monkey-failures"

@@ -6,8 +6,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 switches="${1:-10000}"
-build=build/rel
+build=build/rel  # the reliability preset's folder
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" --target lumetta-soak lumetta_art_pack
+cmake --preset reliability >/dev/null
+cmake --build --preset soak -j "${JOBS:-$(nproc)}"
 exec "$build/tests/reliability/lumetta-soak" "$switches"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the libraries the browser build links (SDL2, zlib, libpng, SDL2_image,
-# SDL2_mixer, pugixml) with emscripten, from Debian's own source packages of the
+# Builds the libraries the browser build links (SDL2, zlib, libpng, libwebp's
+# decoder, SDL2_image, SDL2_mixer, pugixml) with emscripten, from Debian's own source packages of the
 # versions installed on this machine, into a cache outside the build tree.
 #
 #   scripts/web-libs.sh            prints the prefix (builds it first when missing)
@@ -13,6 +13,9 @@
 #   libs-KEY/       the installed libraries; KEY hashes the source versions,
 #                   emscripten's version and this script, so a change rebuilds
 # A finished prefix is never rebuilt; an unfinished one is started again.
+# Two runs at once (two build trees on one machine) take turns: each holds
+# the cache's lock (.lock, flock) from start to end, so neither deletes the
+# other's work folder or reads a half-written prefix.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -21,7 +24,7 @@ jobs="${JOBS:-$(nproc)}"
 log() { echo "web-libs: $*" >&2; }
 
 # Source package <- the -dev package whose installed version we match.
-sources=(libsdl2:libsdl2-dev zlib:zlib1g-dev libpng1.6:libpng-dev
+sources=(libsdl2:libsdl2-dev zlib:zlib1g-dev libpng1.6:libpng-dev libwebp:libwebp-dev
          libsdl2-image:libsdl2-image-dev libsdl2-mixer:libsdl2-mixer-dev pugixml:libpugixml-dev)
 
 installed=""
@@ -35,6 +38,11 @@ for pair in "${sources[@]}"; do
   installed+="$src=$v "
 done
 mkdir -p "$cache/src" "$cache/apt"
+exec 9>>"$cache/.lock"
+if ! flock -n 9; then
+  log "waiting for another build of the web libraries (lock $cache/.lock)"
+  flock 9
+fi
 
 # ---- the sources -----------------------------------------------------------
 apt_dir="$cache/apt"
@@ -167,6 +175,17 @@ run "${cm[@]}" -S "$d" -B "$d/build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TEST
   -DZLIB_INCLUDE_DIR="$prefix/include" -DZLIB_LIBRARY="$prefix/lib/libz.a" -DM_LIBRARY=""
 run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
+log "libwebp (the decoder)"
+d="$(unpack libwebp)"
+run "${cm[@]}" -S "$d" -B "$d/build" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF \
+  -DWEBP_BUILD_DWEBP=OFF -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF \
+  -DWEBP_BUILD_VWEBP=OFF -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF \
+  -DWEBP_BUILD_EXTRAS=OFF -DWEBP_ENABLE_SIMD=OFF -DWEBP_BUILD_LIBWEBPMUX=OFF
+run cmake --build "$d/build" -j "$jobs" --target webpdecoder
+install -d "$prefix/include/webp"
+install -m 644 "$d/build/libwebpdecoder.a" "$prefix/lib/"
+install -m 644 "$d/src/webp/decode.h" "$d/src/webp/types.h" "$prefix/include/webp/"
+
 log "SDL2 (a few minutes)"
 d="$(unpack libsdl2)"
 # What the game does not use stays out: joysticks, haptics, sensors, power.
@@ -179,7 +198,8 @@ d="$(unpack libsdl2-image)"
 run "${cm[@]}" -S "$d" -B "$d/build" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_TESTS=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
   -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF \
-  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
+  -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_WEBP_SHARED=OFF \
+  -Dwebp_LIBRARY="$prefix/lib/libwebpdecoder.a" -Dwebp_INCLUDE_PATH="$prefix/include" \
   -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DPNG_PNG_INCLUDE_DIR="$prefix/include" \
   -DPNG_LIBRARY="$prefix/lib/libpng16.a" -DZLIB_INCLUDE_DIR="$prefix/include" \
   -DZLIB_LIBRARY="$prefix/lib/libz.a"

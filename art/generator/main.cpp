@@ -3,6 +3,7 @@
 //   lumetta-art-gen --manifest FILE --out DIR [--jobs N] [--force] [--stamp FILE]
 //   lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png
 //   lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png
+//   lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png   (the game's icon at any size)
 //   lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX
 //
 // Files whose manifest row, generator build and output are unchanged since the
@@ -150,6 +151,7 @@ int usage() {
         "       lumetta-art-gen --manifest FILE --out DIR --contact-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --figure-sheet FILE.png\n"
         "       lumetta-art-gen --manifest FILE --out DIR --preview SCENE FILE.png\n"
+        "       lumetta-art-gen --manifest FILE --out DIR --icon SIZE FILE.png\n"
         "       lumetta-art-gen --review-sheet FRAMES.txt OUT_PREFIX\n");
     return 2;
 }
@@ -158,7 +160,8 @@ int usage() {
 
 int main(int argc, char** argv) {
     std::string manifest, dir, stamp, sheet, figure_sheet, preview, preview_out, review_list,
-        review_out;
+        review_out, icon_out;
+    int icon_size = 0;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
     bool force = false;
     for (int i = 1; i < argc; ++i) {
@@ -178,7 +181,11 @@ int main(int argc, char** argv) {
             figure_sheet = next();
         else if (a == "--force")
             force = true;
-        else if (a == "--preview") {
+        else if (a == "--icon") {
+            icon_size = std::atoi(next().c_str());
+            icon_out = next();
+            if (icon_size < 16 || icon_size > 1024 || icon_out.empty()) return usage();
+        } else if (a == "--preview") {
             preview = next();
             preview_out = next();
         } else if (a == "--review-sheet") {
@@ -217,6 +224,18 @@ int main(int argc, char** argv) {
     artgen::register_tools();
     artgen::register_ui();
     artgen::register_icon();
+    if (icon_size > 0) {
+        // The icon drawn at a size the pack does not hold (a web app's 192 and 512).
+        ManifestEntry icon;
+        icon.name = "Game_Icon-256.png";
+        icon.width = icon.height = icon_size;
+        std::string err;
+        if (!draw_image(icon, icon_out, err)) {
+            std::fprintf(stderr, "lumetta-art-gen: %s: %s\n", icon_out.c_str(), err.c_str());
+            return 1;
+        }
+        return 0;
+    }
 
     // Any change of the generator itself redraws everything.
     std::uint64_t build = hash_file("/proc/self/exe");

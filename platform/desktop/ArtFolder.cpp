@@ -6,6 +6,9 @@
 #ifndef LUMETTA_PACK_FROM_BIN
 #define LUMETTA_PACK_FROM_BIN "../share/lumetta-glowup/pack"
 #endif
+#ifndef LUMETTA_DEB_PACK_FROM_BIN
+#define LUMETTA_DEB_PACK_FROM_BIN "../share/games/lumetta-glowup/pack"
+#endif
 #ifndef LUMETTA_BUILD_PACK_FROM_BIN
 #define LUMETTA_BUILD_PACK_FROM_BIN "../../art/pack"
 #endif
@@ -22,11 +25,17 @@ constexpr const char* kStartFiles[] = {"egypt.mp3", "Loading_Background.png"};
 std::string default_art_dir(const std::string& exe_dir) {
     const fs::path base(exe_dir.empty() ? std::string(".") : exe_dir);
     std::error_code ec;
-    for (const char* rel : {LUMETTA_PACK_FROM_BIN, LUMETTA_BUILD_PACK_FROM_BIN}) {
+    for (const char* rel :
+         {LUMETTA_PACK_FROM_BIN, LUMETTA_DEB_PACK_FROM_BIN, LUMETTA_BUILD_PACK_FROM_BIN}) {
         const fs::path p = (base / rel).lexically_normal();
         if (fs::is_directory(p, ec)) return p.string();
     }
-    return (base / LUMETTA_PACK_FROM_BIN).lexically_normal().string();
+    // None there: name the one this game's own layout would have.
+    const bool debian = base.lexically_normal().filename() == "games" ||
+                        base.lexically_normal().parent_path().filename() == "games";
+    return (base / (debian ? LUMETTA_DEB_PACK_FROM_BIN : LUMETTA_PACK_FROM_BIN))
+        .lexically_normal()
+        .string();
 }
 
 std::string art_folder_problem(const std::string& dir) {

@@ -1,8 +1,10 @@
 #pragma once
-// Command-line options of the desktop player.
+// Command-line options of the desktop player, from one table: it parses the
+// command line and writes --help, the manual page and the README's tables.
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,10 +37,39 @@ enum ExitCode : int {
     kExitUsage = 2,    // bad command line or input: options, script, art folder
 };
 
+/// One option. Its text is written once, for every place it is shown:
+/// words in `backquotes` are names (code in the README, bold in the manual
+/// page, plain in --help).
+struct OptionInfo {
+    const char* name;   // "--seconds"
+    const char* value;  // the value's placeholder ("S"); "" for a switch
+    const char* text;
+    /// Takes the value into the options; false with `error` when it is not one.
+    bool (*take)(Options& out, const std::string& value, std::string& error);
+};
+/// An environment variable or an exit code, with what it means.
+struct TermInfo {
+    const char* term;
+    const char* text;
+};
+
+std::span<const OptionInfo> option_table();
+std::span<const TermInfo> environment_table();
+std::span<const TermInfo> exit_code_table();
+
 /// Parses argv; false with `error` naming the offending argument.
 bool parse_options(const std::vector<std::string>& args, Options& out, std::string& error);
-std::string usage(const std::string& program);
+/// --help: the options, the script commands, the environment and the exit
+/// codes. `art_dir`, when given, is the pack this very game would play with.
+std::string usage(const std::string& program, const std::string& art_dir = "");
+/// What a bad command line prints: what was wrong, and where to read more.
+std::string usage_error(const std::string& program, const std::string& error);
 /// "lumetta-glowup 0.1" and a line about the build.
 std::string version_text();
+/// The manual page (section 6, roff) from the same tables.
+std::string manual_page();
+/// The README's three tables as Markdown: the options, the environment
+/// variables, the exit codes.
+std::vector<std::string> markdown_tables();
 
 }  // namespace desktop

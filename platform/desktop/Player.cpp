@@ -31,6 +31,7 @@
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"
+#include "platform/desktop/DesktopEnvironment.h"
 #include "platform/desktop/DesktopHost.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
@@ -155,15 +156,15 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
     mallopt(M_ARENA_MAX, 2);
 #endif
     lumetta::introduce_to_engine();
+    prepare_environment();
     Options opt;
     std::string error;
     if (!parse_options(args, opt, error)) {
-        std::fprintf(stderr, "%s: %s\n\n%s", program.c_str(), error.c_str(),
-                     usage(program).c_str());
+        std::fputs(usage_error(program, error).c_str(), stderr);
         return kExitUsage;
     }
     if (opt.help) {
-        std::fputs(usage(program).c_str(), stdout);
+        std::fputs(usage(program, default_art_dir(executable_dir())).c_str(), stdout);
         return 0;
     }
     if (opt.version) {

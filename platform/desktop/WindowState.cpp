@@ -56,6 +56,8 @@ WindowState WindowState::parse(const std::string& text) {
             st.x = *v;
         else if (key == "y")
             st.y = *v;
+        else if (key == "maximised" && (*v == 0 || *v == 1))
+            st.maximised = *v == 1;
         else if (key == "fullscreen" && (*v == 0 || *v == 1))
             st.fullscreen = *v == 1;
     }
@@ -68,6 +70,7 @@ std::string WindowState::format() const {
     out << "# The desktop window of Lumetta Glow-Up, as it was when the game last quit.\n";
     out << "width=" << width << "\nheight=" << height << '\n';
     if (x && y) out << "x=" << *x << "\ny=" << *y << '\n';
+    out << "maximised=" << (maximised ? 1 : 0) << '\n';
     out << "fullscreen=" << (fullscreen ? 1 : 0) << '\n';
     return out.str();
 }

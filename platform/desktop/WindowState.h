@@ -1,7 +1,7 @@
 #pragma once
-// Where the desktop window was and how big, and whether it was fullscreen:
-// kept between runs in a small file of the desktop player's own in the data
-// folder (the game's settings store is not involved).
+// Where the desktop window was and how big, and whether it was maximised or
+// fullscreen: kept between runs in a small file of the desktop player's own
+// in the data folder (the game's settings store is not involved).
 
 #include <optional>
 #include <string>
@@ -17,11 +17,16 @@ struct WindowPlace {
 };
 
 struct WindowState {
-    // The windowed size, also while fullscreen: three quarters of the design
-    // size at first (576 x 768).
+    // The normal size of the window's inside (neither maximised nor
+    // fullscreen), kept while it is either: three quarters of the design size
+    // at first (576 x 768).
     int width = static_cast<int>(lumetta::kDesignSize.width * 3 / 4);
     int height = static_cast<int>(lumetta::kDesignSize.height * 3 / 4);
-    std::optional<int> x, y;  // the windowed place; none: centred
+    // The normal place: the top-left corner of the window's frame, title bar
+    // and borders included, where a window manager puts a window asked for
+    // there (on a bare X server, the inside's corner). None: centred.
+    std::optional<int> x, y;
+    bool maximised = false;
     bool fullscreen = false;
     bool operator==(const WindowState&) const = default;
 
@@ -33,7 +38,7 @@ struct WindowState {
     /// File name inside the data folder.
     static constexpr const char* kFileName = "desktop-window.txt";
 
-    /// Reads "key=value" lines (width, height, x, y, fullscreen); anything
+    /// Reads "key=value" lines (width, height, x, y, maximised, fullscreen); anything
     /// unreadable keeps its default, sizes are held within kMin..kMaxSide.
     static WindowState parse(const std::string& text);
     std::string format() const;

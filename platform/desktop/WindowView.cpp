@@ -11,6 +11,7 @@
 #include "engine/Log.h"
 #include "engine/SdlRenderer.h"
 #include "platform/desktop/RendererChoice.h"
+#include "platform/desktop/StartupNotice.h"
 
 namespace desktop {
 
@@ -44,20 +45,6 @@ bool set_icon(SDL_Window* window) {
     return true;
 }
 
-// The window's place and size as it stands now, into `st` (a size SDL
-// cannot tell is left as it was).
-void read_place(SDL_Window* window, WindowState& st) {
-    int x = 0, y = 0, w = 0, h = 0;
-    SDL_GetWindowPosition(window, &x, &y);
-    SDL_GetWindowSize(window, &w, &h);
-    st.x = x;
-    st.y = y;
-    if (w > 0 && h > 0) {
-        st.width = w;
-        st.height = h;
-    }
-}
-
 }  // namespace
 
 engine::Rect WindowView::letterbox(engine::Size frame, engine::Size design) {
@@ -74,8 +61,16 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, const Wi
     const WindowState st = wanted.fitted(usable_displays());
     const int x = st.x ? *st.x : int(SDL_WINDOWPOS_CENTERED);
     const int y = st.y ? *st.y : int(SDL_WINDOWPOS_CENTERED);
-    SDL_Window* window = SDL_CreateWindow("Lumetta Glow-Up", x, y, st.width, st.height,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // The mouse is a child's finger: the click that brings the window to the
+    // front acts too, as a tap on a phone would.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Shown once it has its icon and its launch id. Asked for at the place of
+    // the frame's corner: window managers put the frame there (which is why
+    // the place remembered is the frame's, not the inside's).
+    SDL_Window* window =
+        SDL_CreateWindow("Lumetta Glow-Up", x, y, st.width, st.height,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN |
+                             (st.maximised ? Uint32(SDL_WINDOW_MAXIMIZED) : 0u));
     if (window == nullptr) {
         engine::log::error("cannot open the window: %s", SDL_GetError());
         return nullptr;
@@ -88,14 +83,22 @@ std::unique_ptr<WindowView> WindowView::create(const std::string& name, const Wi
         return nullptr;
     }
     auto view = std::unique_ptr<WindowView>(new WindowView(name, window, renderer));
-    view->windowed_ = st;
-    view->windowed_.fullscreen = false;
+    view->normal_ = st;
+    view->normal_.maximised = view->normal_.fullscreen = false;
+    view->before_normal_ = view->normal_;
     view->has_icon_ = set_icon(window);
     // A plain arrow, shown: the mouse is the player's finger.
     view->cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
     if (view->cursor_ != nullptr) SDL_SetCursor(view->cursor_);
     SDL_ShowCursor(SDL_ENABLE);
-    if (st.fullscreen) view->set_fullscreen(true);
+    StartupNotice launch(window);
+    SDL_ShowWindow(window);
+    launch.complete();
+    SDL_AddEventWatch(&WindowView::on_event, view.get());
+    if (st.fullscreen) {
+        view->set_fullscreen(true);
+        view->maximised_under_fullscreen_ = st.maximised;
+    }
     return view;
 }
 
@@ -106,6 +109,7 @@ WindowView::WindowView(std::string name, SDL_Window* window, SDL_Renderer* rende
       renderer_(std::make_unique<engine::SdlRenderer>(renderer, design_)) {}
 
 WindowView::~WindowView() {
+    SDL_DelEventWatch(&WindowView::on_event, this);
     renderer_.reset();
     SDL_DestroyRenderer(sdl_renderer_);
     SDL_DestroyWindow(window_);
@@ -132,37 +136,107 @@ bool WindowView::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void WindowView::remember_windowed() { read_place(window_, windowed_); }
+bool WindowView::maximised() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+void WindowView::sample_normal() {
+    constexpr Uint32 kNotNormal = SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN |
+                                  SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED |
+                                  SDL_WINDOW_HIDDEN;
+    if ((SDL_GetWindowFlags(window_) & kNotNormal) != 0) return;
+    if (maximising_until_ != 0) {
+        if (SDL_GetTicks64() < maximising_until_) return;
+        maximising_until_ = 0;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    // SDL tells the inside's place; the frame's corner is above and left of
+    // it by the borders the window manager draws (none on a bare X server;
+    // a manager says them a moment after the window is shown, so they are
+    // read again at every sample).
+    int top = 0, left = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+    WindowState now = normal_;
+    now.x = x - left;
+    now.y = y - top;
+    if (w > 0 && h > 0) {
+        now.width = w;
+        now.height = h;
+    }
+    frame_left_ = left;
+    frame_top_ = top;
+    if (now == normal_) return;
+    before_normal_ = normal_;
+    normal_ = now;
+}
+
+int WindowView::on_event(void* self, SDL_Event* event) {
+    auto* view = static_cast<WindowView*>(self);
+    if (event->type != SDL_WINDOWEVENT ||
+        event->window.windowID != SDL_GetWindowID(view->window_)) {
+        return 0;
+    }
+    if (event->window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        view->maximising_until_ = 0;
+        // A window manager that grows the window before it says so has had
+        // the maximised size sampled as the normal one: the one before it is.
+        int w = 0, h = 0;
+        SDL_GetWindowSize(view->window_, &w, &h);
+        if (view->normal_.width == w && view->normal_.height == h) {
+            view->normal_ = view->before_normal_;
+        }
+        return 0;
+    }
+    // Any other news of the window (moved, resized, restored, shown, focused)
+    // is a moment to look again.
+    view->sample_normal();
+    return 0;
+}
 
 void WindowView::set_fullscreen(bool on) {
     if (on == fullscreen()) return;
     if (on) {
-        remember_windowed();
+        sample_normal();
+        maximised_under_fullscreen_ = maximised();
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
             engine::log::warning("window: cannot go fullscreen: %s", SDL_GetError());
         }
         return;
     }
+    // On the way out SDL may hand on the fullscreen size as that of a
+    // normal window: the normal one is the one from before.
+    const WindowState normal = normal_;
+    const int left = frame_left_, top = frame_top_;
     if (SDL_SetWindowFullscreen(window_, 0) != 0) {
         engine::log::warning("window: cannot leave fullscreen: %s", SDL_GetError());
         return;
     }
+    normal_ = normal;
+    if (maximised_under_fullscreen_) {
+        maximising_until_ = SDL_GetTicks64() + 1000;
+        SDL_MaximizeWindow(window_);
+        return;
+    }
     // Not every window manager (nor the bare X server) gives the old size
-    // and place back by itself.
-    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
-    if (windowed_.x && windowed_.y) SDL_SetWindowPosition(window_, *windowed_.x, *windowed_.y);
+    // and place back by itself. SDL places the inside.
+    SDL_SetWindowSize(window_, normal.width, normal.height);
+    if (normal.x && normal.y) SDL_SetWindowPosition(window_, *normal.x + left, *normal.y + top);
 }
 
-WindowState WindowView::state() const {
-    WindowState st = windowed_;
+WindowState WindowView::state() {
+    sample_normal();
+    WindowState st = normal_;
     st.fullscreen = fullscreen();
-    if (!st.fullscreen) read_place(window_, st);
+    st.maximised = st.fullscreen ? maximised_under_fullscreen_ : maximised();
     return st;
 }
 
 engine::Renderer* WindowView::renderer() { return renderer_.get(); }
 
 void WindowView::begin_frame() {
+    sample_normal();
     const engine::Rect vp = viewport();
     const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width),
                         int(vp.size.height)};

@@ -2,9 +2,12 @@
 // The desktop window: a resizable SDL window whose renderer shows the design
 // space with the exact-fit policy inside a 3:4 viewport, letterboxed (black
 // bars) whatever shape the window takes, fullscreen included. It carries the
-// game's icon and a normal arrow cursor, and knows its windowed size and
-// place so that they can be remembered between runs.
+// game's icon and a normal arrow cursor, answers the launcher's startup
+// notification, lets the click that focuses it act like any other (a child's
+// first tap must not be lost), and knows its normal size and place, and
+// whether it is maximised or fullscreen, so that a start gives them back.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +18,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Cursor;
+union SDL_Event;
 
 namespace engine {
 class SdlRenderer;
@@ -50,14 +54,16 @@ public:
     engine::Vec2 window_to_pixel(float x, float y) const;
 
     /// Fullscreen on the window's display (letterboxed like the window) and
-    /// back to the windowed size and place it had.
+    /// back to the window it was: maximised, or its normal size and place.
     void set_fullscreen(bool on);
     void toggle_fullscreen() { set_fullscreen(!fullscreen()); }
     bool fullscreen() const;
     /// Whether the icon was found in the art pack and given to the window.
     bool has_icon() const { return has_icon_; }
-    /// The state to remember: the windowed size and place, and fullscreen.
-    WindowState state() const;
+    /// The state to remember: the normal size and place (as they were before
+    /// the window was maximised or went fullscreen), maximised, fullscreen.
+    WindowState state();
+    bool maximised() const;
 
     /// The letterbox of `design` in a frame of `frame` pixels: whole pixels,
     /// centred, as large as fits.
@@ -65,14 +71,24 @@ public:
 
 private:
     WindowView(std::string name, SDL_Window* window, SDL_Renderer* renderer);
-    void remember_windowed();
+    /// Takes the window's size and place as its normal ones while it is
+    /// neither maximised, fullscreen nor minimised.
+    void sample_normal();
+    static int on_event(void* self, SDL_Event* event);
     SDL_Window* window_;
     SDL_Renderer* sdl_renderer_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     SDL_Cursor* cursor_ = nullptr;
     bool keep_frames_ = false;
     bool has_icon_ = false;
-    WindowState windowed_;  // size and place outside fullscreen
+    WindowState normal_;                  // the normal size and place (the frame's corner)
+    WindowState before_normal_;           // the one before the last sample
+    int frame_left_ = 0, frame_top_ = 0;  // the frame's borders at the last sample
+    bool maximised_under_fullscreen_ = false;
+    // Leaving fullscreen for a maximised window: until the window manager
+    // has maximised it again (or a second has passed), what the window
+    // looks like on the way is no normal size or place.
+    std::uint64_t maximising_until_ = 0;
     engine::Image last_frame_;
 };
 

@@ -1,5 +1,5 @@
 # The browser build's libraries: emscripten builds of SDL2, SDL2_image,
-# SDL2_mixer, pugixml, libpng and zlib that scripts/web-libs.sh installs into
+# SDL2_mixer, pugixml, libpng, libwebp's decoder and zlib that scripts/web-libs.sh installs into
 # LUMETTA_WEB_PREFIX. They take the names the native build gets from
 # pkg-config, so the engine's and the game's targets link the same way.
 set(LUMETTA_WEB_PREFIX "" CACHE PATH "Where scripts/web-libs.sh installed the web libraries")
@@ -17,7 +17,7 @@ endfunction()
 
 lumetta_web_library(ZLIB::ZLIB libz.a)
 lumetta_web_library(PkgConfig::SDL2 libSDL2.a)
-lumetta_web_library(PkgConfig::SDL2_IMAGE libSDL2_image.a libpng16.a libz.a)
+lumetta_web_library(PkgConfig::SDL2_IMAGE libSDL2_image.a libpng16.a libwebpdecoder.a libz.a)
 lumetta_web_library(PkgConfig::SDL2_MIXER libSDL2_mixer.a)
 lumetta_web_library(PkgConfig::PUGIXML libpugixml.a)
 # No threads in the browser build: the game runs on the page's own thread and

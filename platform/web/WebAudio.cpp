@@ -8,11 +8,19 @@ void WebAudio::unlock() {
     if (!inner_) inner_ = std::make_unique<engine::RecordingAudioBackend>();
     inner_->set_music_volume(music_volume_);
     inner_->set_effects_volume(effects_volume_);
-    if (!music_.empty()) {
-        inner_->play_music(music_, loop_);
-        if (paused_) inner_->pause_music();
-    }
     if (suspended_) inner_->set_suspended(true);
+    if (!music_.empty()) start_music();
+}
+
+void WebAudio::start_music() {
+    music_missing_ = arrived_ != nullptr && !arrived_(music_);
+    if (music_missing_) return;
+    inner_->play_music(music_, loop_);
+    if (paused_) inner_->pause_music();
+}
+
+void WebAudio::retry_music() {
+    if (inner_ && music_missing_ && !music_.empty()) start_music();
 }
 
 void WebAudio::set_suspended(bool suspended) {
@@ -21,26 +29,27 @@ void WebAudio::set_suspended(bool suspended) {
 }
 
 void WebAudio::play_music(const std::string& file, bool loop) {
-    if (inner_) return inner_->play_music(file, loop);
     music_ = file;
     loop_ = loop;
     paused_ = false;
+    if (inner_) start_music();
 }
 
 void WebAudio::stop_music() {
-    if (inner_) return inner_->stop_music();
     music_.clear();
     paused_ = false;
+    music_missing_ = false;
+    if (inner_) inner_->stop_music();
 }
 
 void WebAudio::pause_music() {
-    if (inner_) return inner_->pause_music();
     paused_ = !music_.empty();
+    if (inner_) inner_->pause_music();
 }
 
 void WebAudio::resume_music() {
-    if (inner_) return inner_->resume_music();
     paused_ = false;
+    if (inner_) inner_->resume_music();
 }
 
 void WebAudio::set_music_volume(float v) {

@@ -1,6 +1,9 @@
 #pragma once
 // The page's canvas as the game's view: an SDL window on the canvas, sized by
 // the page (a 3:4 box in device pixels), drawn through SDL's GLES2 renderer.
+// When the browser takes the WebGL context away the renderer goes (nothing is
+// drawn meanwhile); when it gives the context back a new renderer is made and
+// every picture is uploaded again as it is next drawn.
 
 #include <functional>
 #include <memory>
@@ -35,11 +38,18 @@ public:
 
     /// Canvas point (CSS pixels, origin top-left) -> drawing-buffer pixel.
     engine::Vec2 window_to_pixel(float x, float y) const;
+    /// The WebGL context is gone: the renderer and everything uploaded
+    /// through it are let go; nothing is drawn until restore_renderer().
+    void lose_renderer();
+    /// The context is back: a fresh renderer. False when none can be made.
+    bool restore_renderer();
+    bool has_renderer() const { return renderer_ != nullptr; }
     /// Called after every presented frame.
     void set_presented(std::function<void()> fn) { presented_ = std::move(fn); }
 
 private:
     WebView(std::string name, SDL_Window* window, SDL_Renderer* renderer);
+    static SDL_Renderer* make_sdl_renderer(SDL_Window* window);
     SDL_Window* window_;
     SDL_Renderer* sdl_renderer_;
     std::unique_ptr<engine::SdlRenderer> renderer_;

@@ -2,6 +2,9 @@
 //
 // main() mounts the saved data (IndexedDB) and returns; once the data is read
 // in, the game starts and the browser calls frame() before every repaint.
+// The page (index.html) and library_lumetta.js hand the game its pointer,
+// the gestures that may start sound, the WebGL context's loss and return,
+// its own pauses (a dialog, an advertisement) and the art as it streams in.
 // The page (index.html) passes its URL's options as arguments:
 //   --lang xx        pretend the device language is xx (default: the browser's)
 //   --seed N         seed of the game's random choices (default: fresh each visit)
@@ -19,6 +22,8 @@
 #include <vector>
 
 #include "app/GameInfo.h"
+#include "app/GameLayer.h"
+#include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Director.h"
@@ -35,24 +40,21 @@
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStorage.h"
 #include "platform/web/WebView.h"
+#include "scenes/front/HelloWorld.h"
 #include "start/AppDelegate.h"
 
-// The time the game spent on a frame, for the page's measurements
-// (Module.lumettaFrames, when the page keeps it).
-EM_JS(void, lumetta_page_frame_time, (double ms), {
-    if (Module.lumettaFrames) Module.lumettaFrames.push(ms);
-});
-
-// Suspends (0) or resumes (1) the page's sound (SDL's audio context).
-EM_JS(void, lumetta_page_sound, (int on), {
-    const ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx) {
-        if (on)
-            ctx.resume();
-        else
-            ctx.suspend();
-    }
-});
+// library_lumetta.js
+extern "C" {
+void lumetta_js_first_frame();
+void lumetta_js_frame_time(double ms);
+void lumetta_js_sound(int on);
+void lumetta_js_sound_watch();
+void lumetta_js_pointer_watch();
+void lumetta_js_context_watch();
+void lumetta_js_log(int level, const char* text);
+int lumetta_js_art_ready(const char* screen);
+void lumetta_js_art_waiting(int on);
+}
 
 namespace {
 
@@ -66,7 +68,10 @@ struct Game {
     web::WebView* view = nullptr;
     web::WebAudio* audio = nullptr;
     bool manual_clock = false;
-    bool hidden = false;
+    bool hidden = false;        // the game is in the background: any of the three below
+    bool page_hidden = false;   // the page is not shown
+    int page_pauses = 0;        // the page's dialogs and advertisements on show
+    bool context_lost = false;  // the canvas has no WebGL context
     bool stopped = false;
     bool first_frame_told = false;
     double last_ms = -1.0;
@@ -82,19 +87,20 @@ std::unique_ptr<engine::AudioBackend> open_mixer() {
     return engine::SdlMixerBackend::open_or_recording();
 }
 
-bool is_first_touch(const SDL_Event& e) {
-    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN || e.type == SDL_KEYDOWN;
-}
-
 void told_first_frame() {
     Game& g = game();
     if (g.first_frame_told) return;
     g.first_frame_told = true;
-    EM_ASM({
-        Module.lumettaFirstFrame = performance.now();
-        const page = globalThis.lumettaPage;
-        if (page && page.firstFrame) page.firstFrame();
-    });
+    lumetta_js_first_frame();
+}
+
+// A screen's art has arrived (the page streams the art pack in).
+bool art_ready(const std::string& screen) { return lumetta_js_art_ready(screen.c_str()) != 0; }
+
+// The engine's log in the browser's console, each line at its own level.
+void log_to_console(engine::LogLevel level, std::string_view line) {
+    const std::string text(line);
+    lumetta_js_log(int(level), text.c_str());
 }
 
 void draw_if_stepped(int steps) {
@@ -109,11 +115,8 @@ void frame() {
     while (SDL_PollEvent(&e) == 1) {
         // Visibility comes from the page (the loop does not run while hidden)
         // and a click outside the canvas is no reason to pause.
+        // The pointer comes from the page's pointer events (lumetta_web_pointer).
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_QUIT) continue;
-        if (is_first_touch(e) && g.audio != nullptr && !g.audio->unlocked()) {
-            g.audio->unlock();
-            engine::log::info("audio: started at the first touch");
-        }
         if (director.view() != nullptr) g.input->handle(e, *director.view());
     }
     const double start = emscripten_get_now();
@@ -135,15 +138,16 @@ void frame() {
     } else {
         g.last_ms = -1.0;
     }
-    if (steps > 0) {
-        const double spent = emscripten_get_now() - start;
-        lumetta_page_frame_time(spent);
-    }
+    if (steps > 0) lumetta_js_frame_time(emscripten_get_now() - start);
 }
 
-void set_background(bool hidden) {
+// The game goes to the background while the page is hidden, while the page
+// shows a dialog or an advertisement over it, and while the canvas has lost
+// its WebGL context; it comes back when none of them holds any more.
+void update_background() {
     Game& g = game();
-    if (g.hidden == hidden || !g.app) return;
+    const bool hidden = g.page_hidden || g.page_pauses > 0 || g.context_lost;
+    if (g.hidden == hidden || !g.app || g.stopped) return;
     g.hidden = hidden;
     if (hidden) {
         g.app->did_enter_background();
@@ -154,7 +158,7 @@ void set_background(bool hidden) {
     }
     // The page's sound stops with it, as a minimised window's does.
     engine::Audio::instance().backend().set_suspended(hidden);
-    lumetta_page_sound(hidden ? 0 : 1);
+    lumetta_js_sound(hidden ? 0 : 1);
 }
 
 void start_game() {
@@ -163,6 +167,11 @@ void start_game() {
         engine::log::error("cannot start SDL: %s", SDL_GetError());
         return;
     }
+    // SDL's own mouse and touch events stay out: the page's pointer events,
+    // captured at the press, are the game's pointer.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                        SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION})
+        SDL_EventState(type, SDL_IGNORE);
     engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
         auto v = web::WebView::create(name);
         if (!v) return nullptr;
@@ -170,19 +179,21 @@ void start_game() {
         game().view = v.get();
         return v;
     });
-    auto audio = std::make_unique<web::WebAudio>(open_mixer);
+    auto audio = std::make_unique<web::WebAudio>(open_mixer, [](const std::string& file) {
+        return engine::FileUtils::instance().resolve_asset(file).has_value();
+    });
     g.audio = audio.get();
     engine::Audio::instance().set_backend(std::move(audio));
     engine::FileUtils::instance().set_saved_hook(
-        [](const std::string&) { web::persist_storage(); });
+        [](const std::string& path) { web::persist_file(path); });
     web::install_web_host(web::browser_page());
+    lumetta::set_art_gate({art_ready, [](bool on) { lumetta_js_art_waiting(on ? 1 : 0); }});
 
     auto& director = engine::Director::instance();
     g.app = std::make_unique<lumetta::AppDelegate>();
     g.app->did_finish_launching();
     director.set_draw_every_frame(false);
-    g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{
-        [] { set_background(true); }, [] { set_background(false); }, nullptr, nullptr});
+    g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{});
     g.input->window_to_pixel = [](float x, float y) {
         const web::WebView* v = game().view;
         return v != nullptr ? v->window_to_pixel(x, y) : engine::Vec2{x, y};
@@ -191,6 +202,10 @@ void start_game() {
         engine::log::error("no view could be created");
         return;
     }
+    lumetta_js_sound_watch();
+    lumetta_js_pointer_watch();
+    lumetta_js_context_watch();
+    update_background();    // the page may hold the game already
     director.draw_frame();  // the loading screen, before the first repaint
     emscripten_set_main_loop(frame, 0, 0);
 }
@@ -244,11 +259,105 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_quit() {
     emscripten_cancel_main_loop();
     engine::PictureSaver::instance().finish_all();
     engine::Audio::instance().set_backend(nullptr);
-    lumetta_page_sound(0);
+    lumetta_js_sound(0);
 }
 
 /// The page was hidden (1) or shown again (0).
-EMSCRIPTEN_KEEPALIVE void lumetta_web_visibility(int hidden) { set_background(hidden != 0); }
+EMSCRIPTEN_KEEPALIVE void lumetta_web_visibility(int hidden) {
+    game().page_hidden = hidden != 0;
+    update_background();
+}
+
+/// The page puts a dialog or an advertisement over the game (1) or takes it
+/// away (0): the game pauses beneath it. Pauses nest.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_pause(int on) {
+    Game& g = game();
+    g.page_pauses = std::max(0, g.page_pauses + (on != 0 ? 1 : -1));
+    update_background();
+}
+
+/// A gesture that lets the page play sound (a finger lifted, a click, a
+/// key): the audio device opens at the first one.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_audio_gesture() {
+    Game& g = game();
+    if (g.stopped || g.audio == nullptr || g.audio->unlocked()) return;
+    g.audio->unlock();
+    engine::log::info("audio: started at the first gesture");
+}
+
+/// A pointer event on the canvas: `finger` 0 for the mouse (its left button),
+/// 1 for a finger or pen; `phase` 0 down, 1 move, 2 up, 3 cancelled; x, y in
+/// CSS pixels from the canvas's top-left (outside it during a captured drag),
+/// width, height the canvas's CSS size.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_pointer(int finger, int phase, double id, double x, double y,
+                                              double width, double height) {
+    Game& g = game();
+    engine::View* view = engine::Director::instance().view();
+    if (g.stopped || !g.input || view == nullptr) return;
+    SDL_Event e{};
+    if (finger == 0) {
+        if (phase == 1) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = int(std::lround(x));
+            e.motion.y = int(std::lround(y));
+        } else {
+            e.type = phase == 0 ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(std::lround(x));
+            e.button.y = int(std::lround(y));
+        }
+    } else {
+        e.type = phase == 0 ? SDL_FINGERDOWN : phase == 1 ? SDL_FINGERMOTION : SDL_FINGERUP;
+        e.tfinger.fingerId = SDL_FingerID(id);
+        e.tfinger.x = width > 0 ? float(x / width) : 0.0f;
+        e.tfinger.y = height > 0 ? float(y / height) : 0.0f;
+    }
+    g.input->handle(e, *view);
+}
+
+/// "1 x y" while the game is touched, else "0 x y": the last touch's design
+/// point (tests).
+EMSCRIPTEN_KEEPALIVE const char* lumetta_web_touch() {
+    static char out[64];
+    const Game& g = game();
+    const engine::Vec2 p = g.input ? g.input->last_point() : engine::Vec2{};
+    std::snprintf(out, sizeof out, "%d %g %g", g.input && g.input->touching() ? 1 : 0, double(p.x),
+                  double(p.y));
+    return out;
+}
+
+/// The WebGL context was lost (0) or given back (1). Returns 0 when the
+/// canvas cannot be drawn on again.
+EMSCRIPTEN_KEEPALIVE int lumetta_web_context(int restored) {
+    Game& g = game();
+    if (g.view == nullptr) return 0;
+    if (restored == 0) {
+        g.view->lose_renderer();
+        g.context_lost = true;
+        update_background();
+        return 1;
+    }
+    if (!g.view->restore_renderer()) return 0;
+    g.context_lost = false;
+    update_background();
+    engine::Director::instance().draw_frame();
+    return 1;
+}
+
+/// A pack of the art has arrived: music asked for before it was there starts.
+EMSCRIPTEN_KEEPALIVE void lumetta_web_art_arrived() {
+    Game& g = game();
+    if (g.audio != nullptr && !g.stopped) g.audio->retry_music();
+}
+
+/// The language the game shows (1 to 11, as the language popup numbers them);
+/// 0 before the game has read its saved data.
+EMSCRIPTEN_KEEPALIVE int lumetta_web_language() {
+    if (!game().app) return 0;
+    const engine::SettingsStore* store = engine::SettingsStore::instance();
+    const int stored = store != nullptr ? store->get_integer(lumetta::kKeyLanguage, 0) : 0;
+    return HelloWorld::title_number(stored, engine::device::language_code());
+}
 
 /// With --manual-clock: runs `frames` frames of game time at once and draws
 /// the last one. Returns the game time after them.
@@ -287,7 +396,7 @@ EMSCRIPTEN_KEEPALIVE const char* lumetta_web_sprite(const char* image) {
     return out.c_str();
 }
 
-/// 1 once the audio device is open (after the first touch), else 0.
+/// 1 once the audio device is open (after the first gesture), else 0.
 EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() {
     return game().audio != nullptr && game().audio->unlocked() ? 1 : 0;
 }
@@ -295,6 +404,7 @@ EMSCRIPTEN_KEEPALIVE int lumetta_web_audio() {
 }  // extern "C"
 
 int main(int argc, char** argv) {
+    engine::log::set_sink(log_to_console);
     lumetta::introduce_to_engine();
     Game& g = game();
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/GameLayer.h"
 #include "engine/Layer.h"
@@ -185,6 +186,41 @@ TEST(InputLock, ALockTakenAfterAskingForTheNextScreenDoesNotFollowIt) {
     game.back();
     EXPECT_EQ(next->began, 1);
     EXPECT_EQ(next->backs, 1);
+}
+
+// Where the art streams in (the browser), a screen whose art has not arrived
+// is a stand-in that draws nothing and takes no taps; it becomes the screen
+// once the platform says the art is here, and its preload waits too.
+TEST(ArtGate, AScreenWaitsForItsArtThenOpens) {
+    struct Ungate {
+        ~Ungate() { lumetta::set_art_gate({}); }
+    } ungate;
+    GameHarness game;
+    bool here = false;
+    std::vector<bool> waiting;
+    std::vector<std::string> asked;
+    lumetta::set_art_gate({[&](const std::string& screen) {
+                               asked.push_back(screen);
+                               return here;
+                           },
+                           [&](bool on) { waiting.push_back(on); }});
+    game.run(NotingScreen::createScene());
+    EXPECT_EQ(game.screen_name(), "ArtWait");
+    EXPECT_EQ(game.layer<NotingScreen>(), nullptr);
+    EXPECT_EQ(asked.front(), "NotingScreen");
+    game.tap(384.0f, 512.0f);  // nothing there to take it
+    game.advance(1.0);
+    EXPECT_EQ(game.screen_name(), "ArtWait");
+    EXPECT_EQ(waiting, std::vector<bool>{true});
+    here = true;
+    game.advance(0.1);
+    EXPECT_EQ(game.screen_name(), "NotingScreen");
+    EXPECT_EQ(waiting, (std::vector<bool>{true, false}));
+    game.settle();
+    game.tap(384.0f, 512.0f);
+    EXPECT_EQ(game.layer<NotingScreen>()->began, 1);
+    lumetta::set_art_gate({});
+    EXPECT_TRUE(lumetta::art_ready("anything"));
 }
 
 TEST(InputLock, EveryScreenStartsWithInputOn) {

@@ -282,6 +282,47 @@ TEST_F(DesktopEndToEnd, VersionAndHelpNameTheEnvironmentAndTheExitCodes) {
     }
 }
 
+// A wrong command line says what was wrong in one line and where to read
+// more, not the whole usage; --help names the pack this very game plays.
+TEST_F(DesktopEndToEnd, ABadOptionSaysWhatWasWrongAndPointsToHelp) {
+    for (const char* bad : {"--bogus", "--seconds soon", "--headless=yes", "--lang"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(run_plain("", bad), 2);
+        const std::string err = read("err.txt");
+        EXPECT_EQ(count_of(err, "\n"), 2) << err;
+        EXPECT_NE(err.find(": "), std::string::npos) << err;
+        EXPECT_NE(err.find("--help' for more"), std::string::npos) << err;
+        EXPECT_EQ(read("out.txt"), "");
+    }
+    ASSERT_EQ(run_plain("", "--help"), 0);
+    const std::string pack = fs::weakly_canonical(testing_support::art_pack_dir()).string();
+    EXPECT_NE(read("out.txt").find("default:\n  " + pack + "\n"), std::string::npos)
+        << read("out.txt");
+}
+
+// The XDG rule: a base folder variable that is empty, or relative, counts as
+// unset: the data folder is then ~/.local/share/..., never the working folder
+// or the file system's root.
+TEST_F(DesktopEndToEnd, AnEmptyOrRelativeXdgDataHomeCountsAsUnset) {
+    for (const std::string& value : {std::string(""), std::string("relative/data")}) {
+        SCOPED_TRACE("XDG_DATA_HOME='" + value + "'");
+        fs::remove_all(dir + "/home");
+        fs::remove_all(dir + "/work");
+        fs::create_directories(dir + "/home");
+        fs::create_directories(dir + "/work");
+        const std::string env = "cd '" + dir + "/work' && env -u LUMETTA_DATA_DIR XDG_DATA_HOME='" +
+                                value + "' HOME='" + dir + "/home'";
+        ASSERT_EQ(run_plain(env, "--headless --seconds 0.5 --assets '" +
+                                     testing_support::art_pack_dir() + "'"),
+                  0)
+            << read("err.txt");
+        EXPECT_TRUE(
+            fs::is_regular_file(dir + "/home/.local/share/lumetta/lumetta-glowup/settings.txt"));
+        EXPECT_TRUE(fs::is_empty(dir + "/work")) << "nothing written into the working folder";
+        EXPECT_EQ(read("err.txt"), "");
+    }
+}
+
 TEST_F(DesktopEndToEnd, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGamePlaysOn) {
     write("blocker", "a file where the data folder's parent should be");
     write("play.txt",

@@ -218,6 +218,8 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
     EXPECT_FALSE(o.help);
     ASSERT_TRUE(desktop::parse_options({"--help"}, o, error));
     EXPECT_TRUE(o.help);
+    ASSERT_TRUE(desktop::parse_options({"-h"}, o, error));
+    EXPECT_TRUE(o.help);
 
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--seconds"},
@@ -228,7 +230,8 @@ TEST(DesktopOptions, ParsesTheCommandLine) {
                                                {"--trace="},
                                                {"stray"},
                                                {"--frame-stats"},
-                                               {"--renderer="}}) {
+                                               {"--renderer="},
+                                               {"--headless=yes"}}) {
         SCOPED_TRACE(bad[0]);
         EXPECT_FALSE(desktop::parse_options(bad, o, error));
         EXPECT_FALSE(error.empty());

@@ -154,6 +154,7 @@ TEST(DesktopWindowState, ReadsWhatItWritesAndShrugsOffDamage) {
     st.x = -40;
     st.y = 1100;
     st.fullscreen = true;
+    st.maximised = true;
     EXPECT_EQ(desktop::WindowState::parse(st.format()), st);
     const desktop::WindowState defaults;
     EXPECT_FALSE(defaults.x.has_value());
@@ -181,11 +182,17 @@ TEST(DesktopWindowState, ReadsWhatItWritesAndShrugsOffDamage) {
         {" width = 600 \r\n y=7\nx=8\nfullscreen=1\n", with(600, 768, 8, 7, true)},
         {"width=99999999999999999999\n", defaults},  // out of range
         {"# a comment\nheight=800\nunknown=1\n", with(576, 800, {}, {}, false)},
+        // A file from before maximised was kept reads as a normal window.
+        {"width=600\nheight=800\nx=1\ny=2\nfullscreen=0\n", with(600, 800, 1, 2, false)},
+        {"maximised=7\n", defaults},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(desktop::WindowState::parse(c.text), c.want);
     }
+    desktop::WindowState maximised = defaults;
+    maximised.maximised = true;
+    EXPECT_EQ(desktop::WindowState::parse("maximised=1\n"), maximised);
 }
 
 TEST(DesktopWindowState, APlaceOffEveryDisplayIsDroppedAndASizeTooLargeShrinks) {

@@ -20,6 +20,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/PictureSaver.h"
+#include "engine/Renderer.h"
 #include "engine/Trace.h"
 #include "tests/engine/media_support.h"
 #include "tests/support/EngineHarness.h"
@@ -186,6 +187,59 @@ TEST_F(MediaPictureSaver, AFailedSaveIsLoggedReportedAndLeavesNothing) {
     EXPECT_EQ(results, std::vector<bool>{false});
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(saver.pending(), 0u);
+}
+
+// Pixels on their way back from a GPU (the browser's render targets): here
+// once polled a number of times, or when waited for; `lost`, never.
+class SlowPixels : public engine::PendingPixels {
+public:
+    SlowPixels(engine::Image picture, int polls, bool lost)
+        : picture_(std::move(picture)), polls_(polls), lost_(lost) {}
+    bool arrived(bool wait) override {
+        if (!wait && --polls_ > 0) return false;
+        if (lost_) picture_ = engine::Image{};
+        return true;
+    }
+    const engine::Image& pixels() const override { return picture_; }
+
+private:
+    engine::Image picture_;
+    int polls_;
+    bool lost_;
+};
+
+// A save of pixels still on their way starts once they are here, and writes
+// nothing before; pixels that never come fail the save with the reason.
+TEST_F(MediaPictureSaver, ASaveOfPixelsOnTheirWayStartsOnceTheyAreHere) {
+    for (const bool on_worker : {true, false}) {
+        SCOPED_TRACE(on_worker ? "on the worker" : "a slice a frame");
+        saver.set_encoding({.on_worker = on_worker, .slice_seconds = 0.0});
+        const engine::Image taken = picture(16, 16);
+        std::vector<bool> results;
+        saver.save("late.png", std::make_shared<SlowPixels>(taken, 10, false),
+                   [&](bool ok) { results.push_back(ok); });
+        for (int i = 0; i < 9; ++i) harness.frame();
+        EXPECT_FALSE(fs::exists(data_dir() + "late.png"));
+        EXPECT_TRUE(results.empty());
+        for (int i = 0; i < 2000 && results.empty(); ++i) {
+            harness.frame();
+            saver.lend(0.001);
+        }
+        EXPECT_EQ(results, std::vector<bool>{true});
+        EXPECT_EQ(engine::Image::load_file(data_dir() + "late.png").pixels, taken.pixels);
+        fs::remove(data_dir() + "late.png");
+
+        errors.clear();
+        results.clear();
+        saver.save("lost.png", std::make_shared<SlowPixels>(taken, 1000, true),
+                   [&](bool ok) { results.push_back(ok); });
+        saver.finish_all();  // waits for them: they never come
+        EXPECT_EQ(results, std::vector<bool>{false});
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("lost before the picture was read"), std::string::npos)
+            << errors[0];
+        EXPECT_FALSE(fs::exists(data_dir() + "lost.png"));
+    }
 }
 
 // The photo goes through the same atomic write as the settings: every step,

@@ -88,6 +88,11 @@ TEST_F(Installed, TheGamePlaysFromItsPrefixWithItsOwnPack) {
     EXPECT_TRUE(installed.pixels == built.pixels)
         << "the installed game's frame differs from the build's";
 
+    // --help names that pack; the manual page is installed beside the game.
+    ASSERT_EQ(run(shell_quoted(exe) + " --help > " + shell_quoted(dir + "/help.txt")), 0);
+    EXPECT_NE(read("help.txt").find("\n  " + pack + "\n"), std::string::npos) << read("help.txt");
+    EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/lumetta-glowup.6.gz"));
+
     // And the pack it plays with is the installed one, not the build tree's.
     fs::rename(pack, pack + "-moved");
     EXPECT_EQ(play(exe, "moved.png"), 2);
@@ -105,10 +110,22 @@ TEST_F(Installed, TheMenuEntryAndTheMetainfoPassDebiansValidators) {
         << "the installed binary's name";
     EXPECT_NE(entry.find("\nIcon=" LUMETTA_APP_ID "\n"), std::string::npos)
         << "the installed icons' name";
+    // The window's class, which docks match to the entry.
+    EXPECT_NE(entry.find("\nStartupWMClass=" LUMETTA_APP_ID "\n"), std::string::npos);
+    // A name and a line about the game in each of its eleven languages
+    // (English is the entry's own).
+    for (const char* lang : {"ar", "de", "es", "fr", "it", "ja", "ko", "pt", "ru", "zh_CN"}) {
+        SCOPED_TRACE(lang);
+        EXPECT_NE(entry.find("\nName[" + std::string(lang) + "]="), std::string::npos);
+        EXPECT_NE(entry.find("\nComment[" + std::string(lang) + "]="), std::string::npos);
+    }
     std::string meta;
     engine::FileUtils::read_file(metainfo, meta);
     EXPECT_NE(meta.find("<launchable type=\"desktop-id\">" LUMETTA_APP_ID ".desktop</launchable>"),
               std::string::npos);
+    EXPECT_NE(meta.find("<project_license>MIT</project_license>"), std::string::npos);
+    EXPECT_NE(meta.find("<release version=\"" LUMETTA_PROJECT_VERSION "\""), std::string::npos)
+        << "the release of this version";
 
     if (std::string(LUMETTA_DESKTOP_FILE_VALIDATE).empty()) {
         ADD_FAILURE()
@@ -123,12 +140,12 @@ TEST_F(Installed, TheMenuEntryAndTheMetainfoPassDebiansValidators) {
     if (std::string(LUMETTA_APPSTREAMCLI).empty()) {
         ADD_FAILURE() << "appstreamcli is missing (scripts/deps.sh installs appstream)";
     } else {
-        EXPECT_EQ(run(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --no-net " +
+        EXPECT_EQ(run(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --pedantic --no-net " +
                       shell_quoted(metainfo) + " > " + shell_quoted(dir + "/asv.txt") + " 2>&1"),
                   0)
             << read("asv.txt");
-        EXPECT_NE(read("asv.txt").find("Validation was successful"), std::string::npos)
-            << read("asv.txt");
+        // Not even a pedantic remark.
+        EXPECT_EQ(read("asv.txt"), "\u2714 Validation was successful.\n") << read("asv.txt");
     }
 }
 

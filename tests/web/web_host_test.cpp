@@ -3,51 +3,60 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/AdmobHelper.h"
 #include "engine/Audio.h"
-#include "engine/FileUtils.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHost.h"
 
 namespace {
 
-TEST(WebHost, SharesOfferTheSavedPictureAndTheExitDialogAsksInThePage) {
+// Each host call reaches the page's host object by its own name (a portal
+// replaces that object); one the page has no method for is only logged.
+TEST(WebHost, EachHostCallGoesToThePageByItsOwnName) {
     std::vector<std::string> page;
+    bool answers = true;
     web::PageCalls calls;
-    calls.share = [&](const std::string& where, const std::string& path) {
-        page.push_back(where + " " + path);
+    calls.host = [&](const std::string& name) {
+        page.push_back(name);
+        return answers;
     };
-    calls.ask_exit = [&] { page.push_back("ask exit"); };
-    engine::FileUtils::instance().set_writable_path("/data");
     web::install_web_host(std::move(calls));
     struct Case {
         void (*call)();
-        std::string page;  // what the page is asked, "" for a log line only
+        const char* method;
     };
     const Case cases[] = {
-        {AdmobHelper::ShareFb, "Facebook /data/Image_Save.png"},
-        {AdmobHelper::shareTwitter, "Twitter /data/Image_Save.png"},
-        {AdmobHelper::exitDialog, "ask exit"},
-        {AdmobHelper::showAdFullScreen, ""},
-        {AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN, ""},
-        {AdmobHelper::AppLovin_FullAd, ""},
-        {AdmobHelper::showVideo, ""},
-        {AdmobHelper::shareApp, ""},
-        {AdmobHelper::rateUs, ""},
-        {AdmobHelper::moreGames, ""},
+        {AdmobHelper::ShareFb, "shareFb"},
+        {AdmobHelper::shareTwitter, "shareTwitter"},
+        {AdmobHelper::exitDialog, "extiDialog"},
+        {AdmobHelper::showAdFullScreen, "showFullAd"},
+        {AdmobHelper::SHOW_CHARTBOOST_FULLSCREEN, "showChartboost_FULLAD"},
+        {AdmobHelper::AppLovin_FullAd, "AppLovin_FullAd"},
+        {AdmobHelper::showVideo, "displayVideoAds"},
+        {AdmobHelper::shareApp, "shareApp"},
+        {AdmobHelper::rateUs, "rateUs"},
+        {AdmobHelper::moreGames, "moreGames"},
     };
+    ASSERT_EQ(std::size(cases), std::size(web::kHostMethods));
     for (const Case& c : cases) {
-        page.clear();
-        c.call();
-        EXPECT_EQ(page,
-                  c.page.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.page});
+        for (bool answered : {true, false}) {
+            SCOPED_TRACE(c.method);
+            answers = answered;
+            page.clear();
+            c.call();
+            EXPECT_EQ(page, std::vector<std::string>{c.method});
+        }
     }
+    // A name that is no host call never reaches the page.
+    page.clear();
+    lumetta::host_backend().call_static_void("format");
+    EXPECT_TRUE(page.empty());
     lumetta::set_host_backend(nullptr);
-    engine::FileUtils::instance().set_writable_path("");
 }
 
 // Before the first touch the browser plays nothing: the music asked for and
@@ -128,6 +137,41 @@ TEST(WebAudio, TheFirstTouchStartsTheMusicWhereTheGameLeftIt) {
         EXPECT_GT(audio.play_effect("click.mp3", false, 1, 0, 1), 0u);
         audio.stop_all_effects();
         EXPECT_EQ(device->calls().back().op, "stop_all");
+    }
+}
+
+// Music asked for before its file has arrived (the art streams in) starts
+// once it is there, paused if the game paused it meanwhile; it starts once.
+TEST(WebAudio, MusicWaitsForItsFileToArrive) {
+    static bool here = false;
+    static engine::RecordingAudioBackend* opened = nullptr;
+    for (bool paused : {false, true}) {
+        SCOPED_TRACE(paused ? "paused meanwhile" : "playing");
+        here = false;
+        web::WebAudio audio(
+            []() -> std::unique_ptr<engine::AudioBackend> {
+                auto r = std::make_unique<engine::RecordingAudioBackend>();
+                opened = r.get();
+                return r;
+            },
+            [](const std::string&) { return here; });
+        audio.play_music("egypt.mp3", true);
+        audio.unlock();
+        auto plays = [] {
+            int n = 0;
+            for (const auto& call : opened->calls()) n += call.op == "play_music" ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(plays(), 0);
+        if (paused) audio.pause_music();
+        audio.retry_music();  // another pack arrived, not this file
+        EXPECT_EQ(plays(), 0);
+        here = true;
+        audio.retry_music();
+        EXPECT_EQ(plays(), 1);
+        EXPECT_EQ(opened->calls().back().op, paused ? "pause_music" : "play_music");
+        audio.retry_music();
+        EXPECT_EQ(plays(), 1);
     }
 }
 

@@ -5,6 +5,7 @@ Python's standard library only."""
 
 import base64
 import contextlib
+import copy
 import functools
 import http.server
 import json
@@ -14,6 +15,7 @@ import struct
 import subprocess
 import tempfile
 import threading
+import sys
 import time
 import zlib
 
@@ -28,9 +30,42 @@ def find_chromium():
     raise RuntimeError("no headless Chromium found (scripts/deps.sh installs chromium-headless-shell)")
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class _StaticHandler(http.server.SimpleHTTPRequestHandler):
+    """A static host that serves a file's precompressed copy (.br, .gz beside
+    it) to a browser that takes it, as nginx's brotli_static / gzip_static do."""
+
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                      ".wasm": "application/wasm", ".data": "application/octet-stream"}
+                      ".wasm": "application/wasm", ".pack": "application/octet-stream",
+                      ".webmanifest": "application/manifest+json", ".js": "text/javascript"}
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
+        name = os.path.basename(path)
+        for prefix, gate in list(self.server.holds.items()):
+            if name.startswith(prefix):
+                gate.wait(60)
+        if not os.path.isfile(path):
+            self.send_error(404)
+            return None
+        accepted = self.headers.get("Accept-Encoding", "")
+        served, encoding = path, None
+        for ext, enc in ((".br", "br"), (".gz", "gzip")):
+            if enc in accepted and os.path.isfile(path + ext):
+                served, encoding = path + ext, enc
+                break
+        f = open(served, "rb")
+        size = os.fstat(f.fileno()).st_size
+        self.send_response(200)
+        self.send_header("Content-Type", self.guess_type(path))
+        self.send_header("Content-Length", str(size))
+        self.send_header("Vary", "Accept-Encoding")
+        if encoding:
+            self.send_header("Content-Encoding", encoding)
+        self.end_headers()
+        self.server.served.append((name, size))
+        return f
 
     def end_headers(self):
         self.send_header("Cache-Control", "no-store")
@@ -40,19 +75,52 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.server.requests.append(self.path)
 
 
+class Server:
+    """The served folder on 127.0.0.1 (a free port)."""
+
+    def __init__(self, folder):
+        handler = functools.partial(_StaticHandler, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd.daemon_threads = True
+        self.httpd.requests = []
+        self.httpd.served = []
+        self.httpd.holds = {}
+        self.url = "http://127.0.0.1:%d/" % self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    @property
+    def requests(self):
+        return self.httpd.requests
+
+    @property
+    def served(self):
+        """(file name, bytes sent) of every answered request."""
+        return self.httpd.served
+
+    def hold(self, prefix):
+        """Requests for files whose name starts with `prefix` wait until released."""
+        self.httpd.holds[prefix] = threading.Event()
+
+    def release(self, prefix):
+        gate = self.httpd.holds.pop(prefix, None)
+        if gate:
+            gate.set()
+
+    def close(self):
+        for prefix in list(self.httpd.holds):
+            self.release(prefix)
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
 @contextlib.contextmanager
 def serve(folder):
-    """Serves `folder` on 127.0.0.1 (a free port); yields the base URL."""
-    handler = functools.partial(_QuietHandler, directory=folder)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-    server.requests = []
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
+    """Serves `folder` on 127.0.0.1; yields the Server (its .url is the base URL)."""
+    server = Server(folder)
     try:
-        yield "http://127.0.0.1:%d/" % server.server_address[1]
+        yield server
     finally:
-        server.shutdown()
-        server.server_close()
+        server.close()
 
 
 class CdpError(RuntimeError):
@@ -80,6 +148,8 @@ class Browser:
                 "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
                 "--user-data-dir=" + self.profile, "--no-first-run", "--no-default-browser-check",
                 "--disable-background-networking", "--disable-extensions", "--mute-audio",
+                # As a phone's browser does: no sound before a gesture it counts.
+                "--autoplay-policy=user-gesture-required",
                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
                 "--disable-backgrounding-occluded-windows", "about:blank"]
         self.proc = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
@@ -89,17 +159,30 @@ class Browser:
         self._next_id = 0
         self._replies = {}
         self.events = []
-        self.console = []
+        self.console = []  # texts of the page's console lines
+        self.console_entries = []  # (level, text) of each
+        self.failed_requests = []  # (status, url) of every answer of 400 or more
         self._lock = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        target = self.call("Target.createTarget", url="about:blank")["targetId"]
-        self.session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
-        for domain in ("Page", "Runtime"):
-            self.page_call(domain + ".enable")
+        self.session = self._attach()
         self.page_call("Browser.setDownloadBehavior", behavior="allow", downloadPath=self.downloads)
-        self.page_call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=1)
         self.set_viewport(width, height, scale)
+
+    def _attach(self):
+        target = self.call("Target.createTarget", url="about:blank")["targetId"]
+        session = self.call("Target.attachToTarget", targetId=target, flatten=True)["sessionId"]
+        for domain in ("Page", "Runtime", "Network", "Log"):
+            self._send(domain + ".enable", session, {}, 30)
+        self._send("Emulation.setTouchEmulationEnabled", session, {"enabled": True, "maxTouchPoints": 5}, 30)
+        return session
+
+    def new_tab(self):
+        """A second page in the same browser (the same profile and storage)."""
+        tab = copy.copy(self)
+        tab.session = self._attach()
+        tab.set_viewport(DESIGN_W, DESIGN_H, 1.0)
+        return tab
 
     # ---- the protocol -------------------------------------------------------
     def _read(self):
@@ -123,10 +206,27 @@ class Browser:
                         self._replies[msg["id"]] = msg
                     else:
                         self.events.append(msg)
-                        if msg.get("method") == "Runtime.consoleAPICalled":
+                        method = msg.get("method")
+                        if method == "Runtime.consoleAPICalled":
                             params = msg["params"]
-                            self.console.append(" ".join(str(a.get("value", a.get("description", "")))
-                                                         for a in params.get("args", [])))
+                            text = " ".join(str(a.get("value", a.get("description", "")))
+                                            for a in params.get("args", []))
+                            self.console.append(text)
+                            self.console_entries.append((params.get("type"), text))
+                        elif method == "Runtime.exceptionThrown":
+                            details = msg["params"]["exceptionDetails"]
+                            text = details.get("exception", {}).get("description") or details.get("text")
+                            self.console_entries.append(("exception", text))
+                        elif method == "Log.entryAdded":
+                            entry = msg["params"]["entry"]
+                            # The browser's own reports of deprecated APIs go to its
+                            # issues list, not to the console a player's developer reads.
+                            if entry.get("source") != "deprecation":
+                                self.console_entries.append((entry.get("level"), entry.get("text")))
+                        elif method == "Network.responseReceived":
+                            response = msg["params"]["response"]
+                            if response.get("status", 0) >= 400:
+                                self.failed_requests.append((response["status"], response["url"]))
                     self._lock.notify_all()
 
     def _send(self, method, session, params, timeout):
@@ -198,9 +298,11 @@ class Browser:
     def open(self, url):
         """Loads the game's page and waits until the game has drawn a frame."""
         self.console.clear()
+        self.console_entries.clear()
         self.page_call("Page.navigate", url=url)
         self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
                       what="the game's first frame")
+        self.wait_for("!Module.lumettaHeld", what="the loading screen's frames")
 
     def reload(self):
         self.console.clear()
@@ -208,6 +310,7 @@ class Browser:
         time.sleep(0.1)
         self.wait_for("typeof Module === 'object' && Module.lumettaFirstFrame !== undefined",
                       what="the game's first frame after the reload")
+        self.wait_for("!Module.lumettaHeld", what="the loading screen's frames")
 
     # ---- the game's hooks (platform/web/main.cpp) -----------------------------
     def screen(self):
@@ -233,12 +336,33 @@ class Browser:
         left, top, width, height = self.canvas_rect()
         return left + x / DESIGN_W * width, top + (1.0 - y / DESIGN_H) * height
 
-    def tap(self, image, touch=False):
-        """Taps the middle of the sprite showing `image` with the mouse or a finger."""
+    def at(self, image):
+        """The page point of the middle of the sprite showing `image`."""
         box = self.sprite(image)
         if box is None:
             raise AssertionError("no %s on the screen (%s)" % (image, self.screen()))
-        x, y = self.to_page(box[0] + box[2] / 2, box[1] + box[3] / 2)
+        return self.to_page(box[0] + box[2] / 2, box[1] + box[3] / 2)
+
+    def touch_state(self):
+        """(touching, x, y): whether the game is touched and its last touch's design point."""
+        touching, x, y = self.js("Module.ccall('lumetta_web_touch', 'string', [], [])").split()
+        return touching == "1", float(x), float(y)
+
+    def mouse(self, kind, x, y):
+        self.page_call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button="left",
+                       buttons=1 if kind != "mouseReleased" else 0, clickCount=1)
+        self.settle()  # moves reach the page with the next repaint
+
+    def fingers(self, kind, points):
+        """A touch event: `points` are (id, x, y) of every finger down after it
+        (a finger left out is lifted; touchEnd lifts them all and takes none)."""
+        self.page_call("Input.dispatchTouchEvent", type=kind,
+                       touchPoints=[{"x": x, "y": y, "id": i} for i, x, y in points])
+        self.settle()
+
+    def tap(self, image, touch=False):
+        """Taps the middle of the sprite showing `image` with the mouse or a finger."""
+        x, y = self.at(image)
         if touch:
             point = [{"x": x, "y": y, "id": 1}]
             self.page_call("Input.dispatchTouchEvent", type="touchStart", touchPoints=point)
@@ -270,7 +394,13 @@ class Browser:
         """Waits until the saved data has been written to IndexedDB after `writes_before` writes."""
         self.wait_for("(s => s && !s.busy && s.done + s.failed > %d)(Module.lumettaStorage)" % writes_before,
                       timeout=timeout, what="the saved data to reach IndexedDB")
-        return self.js("Module.lumettaStorage")
+        return self.storage()
+
+    def storage(self):
+        """What the page's storage says of itself: writes done and failed, whether one runs, ..."""
+        return self.js("(s => s && {done: s.done, failed: s.failed, busy: s.busy, error: s.error,"
+                       " available: s.available, blocked: s.blocked, state: s.state, read: s.read,"
+                       " waiting: s.dirty.size})(Module.lumettaStorage)")
 
     def stored_file(self, name, folder="/data"):
         """The bytes IndexedDB holds for `name` in the game's data folder, or None."""
@@ -370,3 +500,21 @@ def encode_png(width, height, rgba):
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
             + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+if __name__ == "__main__":
+    # python3 tests/web/webtest.py --serve FOLDER [--port N]: the static host
+    # the tests use, for playing by hand (scripts/web.sh --serve).
+    import argparse
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--serve", required=True)
+    ap.add_argument("--port", type=int, default=8080)
+    a = ap.parse_args()
+    handler = functools.partial(_StaticHandler, directory=a.serve)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", a.port), handler)
+    httpd.requests, httpd.served, httpd.holds = [], [], {}
+    print("serving http://127.0.0.1:%d/ (Ctrl-C stops)" % a.port, flush=True)
+    try:
+        httpd.serve_forever()
+    except KeyboardInterrupt:
+        sys.exit(0)

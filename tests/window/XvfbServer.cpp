@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string>
 
+#include "XProbe.h"
+
 namespace testing_support {
 
 XvfbServer::XvfbServer(const std::string& xvfb, int width, int height) {
@@ -61,7 +63,56 @@ XvfbServer::XvfbServer(const std::string& xvfb, int width, int height) {
     display_ = ":" + number.substr(0, number.find('\n'));
 }
 
+bool XvfbServer::start_window_manager(const std::string& openbox) {
+    if (!running()) return false;
+    if (openbox.empty() || ::access(openbox.c_str(), X_OK) != 0) {
+        error_ = "no openbox on this machine (scripts/deps.sh installs it)";
+        return false;
+    }
+    // The stock settings, whatever the user running the tests has set up.
+    const char* stock = "/etc/xdg/openbox/rc.xml";
+    const bool has_stock = ::access(stock, R_OK) == 0;
+    wm_pid_ = ::fork();
+    if (wm_pid_ == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::setenv("DISPLAY", display_.c_str(), 1);
+        if (has_stock) {
+            ::execl(openbox.c_str(), "openbox", "--sm-disable", "--config-file", stock,
+                    static_cast<char*>(nullptr));
+        } else {
+            ::execl(openbox.c_str(), "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    if (wm_pid_ < 0) {
+        error_ = std::string("fork: ") + std::strerror(errno);
+        return false;
+    }
+    XProbe probe(display_);
+    for (int i = 0; i < 500 && probe.connected(); ++i) {
+        if (probe.window_manager_running()) return true;
+        int status = 0;
+        if (::waitpid(wm_pid_, &status, WNOHANG) == wm_pid_) {
+            wm_pid_ = -1;
+            break;
+        }
+        ::usleep(20 * 1000);
+    }
+    error_ = "openbox did not start";
+    return false;
+}
+
 XvfbServer::~XvfbServer() {
+    if (wm_pid_ > 0) {
+        ::kill(wm_pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(wm_pid_, &status, 0);
+    }
     if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     int status = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // A private X server for one test process: Xvfb on a display number of its
-// own choosing (-displayfd), stopped when the object goes.
+// own choosing (-displayfd), with a window manager on it when asked for (as
+// a player's desktop has one), both stopped when the object goes.
 
 #include <sys/types.h>
 
@@ -18,12 +19,16 @@ public:
     XvfbServer& operator=(const XvfbServer&) = delete;
 
     bool running() const { return pid_ > 0 && !display_.empty(); }
+    /// Starts `openbox` (a path) on the server, with its stock settings,
+    /// and waits until it manages windows; false with error() when it does not.
+    bool start_window_manager(const std::string& openbox);
     /// ":N", for DISPLAY.
     const std::string& display() const { return display_; }
     const std::string& error() const { return error_; }
 
 private:
     pid_t pid_ = -1;
+    pid_t wm_pid_ = -1;
     std::string display_;
     std::string error_;
 };
