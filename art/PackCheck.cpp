@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
 #include "engine/SdlMixerBackend.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace lumetta::art {
 namespace {

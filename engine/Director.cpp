@@ -6,8 +6,10 @@
 #include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/PictureSaver.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/DirectorState.h"
 
 namespace engine {
@@ -36,8 +38,6 @@ Director& Director::instance() {
 Director::Director() : impl_(std::make_unique<Impl>()) {}
 
 Director::~Director() { impl_->shutdown(); }
-
-Director::Impl& Director::impl() { return *impl_; }
 
 void Director::reset() {
     Impl& d = *impl_;
@@ -117,6 +117,9 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
+    // Pictures being saved: a slice of those encoded here, the reports of
+    // those done.
+    PictureSaver::instance().frame();
     // Fingers put down during an input lock that this frame lifted begin now.
     d.dispatcher.begin_held_touches(d.running.get());
     // Images decoded ahead for the next scene go up a few at a frame.

@@ -113,9 +113,8 @@ public:
     /// How many one-shot timers wait to fire, in every scene.
     std::size_t pending_timers() const;
 
-    // Engine internals (scheduler, action manager, ...); see detail/DirectorState.h.
+    /// The director's own state (the engine's, in detail/DirectorState.h).
     class Impl;
-    Impl& impl();
 
 private:
     Director();

@@ -3,9 +3,12 @@
 // texture and blend mode into few SDL_RenderGeometry calls.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/Image.h"
 
 namespace engine {
 
@@ -32,6 +35,17 @@ struct PictureKey {
     /// The target keeps its pixels from one frame to the next, so that a
     /// frame may redraw only the areas that changed.
     bool keeps_pixels = false;
+};
+
+/// The pixels of an off-screen draw on their way back from the GPU.
+class PendingPixels {
+public:
+    virtual ~PendingPixels() = default;
+    /// True once the pixels are here, or never will be (the graphics context
+    /// went first); with `wait`, waits for the GPU. The main thread's alone.
+    virtual bool arrived(bool wait) = 0;
+    /// The pixels once arrived, top row first (empty when they never came).
+    virtual const Image& pixels() const = 0;
 };
 
 enum class BlendMode { None, Blend, Add, Multiply, Premultiplied };
@@ -76,6 +90,19 @@ public:
     /// when the renderer cannot (then frames are drawn whole).
     virtual bool redraw_area(const Rect* area) {
         (void)area;
+        return false;
+    }
+    /// Runs `draw` into an off-screen RGBA target of `width` x `height`
+    /// pixels (a design space of that size, cleared to transparent) and reads
+    /// it back into `pixels` (width * height * 4 bytes, top row first); the
+    /// next frame maps the view again. Given `later`, a renderer that can
+    /// read back without the frame waiting for the GPU (the browser's WebGL
+    /// 2) may leave `pixels` alone and hand the pixels over there, frames
+    /// later. False when this renderer cannot (the caller then draws some
+    /// other way).
+    virtual bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                                std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) {
+        (void)width, (void)height, (void)draw, (void)pixels, (void)later;
         return false;
     }
 };

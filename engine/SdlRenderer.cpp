@@ -1,6 +1,13 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+
+// WebGL 2's copy out of a buffer (no GLES 3 header declares it; the browser
+// build's GL library has it).
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -206,6 +213,111 @@ void SdlRenderer::set_mapping(Size design, int pixel_width, int pixel_height) {
     pixel_height_ = float(pixel_height);
     scale_x_ = design.width > 0 ? float(pixel_width) / design.width : 1.0f;
     scale_y_ = design.height > 0 ? float(pixel_height) / design.height : 1.0f;
+}
+
+#ifdef __EMSCRIPTEN__
+namespace {
+
+bool can_read_back_later() {
+    static const bool webgl2 = [] {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return version != nullptr && std::strstr(version, "OpenGL ES 3") != nullptr;
+    }();
+    return webgl2;
+}
+
+// Pixels the GPU copies into a buffer of their own (the bound target's),
+// taken once the fence after the copy says they are there: nothing waits for
+// the GPU meanwhile.
+class GlReadback : public PendingPixels {
+public:
+    // Null when the context cannot.
+    static std::shared_ptr<GlReadback> start(int width, int height) {
+        if (!can_read_back_later()) return nullptr;
+        while (glGetError() != GL_NO_ERROR) {
+            // errors of earlier calls are not this readback's
+        }
+        auto rb = std::make_shared<GlReadback>();
+        rb->width_ = width;
+        rb->height_ = height;
+        glGenBuffers(1, &rb->buffer_);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, rb->buffer_);
+        glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(width) * height * 4, nullptr, GL_STREAM_READ);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        rb->fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (glGetError() != GL_NO_ERROR || rb->fence_ == nullptr) return nullptr;
+        return rb;
+    }
+    ~GlReadback() override { release(); }
+
+    bool arrived(bool wait) override {
+        if (done_) return true;
+        const GLenum state = glClientWaitSync(fence_, 0, 0);
+        const bool here = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+        if (!here && state != GL_WAIT_FAILED && !wait) return false;
+        if (state == GL_WAIT_FAILED) {
+            log::error("render texture: the graphics context was lost before its pixels");
+        } else {
+            pixels_.width = width_;
+            pixels_.height = height_;
+            pixels_.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
+            glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(pixels_.pixels.size()),
+                               pixels_.pixels.data());
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        }
+        release();
+        done_ = true;
+        return true;
+    }
+    const Image& pixels() const override { return pixels_; }
+
+private:
+    void release() {
+        if (fence_ != nullptr) glDeleteSync(fence_);
+        if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
+        fence_ = nullptr;
+        buffer_ = 0;
+    }
+    GLuint buffer_ = 0;
+    GLsync fence_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool done_ = false;
+    Image pixels_;
+};
+
+}  // namespace
+#endif
+
+bool SdlRenderer::draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                                 std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) {
+    if (renderer_ == nullptr || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return false;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+        // The view maps its design space again when its next frame begins.
+        set_mapping({float(width), float(height)}, width, height);
+        begin_frame({0, 0, 0, 0});
+        draw(*this);
+        flush();
+#ifdef __EMSCRIPTEN__
+        SDL_RenderFlush(renderer_);  // the target is drawn (and bound) before it is read
+        if (later != nullptr) *later = GlReadback::start(width, height);
+        if (later == nullptr || *later == nullptr)
+#else
+        (void)later;
+#endif
+            ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels,
+                                      width * 4) == 0;
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    SDL_DestroyTexture(target);
+    return ok;
 }
 
 void SdlRenderer::begin_frame(Color4B clear) {
@@ -432,6 +544,7 @@ void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool near
 // (not in their command queue), so what is queued is drawn first.
 void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color,
                                     bool nearest) {
+    texture.note_drawn();
     auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(texture));
     if (tex == nullptr) return nullptr;
     if (state_->accelerated) {

@@ -53,6 +53,12 @@ public:
     bool redraw_area(const Rect* area) override;
     /// Starts a frame that keeps the target's pixels (see View::begin_partial_frame).
     void begin_partial_frame();
+    /// Through a target texture of the SDL renderer, where it has them: the
+    /// textures it uploaded already serve as they are. In the browser on
+    /// WebGL 2 the GPU copies the pixels into a buffer of their own, taken
+    /// once its fence says they are there.
+    bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                        std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) override;
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Action.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
+#include "engine/detail/CallbackScope.h"
+#include "engine/detail/NodeLoop.h"
 
 namespace engine {
 
@@ -116,21 +119,107 @@ constexpr int kUploadPauseFrames = 30;
 }  // namespace
 
 namespace detail {
-Director::Impl* director_impl() { return g_impl; }
 
-CallbackScope::CallbackScope() : impl_(g_impl) {
-    if (impl_ != nullptr) ++impl_->depth;
+CallbackScope::CallbackScope() : counted_(g_impl != nullptr) {
+    if (counted_) ++g_impl->depth;
 }
 
 CallbackScope::~CallbackScope() {
-    if (impl_ == nullptr || impl_ != g_impl || impl_->depth <= 0) return;
-    if (--impl_->depth == 0) impl_->after_callback();
+    if (!counted_ || g_impl == nullptr || g_impl->depth <= 0) return;
+    if (--g_impl->depth == 0) g_impl->after_callback();
 }
+
+namespace node_loop {
+
+void forget(Node& node) {
+    if (Director::Impl* d = Director::Impl::current()) {
+        d->scheduler.unschedule_node(&node);
+        d->actions.forget(&node);
+        d->updates.remove(&node);
+        // Always: the listeners may have been removed already while a touch
+        // they claimed is still down.
+        d->dispatcher.forget(&node);
+    }
+}
+
+void stop(Node& node) {
+    Director::Impl& d = Director::Impl::get();
+    d.scheduler.unschedule_node(&node);
+    d.actions.remove_all(&node);
+    d.updates.remove(&node);
+}
+
+void bury(std::unique_ptr<Node> node) { Director::Impl::get().bury(std::move(node)); }
+
+bool is_running_scene(const Node& root) {
+    const Director::Impl* d = Director::Impl::current();
+    return d != nullptr && d->is_running_scene(&root);
+}
+
+Action* run_action(Node& node, std::unique_ptr<Action> action) {
+    Director::Impl& d = Director::Impl::get();
+    action->start(&node);
+    // Stamped with the current frame number: an action started during a
+    // frame takes its first step on the next one.
+    return d.actions.add(&node, std::move(action), d.frames);
+}
+
+void stop_action(Node& node, Action* action) {
+    Director::Impl::get().actions.remove(&node, action);
+}
+
+void stop_all_actions(Node& node) { Director::Impl::get().actions.remove_all(&node); }
+
+std::size_t running_actions(const Node& node) {
+    const Director::Impl* d = Director::Impl::current();
+    return d == nullptr ? 0 : d->actions.count(&node);
+}
+
+void schedule(Node& node, std::string_view key, double delay, Node::TimerCallback fn) {
+    Director::Impl::get().scheduler.schedule(&node, key, delay, std::move(fn));
+}
+
+bool is_scheduled(const Node& node, std::string_view key) {
+    const Director::Impl* d = Director::Impl::current();
+    return d != nullptr && d->scheduler.is_scheduled(&node, key);
+}
+
+void unschedule(Node& node, std::string_view key) {
+    Director::Impl::get().scheduler.unschedule(&node, key);
+}
+
+void unschedule_all(Node& node) { Director::Impl::get().scheduler.unschedule_node(&node); }
+
+void set_updating(Node& node, bool on) {
+    if (on)
+        Director::Impl::get().updates.add(&node);
+    else if (Director::Impl* d = Director::Impl::current())
+        d->updates.remove(&node);
+}
+
+void forget_claims(Node& node) {
+    if (Director::Impl* d = Director::Impl::current()) d->dispatcher.forget(&node);
+}
+
+bool busy() {
+    const Director::Impl* d = Director::Impl::current();
+    return d != nullptr && d->busy();
+}
+
+}  // namespace node_loop
+
 }  // namespace detail
 
 // ---- Impl -----------------------------------------------------------------
 
 Director::Impl::Impl() { g_impl = this; }
+
+Director::Impl* Director::Impl::current() { return g_impl; }
+
+Director::Impl& Director::Impl::get() {
+    Director::instance();  // makes the director, and with it its state, on first use
+    return *g_impl;
+}
 
 Director::Impl::~Impl() {
     if (g_impl == this) g_impl = nullptr;

@@ -1,8 +1,8 @@
 #pragma once
-// Engine internals: the director's private state (its scheduler, action
-// manager, update list, dispatcher, scenes and clock) and the callback scope
-// that holds scene switches and node destructions until a callback returns.
-// Not for game code.
+// Engine internals: the director's own state (its scheduler, action manager,
+// update list, dispatcher, scenes and clock). Only the director's two files
+// include it; nodes reach the frame loop through detail/NodeLoop.h and mark
+// their callbacks with detail/CallbackScope.h. Not for game code.
 
 #include <cstdint>
 #include <functional>
@@ -26,12 +26,16 @@ class Scene;
 class View;
 
 /// What the director keeps: the frame loop's parts, the running and pending
-/// scenes, the clock and the settings. Director's methods work on it; node
-/// methods reach it through detail::director_impl().
+/// scenes, the clock and the settings. Director's methods work on it.
 class Director::Impl {
 public:
     Impl();
     ~Impl();
+
+    /// The director's state, or null before it exists / after it is gone.
+    static Impl* current();
+    /// The director's state, the director made on first use.
+    static Impl& get();
 
     Scheduler scheduler;
     ActionManager actions;
@@ -86,8 +90,7 @@ public:
     int upload_pause = 0;
 
     bool busy() const { return depth > 0 || in_frame; }
-    /// Whether `root` is the running scene (nodes ask it without knowing
-    /// what a scene is).
+    /// Whether `root` is the running scene.
     bool is_running_scene(const Node* root) const;
     /// Takes ownership of a node removed from the graph; destroys it at once
     /// when no callback or frame is under way, else at the end of it.
@@ -102,23 +105,5 @@ public:
     /// the frame is the one presented last.
     bool draw(bool only_if_changed = false);
 };
-
-namespace detail {
-/// The director's state, or null before it exists / after it is gone.
-Director::Impl* director_impl();
-
-/// Marks an engine callback on the stack: scene switches and node
-/// destructions requested inside wait until the outermost one returns.
-class CallbackScope {
-public:
-    CallbackScope();
-    ~CallbackScope();
-    CallbackScope(const CallbackScope&) = delete;
-    CallbackScope& operator=(const CallbackScope&) = delete;
-
-private:
-    Director::Impl* impl_;
-};
-}  // namespace detail
 
 }  // namespace engine

@@ -22,11 +22,12 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"
@@ -456,8 +457,7 @@ int Player::set_up(const std::vector<std::string>& args) {
     // A run that can be replayed must come out the same every time: its
     // picture saves are reported at a fixed game time, however fast the disk.
     const bool replayable = opt_.headless || !opt_.script.empty() || !opt_.record.empty();
-    engine::RenderTexture::set_saves_reported_after(
-        replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
+    engine::PictureSaver::instance().set_replayable(replayable);
     // A headless run draws only the frames it reads back (shots, the last
     // screenshot) unless told to draw them all; captures inside the game
     // draw on their own.
@@ -506,7 +506,7 @@ void Player::pace(Uint64 start) {
         return engine::Director::instance().animation_interval() - spent;
     };
     engine::TextureCache::instance().lend_to_decoders(left());
-    engine::RenderTexture::lend_to_saves(left());
+    engine::PictureSaver::instance().lend(left());
 }
 
 void Player::show_frame() {
@@ -600,7 +600,7 @@ int Player::tear_down() {
         engine::log::warning("cannot remember the window in %s%s", data_dir_.c_str(),
                              WindowState::kFileName);
     }
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     director.reset();
     window_ = nullptr;
     loop_.reset();
@@ -615,7 +615,7 @@ int Player::tear_down() {
                            engine::Trace::instance().write_error().c_str());
         if (exit_code_ == 0) exit_code_ = kExitFailure;
     }
-    engine::RenderTexture::set_saves_reported_after(-1.0);
+    engine::PictureSaver::instance().set_replayable(false);
     SDL_Quit();
     return exit_code_;
 }

@@ -30,8 +30,8 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
@@ -150,7 +150,6 @@ void frame() {
             pace_by_repaints(false);
         }
     }
-    engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
     if (steps > 0) lumetta_js_frame_time(emscripten_get_now() - start);
 }
 
@@ -279,7 +278,7 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_quit() {
     g.stopped = true;
     engine::log::info("host: extiDialog: quit");
     emscripten_cancel_main_loop();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     engine::Audio::instance().set_backend(nullptr);
     lumetta_js_sound(0);
 }
@@ -386,10 +385,7 @@ EMSCRIPTEN_KEEPALIVE int lumetta_web_language() {
 EMSCRIPTEN_KEEPALIVE double lumetta_web_step(int frames) {
     auto& d = engine::Director::instance();
     if (game().stopped || !game().app) return d.elapsed();
-    for (int i = 0; i < frames; ++i) {
-        d.step_frame();
-        engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
-    }
+    for (int i = 0; i < frames; ++i) d.step_frame();
     draw_if_stepped(frames);
     return d.elapsed();
 }

@@ -17,6 +17,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"

@@ -160,6 +160,9 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
         << e2e::read_text(dir / "err.txt");
     const auto trace = e2e::parse_trace(e2e::read_text(dir / "trace.jsonl"));
     EXPECT_EQ(e2e::flow(trace), kMakeoverFlow);
+    // The real pack's screens fit in the budget on decoded images.
+    EXPECT_EQ(e2e::read_text(dir / "err.txt").find("image budget"), std::string::npos)
+        << e2e::read_text(dir / "err.txt");
 
     // The language choice is stored, once, and kept in the settings file.
     int language_writes = 0;

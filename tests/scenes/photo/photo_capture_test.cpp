@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/PictureSaver.h"
 #include "engine/RenderTexture.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
@@ -33,7 +35,7 @@ namespace {
 class GameHarness : public testing_support::GameHarness {
 public:
     using testing_support::GameHarness::GameHarness;
-    ~GameHarness() override { engine::RenderTexture::wait_for_saves(); }
+    ~GameHarness() override { engine::PictureSaver::instance().finish_all(); }
 };
 
 namespace fs = std::filesystem;
@@ -121,7 +123,7 @@ PngHeader png_header(const std::string& bytes) {
 void take_picture(GameHarness& h, photo_view_playarea* pv) {
     tap_node(h, pv->camera_button);
     h.frame();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
 }
 
 void close_popup(GameHarness& h, photo_view_playarea* pv) {
@@ -326,7 +328,7 @@ TEST(PhotoCapture, AFailedSaveIsToldAndNothingOlderIsShared) {
         LogCapture log;
         take_picture(h, pv);
         h.advance(1.2);
-        engine::RenderTexture::wait_for_saves();
+        engine::PictureSaver::instance().finish_all();
         engine::FileUtils::set_write_fault_hook(nullptr);
 
         bool logged = false;
@@ -371,28 +373,38 @@ TEST(PhotoCapture, AFailedSaveIsToldAndNothingOlderIsShared) {
     }
 }
 
-// A share tapped while the picture is still being written waits for it: it
-// goes to the host once the picture is saved, and never if the save fails.
+// A share tapped while the picture is still being written (a slow disk,
+// held here until the test lets it go) waits for it: it goes to the host once
+// the picture is saved, and never if the save fails.
 TEST(PhotoCapture, AShareWhileThePictureIsBeingSavedWaitsForIt) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
         GameHarness h;
-        engine::RenderTexture::set_saves_reported_after(3.0);
         auto* pv = open_photo_view(h);
         ASSERT_NE(pv, nullptr);
-        if (fails)
-            engine::FileUtils::set_write_fault_hook([](engine::WriteStep step, const std::string&) {
-                return step == engine::WriteStep::Rename;
-            });
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        engine::FileUtils::set_write_fault_hook([&](engine::WriteStep step, const std::string&) {
+            if (step != engine::WriteStep::WriteFirstHalf) return false;
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open; });
+            return fails;  // stopped dead there, as a crash would
+        });
         tap_node(h, pv->camera_button);
-        h.advance(1.2);  // the popup is open, the save not reported yet
+        h.advance(1.2);  // the popup is open, the picture still on its way to the disk
         ASSERT_EQ(pv->picture_state, photo_view_playarea::Picture::Saving);
         h.host().clear();
         tap_node(h, pv->twitter_button);
         EXPECT_TRUE(h.host().calls().empty());
-        h.advance(2.0);
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+        engine::PictureSaver::instance().finish_all();
+        h.advance(0.1);
         engine::FileUtils::set_write_fault_hook(nullptr);
-        engine::RenderTexture::set_saves_reported_after(-1.0);
         EXPECT_EQ(pv->picture_state, fails ? photo_view_playarea::Picture::NotSaved
                                            : photo_view_playarea::Picture::Saved);
         EXPECT_EQ(h.host().calls(),
@@ -520,7 +532,7 @@ TEST(PhotoPopup, ShareAndVideoButtonsCallTheHostAndKeepThePopupOpen) {
         ASSERT_NE(pv, nullptr);
         tap_node(h, pv->camera_button);
         h.advance(1.2);
-        engine::RenderTexture::wait_for_saves();  // the picture is saved: shares go at once
+        engine::PictureSaver::instance().finish_all();  // the picture is saved: shares go at once
         h.host().clear();
         h.audio().clear();
         tap_node(h, pv->*c.button);
