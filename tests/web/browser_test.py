@@ -36,6 +36,17 @@ def take_photo(b):
         b.settle()
 
 
+# Every pack up to the one that holds the main menu's art has arrived (the
+# game's own test, library_lumetta.js lumetta_js_art_ready, for HelloWorld).
+MENU_ART_HERE = """(() => {
+  const art = Module.lumettaArt;
+  if (!art || !art.packs) return true;
+  let need = art.packs.length - 1;
+  (art.screens || []).forEach((list, i) => { if (i < need && list.indexOf('HelloWorld') >= 0) need = i; });
+  return art.packs.slice(0, need + 1).every((p) => p.complete);
+})()"""
+
+
 class BrowserCase(unittest.TestCase):
     viewport = (webtest.DESIGN_W, webtest.DESIGN_H, 1.0)
 
@@ -47,8 +58,11 @@ class BrowserCase(unittest.TestCase):
         self.browser.open(URL + "?" + query)
 
     def to_menu(self):
-        """From the loading screen to the main menu (its 10 s, and the menu's opening)."""
+        """From the loading screen to the main menu (its 10 s, and the menu's opening).
+        The menu's art streams in on the wall clock while the game's clock is
+        stepped: it is waited for first, as a player's ten seconds would."""
         self.assertEqual(self.browser.screen(), "Loading_Screen")
+        self.browser.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
         self.browser.step(11.0)
         self.assertEqual(self.browser.screen(), "HelloWorld")
 
