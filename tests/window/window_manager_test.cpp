@@ -7,18 +7,15 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "WindowFixtures.h"
 #include "XProbe.h"
-#include "XvfbServer.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "platform/desktop/WindowState.h"
@@ -26,35 +23,14 @@
 #include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
-namespace fs = std::filesystem;
 using desktop::WindowState;
 using desktop::WindowView;
 
 namespace {
 
-constexpr int kScreenW = 1280, kScreenH = 1024;
+using namespace window_fixtures;
+
 constexpr const char* kTitle = "Lumetta Glow-Up";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // see window_test.cpp: no GL under the sanitizers
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// Lets the X server, the window manager and SDL settle until `done` holds
-// (at most 5 s); each event goes to `on_event` when given.
-bool pump_until(const std::function<bool()>& done,
-                const std::function<void(const SDL_Event&)>& on_event = {}) {
-    for (int i = 0; i < 500; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) == 1) {
-            if (on_event) on_event(e);
-        }
-        if (done()) return true;
-        SDL_Delay(10);
-    }
-    return done();
-}
 
 struct Place {
     int x = 0, y = 0, w = 0, h = 0;
@@ -71,51 +47,9 @@ bool framed(SDL_Window* w, int& top, int& left) {
     return SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0 && top > 0;
 }
 
-// One server per test process; `managed` puts openbox on it.
-class XServer {
-public:
-    static inline testing_support::XvfbServer* server = nullptr;
-    static inline bool manager = false;
-
-    static void start(bool managed) {
-        server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH);
-        manager = managed && server->running() && server->start_window_manager(LUMETTA_OPENBOX);
-        if (kSanitized) {
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
-            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        }
-    }
-    static void stop() {
-        delete server;
-        server = nullptr;
-    }
-    // Why the test cannot run, or "".
-    static std::string missing(bool managed) {
-        if (!server->running()) return server->error();
-        if (managed && !manager) return server->error();
-        return "";
-    }
-};
-
 // The window view itself, in this process, under openbox.
-class ManagedWindow : public ::testing::Test, public XServer {
+class ManagedWindow : public WindowOnServer<true> {
 protected:
-    testing_support::EngineHarness harness{
-        {.render = false, .strict_assets = false, .use_art_pack = true}};
-    bool video = false;
-
-    static void SetUpTestSuite() { start(true); }
-    static void TearDownTestSuite() { stop(); }
-    void SetUp() override {
-        if (const std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
-        ::setenv("DISPLAY", server->display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video = true;
-    }
-    void TearDown() override {
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
     static WindowState normal_at(int x, int y, int w, int h) {
         WindowState st;
         st.x = x;
@@ -245,46 +179,13 @@ TEST_F(ManagedWindow, TheClickThatFocusesTheWindowActs) {
     SDL_DestroyWindow(other);
 }
 
-// The real game, windowed on the private display, from the command line.
-class GameProcess : public XServer {
-protected:
-    std::string dir;
-    void make_dir() {
-        std::string pattern = (fs::temp_directory_path() / "lumetta-wm-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directories(dir + "/data");
-        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
-    }
-    void remove_dir() {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    std::string command(const std::string& args, const std::string& env = "") const {
-        return "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u SDL_VIDEO_X11_WMCLASS DISPLAY=" +
-               server->display() + " " + env + " LSAN_OPTIONS=suppressions='" + dir +
-               "/lsan.supp' SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --assets '" +
-               testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args +
-               " 2> '" + dir + "/err.txt'";
-    }
-    int play(const std::string& args, const std::string& env = "") const {
-        const int status = std::system(command(args, env).c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string err() const {
-        std::string s;
-        engine::FileUtils::read_file(dir + "/err.txt", s);
-        return s;
-    }
-    std::string state_file() const { return dir + "/data/" + WindowState::kFileName; }
-};
-
 // The place holds over three restarts, with and without a window manager.
-class Restarts : public ::testing::TestWithParam<bool>, public GameProcess {
+class Restarts : public ::testing::TestWithParam<bool>, public XServer, public GameProcess {
 protected:
     void SetUp() override {
         start(GetParam());
         if (const std::string why = missing(GetParam()); !why.empty()) GTEST_SKIP() << why;
-        make_dir();
+        make_dir("lumetta-wm", true);
     }
     void TearDown() override {
         remove_dir();
@@ -312,13 +213,13 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Restarts, ::testing::Values(false, true),
                                                 : std::string("OnABareServer");
                          });
 
-class ManagedGame : public ::testing::Test, public GameProcess {
+class ManagedGame : public ::testing::Test, public XServer, public GameProcess {
 protected:
     static void SetUpTestSuite() { start(true); }
     static void TearDownTestSuite() { stop(); }
     void SetUp() override {
         if (const std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
-        make_dir();
+        make_dir("lumetta-wm", true);
     }
     void TearDown() override { remove_dir(); }
 };
