@@ -85,6 +85,21 @@ void expect_in_the_well(const engine::Sprite* panel, const lumetta::styling::Thu
     }
 }
 
+/// Both pages of a category's column: the first, the second after the side
+/// panel's next button, and the first again after its back button.
+template <class StylingScene>
+void expect_both_pages_in_the_well(GameHarness& h, const StylingScene& scene,
+                                   const lumetta::styling::Thumbnails& items,
+                                   const std::string& what) {
+    expect_in_the_well(scene.side_panel, items, 1, what);
+    tap_node(h, scene.side_next_button);
+    h.advance(0.9);
+    expect_in_the_well(scene.side_panel, items, 6, what);
+    tap_node(h, scene.side_back_button);
+    h.advance(0.9);
+    expect_in_the_well(scene.side_panel, items, 1, what + " again");
+}
+
 TEST(SidePanel, EveryMakeupColumnStandsInTheWell) {
     GameHarness h;
     h.run(Makeup_screen_playarea::createScene());
@@ -100,13 +115,7 @@ TEST(SidePanel, EveryMakeupColumnStandsInTheWell) {
         h.advance(0.9);
         const auto& items = m->thumbnails[static_cast<std::size_t>(c)];
         const std::string what = "makeup category " + std::to_string(c);
-        expect_in_the_well(m->side_panel, items, 1, what);
-        tap_node(h, m->side_next_button);
-        h.advance(0.9);
-        expect_in_the_well(m->side_panel, items, 6, what);
-        tap_node(h, m->side_back_button);
-        h.advance(0.9);
-        expect_in_the_well(m->side_panel, items, 1, what + " again");
+        expect_both_pages_in_the_well(h, *m, items, what);
     }
 }
 
@@ -121,13 +130,7 @@ TEST(SidePanel, EveryWardrobeColumnStandsInTheWell) {
         h.advance(1.05);
         const auto& items = d->thumbnails[static_cast<std::size_t>(c)];
         const std::string what = "wardrobe category " + std::to_string(c);
-        expect_in_the_well(d->side_panel, items, 1, what);
-        tap_node(h, d->side_next_button);
-        h.advance(0.9);
-        expect_in_the_well(d->side_panel, items, 6, what);
-        tap_node(h, d->side_back_button);
-        h.advance(0.9);
-        expect_in_the_well(d->side_panel, items, 1, what + " again");
+        expect_both_pages_in_the_well(h, *d, items, what);
     }
 }
 
