@@ -7,7 +7,6 @@
 #include <fstream>
 
 #include "engine/FileUtils.h"
-#include "platform/desktop/WindowState.h"
 
 // SDL keeps a D-Bus connection it never frees (SDL 2.26).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
@@ -27,6 +26,15 @@ bool pump_until(const std::function<bool()>& done,
         SDL_Delay(10);
     }
     return done();
+}
+
+desktop::WindowState window_at(int x, int y, int width, int height) {
+    desktop::WindowState st;
+    st.x = x;
+    st.y = y;
+    st.width = width;
+    st.height = height;
+    return st;
 }
 
 void XServer::start(bool managed) {

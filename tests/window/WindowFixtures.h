@@ -12,6 +12,7 @@
 #include <string>
 
 #include "XvfbServer.h"
+#include "platform/desktop/WindowState.h"
 #include "tests/support/EngineHarness.h"
 
 namespace window_fixtures {
@@ -31,6 +32,9 @@ constexpr bool kSanitized = false;
 // (at most `max_ms`); each event goes to `on_event` when given.
 bool pump_until(const std::function<bool()>& done,
                 const std::function<void(const SDL_Event&)>& on_event = {}, int max_ms = 5000);
+
+// A normal window's state: its place (`x`, `y`) and its size.
+desktop::WindowState window_at(int x, int y, int width, int height);
 
 // One server per test process; `managed` puts openbox on it.
 class XServer {

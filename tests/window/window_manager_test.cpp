@@ -48,20 +48,10 @@ bool framed(SDL_Window* w, int& top, int& left) {
 }
 
 // The window view itself, in this process, under openbox.
-class ManagedWindow : public WindowOnServer<true> {
-protected:
-    static WindowState normal_at(int x, int y, int w, int h) {
-        WindowState st;
-        st.x = x;
-        st.y = y;
-        st.width = w;
-        st.height = h;
-        return st;
-    }
-};
+using ManagedWindow = WindowOnServer<true>;
 
 TEST_F(ManagedWindow, ThePlaceIsTheFramesCornerAndAWindowOpenedThereComesBackThere) {
-    const WindowState st = normal_at(301, 222, 480, 640);
+    const WindowState st = window_at(301, 222, 480, 640);
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         auto v = WindowView::create("lumetta_glowup", st);
@@ -79,7 +69,7 @@ TEST_F(ManagedWindow, ThePlaceIsTheFramesCornerAndAWindowOpenedThereComesBackThe
 }
 
 TEST_F(ManagedWindow, AMaximisedWindowComesBackMaximisedAndKeepsItsNormalSizeAndPlace) {
-    const WindowState normal = normal_at(100, 80, 480, 640);
+    const WindowState normal = window_at(100, 80, 480, 640);
     WindowState remembered;
     {
         auto v = WindowView::create("lumetta_glowup", normal);
@@ -138,7 +128,7 @@ TEST_F(ManagedWindow, TheClickThatFocusesTheWindowActs) {
     testing_support::XProbe x(server->display());
     ASSERT_TRUE(x.connected());
     if (!x.can_click()) GTEST_SKIP() << "no XTest to click with";
-    auto v = WindowView::create("lumetta_glowup", normal_at(40, 40, 480, 640));
+    auto v = WindowView::create("lumetta_glowup", window_at(40, 40, 480, 640));
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     SDL_Window* other = SDL_CreateWindow("another program", 700, 100, 300, 300, 0);
@@ -194,11 +184,7 @@ protected:
 };
 
 TEST_P(Restarts, ThePlaceHoldsOverThreeRestarts) {
-    WindowState st;
-    st.x = 301;
-    st.y = 222;
-    st.width = 480;
-    st.height = 640;
+    WindowState st = window_at(301, 222, 480, 640);
     ASSERT_TRUE(st.save(state_file()));
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
@@ -225,11 +211,7 @@ protected:
 };
 
 TEST_F(ManagedGame, AGameQuitMaximisedStartsMaximised) {
-    WindowState st;
-    st.x = 30;
-    st.y = 40;
-    st.width = 450;
-    st.height = 600;
+    WindowState st = window_at(30, 40, 450, 600);
     st.maximised = true;
     ASSERT_TRUE(st.save(state_file()));
     ASSERT_EQ(play("--seconds 0.5 --screenshot '" + dir + "/shot.png'"), 0) << err();

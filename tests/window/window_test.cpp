@@ -86,11 +86,7 @@ protected:
 };
 
 TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
-    WindowState st;
-    st.width = 600;
-    st.height = 600;
-    st.x = 10;
-    st.y = 10;
+    WindowState st = window_at(10, 10, 600, 600);
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
@@ -133,11 +129,7 @@ TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
 // read back is the fullscreen one a window manager would show.
 TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeAndPlace) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    WindowState st;
-    st.width = 480;
-    st.height = 640;
-    st.x = 100;
-    st.y = 80;
+    WindowState st = window_at(100, 80, 480, 640);
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
@@ -176,11 +168,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
 // draws it again at once, even with the game paused in the background.
 TEST_F(WindowTest, UnchangedFramesAreNotPresentedAndAnExposeOrAResizeIs) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    WindowState st;
-    st.width = 480;
-    st.height = 640;
-    st.x = 50;
-    st.y = 50;
+    WindowState st = window_at(50, 50, 480, 640);
     auto owned = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(owned, nullptr);
     WindowView* v = owned.get();
@@ -288,11 +276,7 @@ TEST_F(WindowedGame, RemembersItsWindowsSizePlaceAndFullscreenBetweenRuns) {
     engine::FileUtils::read_file(dir + "/data/settings.txt", settings);
     EXPECT_EQ(settings.find("width"), std::string::npos) << settings;
 
-    WindowState st;
-    st.width = 450;
-    st.height = 800;
-    st.x = 30;
-    st.y = 40;
+    WindowState st = window_at(30, 40, 450, 800);
     ASSERT_TRUE(st.save(state_file()));
     ASSERT_EQ(play_for_a_shot("second.png"), 0) << err();
     const engine::Image second = engine::Image::load_file(dir + "/second.png");
