@@ -1,7 +1,6 @@
 #include "WindowFixtures.h"
 
 #include <stdlib.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -78,8 +77,7 @@ std::string GameProcess::command(const std::string& args, const std::string& env
 }
 
 int GameProcess::play(const std::string& args, const std::string& env) const {
-    const int status = std::system(command(args, env).c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::run_shell(command(args, env));
 }
 
 std::string GameProcess::err() const {
