@@ -8,6 +8,9 @@ cached, no offline copy yet):
 
 - bytes as served: everything the page downloads until the whole art has
   arrived, as sent over the wire (compressed);
+- the first batch: what the loading screen and the main menu need, with the
+  code and the page, as served (the code, the packs up to the menu's, its
+  title in the bench's language), from the build's table of files;
 - bytes before the first frame: the downloads that ended before the game's
   first presented frame;
 - first frame on a slow phone network (1.6 Mbps down, 750 kbps up, 150 ms)
@@ -16,8 +19,9 @@ cached, no offline copy yet):
   first presented frame (performance.now() there);
 - the photo's capture frame at device pixel ratio 1 (768 x 1024) and 3 (a
   390 x 844 phone): the game's longest frame callback in the frames that take
-  the picture, and the longest one after them while it is read back and
-  encoded;
+  the picture, the median frame callback on the photo view just before (what
+  any frame costs there), the capture's cost over that median, and the
+  longest frame after them while the picture is read back and encoded;
 - steady frames on the main menu: the time between repaints and the time the
   game spent in its frame callback.
 
@@ -64,6 +68,27 @@ def first_frame(url, network):
         b.close()
 
 
+def as_served(folder, name):
+    """Bytes a browser that takes brotli is sent for `name`."""
+    path = os.path.join(folder, name)
+    return os.path.getsize(path + ".br") if os.path.exists(path + ".br") else os.path.getsize(path)
+
+
+def first_batch(folder, language=3):
+    """Bytes as served of the page, the code and the packs the main menu in
+    `language` needs (those up to the first that lists it, as the page
+    fetches them: the game's language's own pack before the others')."""
+    table = webtest.files_table(folder)
+    total = sum(as_served(folder, n) for n in ("index.html", table["js"]["name"], table["wasm"]["name"]))
+    for pack in table["packs"]:
+        if pack.get("language") and pack["language"] != language:
+            continue
+        total += as_served(folder, pack["name"])
+        if "HelloWorld" in pack["screens"]:
+            break
+    return total
+
+
 def whole_game(server):
     """Bytes sent for a cold load until the whole art has arrived, and per file."""
     b = webtest.Browser()
@@ -89,7 +114,8 @@ RECORD = """(() => {
 
 
 def capture(url, width, height, ratio, menu_seconds):
-    """(capture frame ms, longest frame after it, menu repaint p50, menu callback p99)."""
+    """(capture frame ms, median frame on the photo view before it, longest
+    frame after it, menu repaint p50, menu callback p99)."""
     b = webtest.Browser(width, height, ratio)
     try:
         b.open(url + "?lang=en&seed=1")
@@ -103,7 +129,9 @@ def capture(url, width, height, ratio, menu_seconds):
         b.tap("Level-5.png")
         b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
                    what="the photo view")
-        time.sleep(1.0)
+        b.js("Module.lumettaFrames = []")
+        time.sleep(2.0)
+        ordinary = sorted(b.js("Module.lumettaFrames")) or [0.0]
         writes = b.js("Module.lumettaStorage.done")
         b.js("Module.lumettaFrames = []")
         b.tap("Camera-Button.png")
@@ -115,7 +143,8 @@ def capture(url, width, height, ratio, menu_seconds):
         rest = frames[4:] or [0.0]
         work = sorted(work) or [0.0]
         repaints = sorted(repaints) or [0.0]
-        return max(taking), max(rest), repaints[len(repaints) // 2], work[int(0.99 * (len(work) - 1))]
+        return (max(taking), ordinary[len(ordinary) // 2], max(rest), repaints[len(repaints) // 2],
+                work[int(0.99 * (len(work) - 1))])
     finally:
         b.close()
 
@@ -127,6 +156,7 @@ def main():
     parser.add_argument("--menu-seconds", type=float, default=3.0, help="menu frames recorded per round")
     args = parser.parse_args()
     served, before, firsts, captures, after, menu_repaint, menu_work = [], [], {}, {}, {}, [], []
+    ordinary, extra = {}, {}
     per_file = {}
     with webtest.serve(args.web) as server:
         for _ in range(args.rounds):
@@ -138,20 +168,25 @@ def main():
                 if network == "1.6 Mbps / 150 ms":
                     before.append(got)
             for label, (w, h, r) in (("1", (768, 1024, 1.0)), ("3", (390, 844, 3.0))):
-                take, late, repaint, work = capture(server.url, w, h, r, args.menu_seconds)
+                take, median, late, repaint, work = capture(server.url, w, h, r, args.menu_seconds)
                 captures.setdefault(label, []).append(take)
+                ordinary.setdefault(label, []).append(median)
+                extra.setdefault(label, []).append(take - median)
                 after.setdefault(label, []).append(late)
                 if label == "1":
                     menu_repaint.append(repaint)
                     menu_work.append(work)
     print("web build, headless Chromium (SwiftShader WebGL), %d rounds: min / median / max" % args.rounds)
     print("  bytes as served (whole game)        %s   (goal <= 4000000)" % spread(served, "%d"))
+    print("  first batch (code, loading, menu)   %d   (goal <= 1000000)" % first_batch(args.web))
     print("  bytes before the first frame        %s" % spread(before, "%d"))
     for network, values in firsts.items():
         goal = 5000 if network.startswith("1.6") else 1000
         print("  first frame, %-19s    %s ms   (goal <= %d)" % (network, spread(values), goal))
     for label in ("1", "3"):
         print("  capture frame at DPR %s             %s ms   (goal <= 50)" % (label, spread(captures[label])))
+        print("  photo view frame p50, DPR %s        %s ms" % (label, spread(ordinary[label])))
+        print("  capture over that p50, DPR %s       %s ms" % (label, spread(extra[label])))
         print("  longest frame after it, DPR %s      %s ms" % (label, spread(after[label])))
     print("  menu: repaint interval median       %s ms" % spread(menu_repaint))
     print("  menu: game frame callback p99       %s ms" % spread(menu_work))
