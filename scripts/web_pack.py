@@ -396,6 +396,15 @@ def main():
         total += served_size
         print("  %9d  %9d  %s" % (os.path.getsize(p), served_size, f))
     print("  %9s  %9d  in all, as served with brotli" % ("", total))
+    kinds = {}
+    for name, path in chosen.items():
+        if name.endswith(".png"):
+            m = re.search(r"-nl(\d+)\.webp$", path)
+            kind = ("near-lossless WebP %s" % m.group(1) if m else
+                    "lossless WebP" if path.endswith(".webp") else "PNG")
+            count, size = kinds.get(kind, (0, 0))
+            kinds[kind] = (count + 1, size + os.path.getsize(path))
+    print("  images: " + ", ".join("%d as %s (%d bytes)" % (c, k, b) for k, (c, b) in sorted(kinds.items())))
     return 0
 
 
