@@ -7,6 +7,7 @@
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/ParticleSystem.h"
+#include "engine/TextureCache.h"
 
 namespace lumetta {
 

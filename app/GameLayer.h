@@ -13,7 +13,7 @@
 #include "engine/Events.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 class ParticleSystem;

@@ -12,7 +12,7 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 using namespace engine;
 

@@ -19,7 +19,7 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/level_screen.h"
 #include "start/AppDelegate.h"

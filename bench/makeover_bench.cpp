@@ -7,9 +7,15 @@
 //
 //   makeover_bench [--rounds N] [--window] [--renderer NAME] [--no-startup]
 //
-// Headless by default (768 x 1024, the software renderer); --window plays in
-// a window (run it under xvfb-run without a display), with the renderer the
-// player picks by itself unless --renderer names one.
+// Headless by default (768 x 1024, the software renderer, every frame
+// drawn); --window plays in a window as a player gets it (frames drawn only
+// when they change, presented on their deadlines; run it under xvfb-run, or
+// Xvfb with a window manager, without a display), with the renderer the
+// player picks by itself unless --renderer names one. In a window a second
+// table gives each screen's beat and cost: frames presented a second, the
+// interval between frames presented one after the other (p50 / p99 / worst,
+// and how many passed 25 ms), and the CPU the whole process used a second
+// while nothing was touched (the process's CPU clock, every thread).
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,6 +46,9 @@ struct Row {
     double frames = 0, update_p99 = 0, render_p50 = 0, render_p99 = 0, frame_p99 = 0, frame_max = 0,
            build = 0;
     double peak_rss = 0, first_present = -1;
+    // In a window: the beat and the cost while untouched.
+    double presented_per_s = 0, interval_p50 = 0, interval_p99 = 0, interval_max = 0, over_25ms = 0,
+           idle_cpu_per_s = 0, untouched_s = 0;
 };
 
 double now_ms() {
@@ -85,6 +94,14 @@ std::vector<Row> read_rows(const std::string& path) {
         r.build = number(line, "build_ms");
         r.peak_rss = number(line, "peak_rss_mib");
         r.first_present = number(line, "first_present_clock_ms");
+        const double wall = number(line, "wall_s");
+        r.presented_per_s = wall > 0 ? number(line, "drawn") / wall : 0;
+        r.interval_p50 = number(line, "p50", "interval_ms");
+        r.interval_p99 = number(line, "p99", "interval_ms");
+        r.interval_max = number(line, "max", "interval_ms");
+        r.over_25ms = number(line, "intervals_over_25ms");
+        r.untouched_s = number(line, "untouched_s");
+        r.idle_cpu_per_s = r.untouched_s > 0 ? number(line, "untouched_cpu_s") / r.untouched_s : 0;
         rows.push_back(r);
     }
     return rows;
@@ -161,7 +178,7 @@ int main(int argc, char** argv) {
     } else {
         common.push_back("--headless");
     }
-    common.push_back("--draw-every-frame");
+    if (!opt.window) common.push_back("--draw-every-frame");
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
     // The script leaves the player in the hub; a window would stay open.
@@ -195,9 +212,10 @@ int main(int argc, char** argv) {
         }
     }
     std::printf(
-        "The makeover script, %s, every frame drawn; %d rounds (min / median / max of each "
-        "screen's figure).\n\n",
-        opt.window ? "in a window" : "headless 768 x 1024", opt.rounds);
+        "The makeover script, %s; %d rounds (min / median / max of each screen's figure).\n\n",
+        opt.window ? "in a window, frames drawn when they change"
+                   : "headless 768 x 1024, every frame drawn",
+        opt.rounds);
     std::printf(
         "| screen | frames | update p99 ms | render p50 ms | render p99 ms | update+render p99 ms "
         "| worst frame ms | build frame ms |\n");
@@ -217,6 +235,23 @@ int main(int argc, char** argv) {
                     cell(rows, &Row::render_p50).c_str(), cell(rows, &Row::render_p99).c_str(),
                     cell(rows, &Row::frame_p99).c_str(), cell(rows, &Row::frame_max).c_str(),
                     cell(rows, &Row::build).c_str());
+    }
+    if (opt.window) {
+        std::printf(
+            "\n| screen | presented / s | interval p50 ms | interval p99 ms | worst interval ms | "
+            "intervals > 25 ms | CPU while untouched, %% of a core |\n");
+        std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
+        for (const std::string& screen : order) {
+            const auto& rows = by_screen[screen];
+            std::vector<double> cpu;
+            for (const Row& r : rows) cpu.push_back(100.0 * r.idle_cpu_per_s);
+            const Spread c = spread(cpu);
+            std::printf(
+                "| %s | %s | %s | %s | %s | %s | %.1f / %.1f / %.1f |\n", screen.c_str(),
+                cell(rows, &Row::presented_per_s).c_str(), cell(rows, &Row::interval_p50).c_str(),
+                cell(rows, &Row::interval_p99).c_str(), cell(rows, &Row::interval_max).c_str(),
+                cell(rows, &Row::over_25ms).c_str(), c.min, c.median, c.max);
+        }
     }
     const Spread peak = spread(peaks), wall = spread(walls);
     std::printf(

@@ -19,6 +19,7 @@
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace {
 

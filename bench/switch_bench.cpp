@@ -25,7 +25,7 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/SettingsStore.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/care/spa_screen_playarea.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/photo/photo_view_playarea.h"

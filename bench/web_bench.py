@@ -25,7 +25,12 @@ cached, no offline copy yet):
   the time between repaints there (what the player sees: it also holds the
   GPU's, here SwiftShader's, drawing), on the photo view and at the capture;
 - steady frames on the main menu: the time between repaints and the time the
-  game spent in its frame callback.
+  game spent in its frame callback;
+- the page's CPU while nothing is touched, on the main menu, the activity hub
+  and the photo view (--idle seconds on each, 10 by default): the CPU time of
+  the whole browser (every process of it: the page, its GPU process drawing
+  WebGL in software, the browser itself) over that time, as a share of one
+  core.
 
 Rounds give min / median / max; the machine is shared, so compare runs side by side."""
 
@@ -43,6 +48,9 @@ NETWORKS = {  # name -> (latency ms, down bits/s, up bits/s)
     "1.6 Mbps / 150 ms": (150, 1.6e6, 750e3),
     "10 Mbps / 40 ms": (40, 10e6, 5e6),
 }
+
+
+IDLE_SCREENS = ("main menu", "activity hub", "photo view")
 
 
 def spread(values, fmt="%.1f"):
@@ -154,7 +162,57 @@ def capture(url, width, height, ratio, menu_seconds):
         b.close()
 
 
-def measure(server, menu_seconds, fig):
+def process_tree_cpu(root):
+    """CPU seconds (user + system) of `root` and every process under it."""
+    tick = os.sysconf("SC_CLK_TCK")
+    stats = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        stats[int(entry)] = (int(fields[1]), int(fields[11]) + int(fields[12]))  # ppid, utime + stime
+    tree, grew = {root}, True
+    while grew:
+        grew = False
+        for pid, (ppid, _) in stats.items():
+            if ppid in tree and pid not in tree:
+                tree.add(pid)
+                grew = True
+    return sum(stats[p][1] for p in tree if p in stats) / tick
+
+
+def idle_cpu(b, seconds):
+    """The share of a core the browser used over `seconds` of nothing touched."""
+    start, wall = process_tree_cpu(b.proc.pid), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (process_tree_cpu(b.proc.pid) - start) / (time.monotonic() - wall)
+
+
+def idle_round(url, seconds):
+    b = webtest.Browser()
+    try:
+        b.open(url + "?lang=en&seed=1")
+        b.wait_for("Module._lumetta_web_time() > 11.5", timeout=60, what="the menu")
+        menu = idle_cpu(b, seconds)
+        b.tap("Play-Button.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'level_screen'", what="the hub")
+        time.sleep(1.5)  # the hub's entrance
+        hub = idle_cpu(b, seconds)
+        b.tap("Level-5.png")
+        b.wait_for("Module.ccall('lumetta_web_screen', 'string', [], []) === 'photo_view_playarea'",
+                   what="the photo view")
+        time.sleep(1.5)
+        photo = idle_cpu(b, seconds)
+        return menu, hub, photo
+    finally:
+        b.close()
+
+
+def measure(server, menu_seconds, idle_seconds, fig):
     """One round of every figure for the build `server` serves, into `fig`."""
     add = lambda key, value: fig.setdefault(key, []).append(value)  # noqa: E731
     total, fig["per file"] = whole_game(server)
@@ -175,6 +233,9 @@ def measure(server, menu_seconds, fig):
         if label == "1":
             add("menu repaint", repaint)
             add("menu work", work)
+    if idle_seconds > 0:
+        for name, cpu in zip(IDLE_SCREENS, idle_round(server.url, idle_seconds)):
+            add("idle " + name, cpu)
 
 
 def report(folder, rounds, fig):
@@ -194,6 +255,10 @@ def report(folder, rounds, fig):
         print("  longest frame after it, DPR %s      %s ms" % (label, spread(fig["after " + label])))
     print("  menu: repaint interval median       %s ms" % spread(fig["menu repaint"]))
     print("  menu: game frame callback p99       %s ms" % spread(fig["menu work"]))
+    for name in IDLE_SCREENS:
+        if fig.get("idle " + name):
+            print("  %-12s left alone: CPU %s %% of a core (the whole browser)"
+                  % (name, spread(fig["idle " + name])))
     print("  as served, by file (last round):")
     for name, size in sorted(fig["per file"].items()):
         print("    %-40s %9d bytes" % (name, size))
@@ -206,6 +271,8 @@ def main():
                              "take turns within each round, for a side-by-side comparison")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--menu-seconds", type=float, default=3.0, help="menu frames recorded per round")
+    parser.add_argument("--idle", type=float, default=10.0,
+                        help="seconds each screen is left alone for its CPU (0: skip)")
     args = parser.parse_args()
     folders = args.web or [os.path.join(os.path.dirname(__file__), "..", "build", "web")]
     figures = [{} for _ in folders]
@@ -213,7 +280,7 @@ def main():
         servers = [stack.enter_context(webtest.serve(f)) for f in folders]
         for _ in range(args.rounds):
             for server, fig in zip(servers, figures):
-                measure(server, args.menu_seconds, fig)
+                measure(server, args.menu_seconds, args.idle, fig)
     for folder, fig in zip(folders, figures):
         report(folder, args.rounds, fig)
 

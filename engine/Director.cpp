@@ -6,8 +6,10 @@
 #include "engine/FrameStats.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/Texture.h"
+#include "engine/PictureSaver.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/DirectorState.h"
 
 namespace engine {
@@ -37,8 +39,6 @@ Director::Director() : impl_(std::make_unique<Impl>()) {}
 
 Director::~Director() { impl_->shutdown(); }
 
-Director::Impl& Director::impl() { return *impl_; }
-
 void Director::reset() {
     Impl& d = *impl_;
     d.shutdown();
@@ -52,10 +52,15 @@ void Director::reset() {
     d.frames = 0;
     d.animating = true;
     d.draw_every_frame = true;
+    d.draw_only_changes = false;
+    d.presented = 0;
+    d.presented_in_part = 0;
     d.upload_pause = 0;
     d.stats = false;
     d.frame_stats = nullptr;
     d.input_ms = 0.0;
+    d.input_since_frame = false;
+    d.fingers_down = 0;
     d.dispatcher.set_enabled(true);
 }
 
@@ -112,6 +117,9 @@ void Director::step_frame() {
     }
     d.in_frame = false;
     d.flush();
+    // Pictures being saved: a slice of those encoded here, the reports of
+    // those done.
+    PictureSaver::instance().frame();
     // Fingers put down during an input lock that this frame lifted begin now.
     d.dispatcher.begin_held_touches(d.running.get());
     // Images decoded ahead for the next scene go up a few at a frame.
@@ -121,21 +129,36 @@ void Director::step_frame() {
     // And what the last switch released goes a little at a frame.
     TextureCache::instance().release_retired(kReleaseBytesPerFrame);
     if (!timed) {
-        if (d.draw_every_frame) draw_frame();
+        if (d.draw_every_frame) d.draw(true);
         return;
     }
     const StatsClock::time_point updated = StatsClock::now();
-    const bool drawn = d.draw_every_frame && d.draw();
+    const bool drawn = d.draw_every_frame && d.draw(true);
     const StatsClock::time_point rendered = StatsClock::now();
     // The stats may have been switched off by the frame itself.
     if (d.frame_stats != nullptr) {
         d.frame_stats->add_frame(d.running.get(), d.input_ms + ms_between(start, updated),
-                                 ms_between(updated, rendered), drawn);
+                                 ms_between(updated, rendered), drawn,
+                                 d.input_since_frame || d.fingers_down > 0);
     }
     d.input_ms = 0.0;
+    d.input_since_frame = false;
 }
 
 void Director::draw_frame() { impl_->draw(); }
+
+bool Director::draw_changed_frame() { return impl_->draw(true); }
+
+void Director::set_draw_only_changes(bool on) {
+    impl_->draw_only_changes = on;
+    impl_->shown_valid = false;
+}
+
+bool Director::draws_only_changes() const { return impl_->draw_only_changes; }
+
+std::uint64_t Director::frames_presented() const { return impl_->presented; }
+
+std::uint64_t Director::frames_presented_in_part() const { return impl_->presented_in_part; }
 
 void Director::set_frame_stats(FrameStats* stats) {
     impl_->frame_stats = stats;
@@ -169,6 +192,10 @@ bool Director::display_stats() const { return impl_->stats; }
 EventDispatcher& Director::event_dispatcher() { return impl_->dispatcher; }
 
 void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
+    impl_->input_since_frame = true;
+    if (phase == TouchPhase::Began) ++impl_->fingers_down;
+    if ((phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) && impl_->fingers_down > 0)
+        --impl_->fingers_down;
     const bool timed = impl_->frame_stats != nullptr;
     const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
     {
@@ -179,6 +206,7 @@ void Director::dispatch_touch(TouchPhase phase, int id, Vec2 design_point) {
 }
 
 void Director::dispatch_key(KeyCode key, bool pressed) {
+    impl_->input_since_frame = true;
     const bool timed = impl_->frame_stats != nullptr;
     const StatsClock::time_point start = timed ? StatsClock::now() : StatsClock::time_point{};
     {
@@ -192,6 +220,7 @@ View* Director::view() const { return impl_->view.get(); }
 
 void Director::set_view(std::unique_ptr<View> view) {
     impl_->view = std::move(view);
+    impl_->shown_valid = false;
     apply_design_size();
 }
 

@@ -83,6 +83,23 @@ public:
     bool draws_every_frame() const;
     /// Draws the running scene into the view now.
     void draw_frame();
+    /// Windows and pages show a frame only when it differs from the one on
+    /// screen: with this on, the frames step_frame() draws, and
+    /// draw_changed_frame(), are drawn and presented only when what they
+    /// would draw (every quad, texture, colour, blend mode and vertex) or the
+    /// view's size differs from the frame presented last. Game time, timers
+    /// and input go on either way. Off by default (headless runs draw what
+    /// they are told to).
+    void set_draw_only_changes(bool on);
+    bool draws_only_changes() const;
+    /// Draws the running scene when it differs from the frame presented
+    /// last (always, while draws_only_changes() is off); true when drawn.
+    bool draw_changed_frame();
+    /// Frames drawn and presented since reset().
+    std::uint64_t frames_presented() const;
+    /// Of them, frames that drew only the areas that changed (on a target
+    /// that keeps its pixels: the software renderer's window or surface).
+    std::uint64_t frames_presented_in_part() const;
 
     /// Times every frame step into `stats` (not owned; null stops timing):
     /// input dispatched since the last frame counts towards the frame's update.
@@ -96,9 +113,8 @@ public:
     /// How many one-shot timers wait to fire, in every scene.
     std::size_t pending_timers() const;
 
-    // Engine internals (scheduler, action manager, ...); see detail/DirectorState.h.
+    /// The director's own state (the engine's, in detail/DirectorState.h).
     class Impl;
-    Impl& impl();
 
 private:
     Director();

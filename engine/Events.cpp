@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Node.h"
-#include "engine/detail/DirectorState.h"
+#include "engine/detail/CallbackScope.h"
 
 namespace engine {
 

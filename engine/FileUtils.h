@@ -87,7 +87,9 @@ public:
 
     /// Called on the main thread after the game has put a file of its own in
     /// the writable directory (settings flushed, a picture saved); the
-    /// browser build copies the folder into the page's storage then.
+    /// browser build copies the folder into the page's storage then. Settings
+    /// written behind (SettingsStore::set_write_behind) call it from their
+    /// writer's thread.
     using SavedHook = std::function<void(const std::string& path)>;
     void set_saved_hook(SavedHook hook) { saved_hook_ = std::move(hook); }
     void notify_saved(const std::string& path) const {

@@ -29,6 +29,12 @@ FrameStats::Spread spread_of(std::vector<float> v) {
     return s;
 }
 
+double clock_ms(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
+
 // Milliseconds to the microsecond: finer is noise.
 double ms3(double v) { return std::isfinite(v) ? std::round(v * 1000.0) / 1000.0 : 0.0; }
 
@@ -60,18 +66,25 @@ FrameStats::Samples& FrameStats::samples_for(const std::string& scene, const std
         return s.scene == scene && s.overlay == overlay;
     });
     if (it == screens_.end()) {
-        screens_.push_back(Samples{scene, overlay, {}, {}, {}, 0, 0, 0.0, 0.0});
+        Samples fresh;
+        fresh.scene = scene;
+        fresh.overlay = overlay;
+        screens_.push_back(std::move(fresh));
         it = screens_.end() - 1;
     }
     return *it;
 }
 
-void FrameStats::add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn) {
-    if (drawn && first_present_ms_ < 0.0) {
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        first_present_ms_ = double(now.tv_sec) * 1000.0 + double(now.tv_nsec) / 1e6;
-    }
+void FrameStats::add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn,
+                           bool touched) {
+    const double wall = clock_ms(CLOCK_MONOTONIC), cpu = clock_ms(CLOCK_PROCESS_CPUTIME_ID);
+    if (drawn && first_present_ms_ < 0.0) first_present_ms_ = wall;
+    const double since = last_wall_ms_ >= 0.0 ? wall - last_wall_ms_ : 0.0;
+    const double cpu_since = last_wall_ms_ >= 0.0 ? cpu - last_cpu_ms_ : 0.0;
+    last_wall_ms_ = wall;
+    last_cpu_ms_ = cpu;
+    const double previous_present = last_present_ms_;
+    if (drawn) last_present_ms_ = wall;
     if (scene == nullptr) return;
     const bool new_scene = scene->id() != last_scene_id_;
     if (new_scene) {
@@ -82,17 +95,51 @@ void FrameStats::add_frame(const Scene* scene, double update_ms, double render_m
     const std::size_t previous = last_index_;
     Samples& s = samples_for(last_scene_class_, overlay);
     last_index_ = std::size_t(&s - screens_.data());
-    const double total = update_ms + (drawn ? render_ms : 0.0);
+    // A frame not drawn still spent its render time finding that out.
+    const double total = update_ms + render_ms;
     // A scene built, or an overlay opened (closing one builds nothing).
     if (new_scene || (last_index_ != previous && !overlay.empty())) {
         ++s.builds;
         s.build_ms = std::max(s.build_ms, total);
     }
     ++s.frames;
+    s.wall_s += since / 1000.0;
+    if (!touched) {
+        s.untouched_s += since / 1000.0;
+        s.untouched_cpu_s += cpu_since / 1000.0;
+    }
+    // The beat: between frames presented one after the other on this screen.
+    if (!presents_told_ && drawn && s.last_presented && previous_present >= 0.0 &&
+        last_index_ == previous) {
+        const double gap = wall - previous_present;
+        s.interval.push_back(float(gap));
+        if (gap > 25.0) ++s.over_25ms;
+    }
+    s.last_presented = drawn;
     s.update.push_back(float(update_ms));
     if (drawn) s.render.push_back(float(render_ms));
     s.frame.push_back(float(total));
     s.rss_peak_mib = process_peak_rss_mib();
+}
+
+void FrameStats::add_present(std::uint64_t frame) {
+    const double wall = clock_ms(CLOCK_MONOTONIC);
+    if (!presents_told_) {
+        // From now on the beat comes from here alone.
+        presents_told_ = true;
+        for (Samples& s : screens_) {
+            s.interval.clear();
+            s.over_25ms = 0;
+        }
+    }
+    if (last_index_ < screens_.size() && last_told_ms_ >= 0.0 && frame == last_told_frame_ + 1) {
+        Samples& s = screens_[last_index_];
+        const double gap = wall - last_told_ms_;
+        s.interval.push_back(float(gap));
+        if (gap > 25.0) ++s.over_25ms;
+    }
+    last_told_frame_ = frame;
+    last_told_ms_ = wall;
 }
 
 std::vector<FrameStats::Screen> FrameStats::screens() const {
@@ -110,6 +157,11 @@ std::vector<FrameStats::Screen> FrameStats::screens() const {
         r.builds = s.builds;
         r.build_ms = s.build_ms;
         r.rss_peak_mib = s.rss_peak_mib;
+        r.interval_ms = spread_of(s.interval);
+        r.intervals_over_25ms = s.over_25ms;
+        r.wall_s = s.wall_s;
+        r.untouched_s = s.untouched_s;
+        r.untouched_cpu_s = s.untouched_cpu_s;
         out.push_back(std::move(r));
     }
     return out;
@@ -129,6 +181,10 @@ std::string FrameStats::json_lines() const {
         w.field("builds", s.builds).field("build_ms", ms3(s.build_ms));
         w.field("screen_peak_rss_mib", ms3(s.rss_peak_mib)).field("peak_rss_mib", ms3(peak));
         w.field("first_present_clock_ms", ms3(first_present_ms_));
+        write_spread(w, "interval_ms", s.interval_ms);
+        w.field("intervals_over_25ms", s.intervals_over_25ms);
+        w.field("wall_s", ms3(s.wall_s)).field("untouched_s", ms3(s.untouched_s));
+        w.field("untouched_cpu_s", ms3(s.untouched_cpu_s));
         w.end_object();
         out += w.take();
         out += '\n';
@@ -146,6 +202,12 @@ void FrameStats::clear() {
     last_scene_class_.clear();
     last_index_ = SIZE_MAX;
     first_present_ms_ = -1.0;
+    last_wall_ms_ = -1.0;
+    last_cpu_ms_ = 0.0;
+    last_present_ms_ = -1.0;
+    presents_told_ = false;
+    last_told_frame_ = 0;
+    last_told_ms_ = -1.0;
 }
 
 }  // namespace engine

@@ -33,13 +33,27 @@ public:
         std::size_t builds = 0;     // times the screen came up (scene built, overlay opened)
         double build_ms = 0.0;      // the worst frame in which it came up
         double rss_peak_mib = 0.0;  // process peak by the end of this screen's last frame
+        // The beat and the cost of showing the screen, on the wall clock and
+        // the process's CPU clock (all its threads): the time between frames
+        // presented one after the other, the seconds spent on the screen, and
+        // of them those with no input and no finger down, with the CPU the
+        // process used meanwhile.
+        Spread interval_ms;
+        std::size_t intervals_over_25ms = 0;
+        double wall_s = 0.0, untouched_s = 0.0, untouched_cpu_s = 0.0;
     };
 
     void set_overlay_namer(OverlayNamer namer) { namer_ = std::move(namer); }
 
     /// One frame on `scene` (null: nothing runs, not counted). The first
     /// frame of a new scene object, or of an overlay opening, is a build frame.
-    void add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn);
+    /// `touched`: input came since the last frame, or a finger is down.
+    void add_frame(const Scene* scene, double update_ms, double render_ms, bool drawn,
+                   bool touched = false);
+    /// A platform that presents its frames apart from drawing them (on the
+    /// beat) says when frame number `frame` reached the screen; the beat is
+    /// then taken from these instead of from the drawn frames.
+    void add_present(std::uint64_t frame);
     /// Every screen seen, in the order first seen.
     std::vector<Screen> screens() const;
     /// One JSON object a line per screen, with the process's peak resident
@@ -65,6 +79,10 @@ private:
         std::size_t builds = 0;
         double build_ms = 0.0;
         double rss_peak_mib = 0.0;
+        std::vector<float> interval;
+        std::size_t over_25ms = 0;
+        double wall_s = 0.0, untouched_s = 0.0, untouched_cpu_s = 0.0;
+        bool last_presented = false;
     };
     Samples& samples_for(const std::string& scene, const std::string& overlay);
 
@@ -74,6 +92,10 @@ private:
     std::uint64_t last_scene_id_ = 0;
     std::string last_scene_class_;
     std::size_t last_index_ = SIZE_MAX;
+    double last_wall_ms_ = -1.0, last_cpu_ms_ = 0.0, last_present_ms_ = -1.0;
+    bool presents_told_ = false;
+    std::uint64_t last_told_frame_ = 0;
+    double last_told_ms_ = -1.0;
 };
 
 }  // namespace engine

@@ -52,6 +52,12 @@ void HeadlessView::begin_frame() {
     renderer_->begin_frame();
 }
 
+bool HeadlessView::begin_partial_frame() {
+    renderer_->set_mapping(design_size(), surface_->w, surface_->h);
+    renderer_->begin_partial_frame();
+    return true;
+}
+
 void HeadlessView::end_frame() {
     renderer_->flush();
     SDL_RenderPresent(sdl_renderer_);

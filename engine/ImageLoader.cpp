@@ -10,10 +10,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "engine/FileUtils.h"
-#include "engine/IdlePriority.h"
 #include "engine/Log.h"
+#include "engine/detail/WorkerThreads.h"
 
 namespace engine {
 
@@ -48,7 +49,8 @@ int ImageLoader::default_workers() {
 ImageLoader::ImageLoader(std::size_t budget_bytes, int workers)
     : workers_wanted_(std::max(workers, 0)),
       budget_(budget_bytes),
-      slots_(static_cast<std::size_t>(std::max(workers, 0))) {}
+      slots_(static_cast<std::size_t>(std::max(workers, 0))),
+      workers_(std::make_unique<detail::WorkerThreads>()) {}
 
 ImageLoader::~ImageLoader() {
     {
@@ -57,7 +59,7 @@ ImageLoader::~ImageLoader() {
         queue_.clear();
     }
     changed_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    workers_->join();
 }
 
 void ImageLoader::set_budget(std::size_t bytes) {
@@ -84,9 +86,7 @@ bool ImageLoader::reserve(std::size_t bytes, Slot* slot) {
         slot->waiting = true;
         slot->need = bytes;
         changed_.notify_all();
-        changed_.wait(lock, [&] {
-            return stop_ || slot->dropped || in_flight_ == 0 || in_flight_ + bytes <= budget_;
-        });
+        changed_.wait(lock, [&] { return stop_ || slot->dropped || fits_locked(bytes); });
         slot->waiting = false;
         if (stop_ || slot->dropped) return false;
         slot->bytes = bytes;
@@ -103,7 +103,7 @@ void ImageLoader::release(std::size_t bytes) {
     changed_.notify_all();
 }
 
-ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
+ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot, const Admit& admit) {
     Result r;
     std::string bytes, why;
     if (!FileUtils::read_file(path, bytes, FileKind::Image, &why)) {
@@ -119,10 +119,16 @@ ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
     // What the pixels will take is known from the header, before any of it
     // is allocated: a picture bigger than the whole budget is never decoded.
     const std::size_t need = std::size_t(w) * std::size_t(h) * 4;
+    r.bytes = need;
     const std::size_t limit = budget();
     if (need > limit) {
         r.error = "refused: " + std::to_string(w) + " x " + std::to_string(h) + " pixels need " +
                   mib(need) + " decoded, over the " + mib(limit) + " limit";
+        return r;
+    }
+    if (admit && !admit(need)) {
+        r.error = "refused: its " + mib(need) + " decoded do not fit in the image budget";
+        r.refused = true;
         return r;
     }
     if (!reserve(need, slot)) {
@@ -138,7 +144,9 @@ ImageLoader::Result ImageLoader::load(const std::string& path, Slot* slot) {
     return r;
 }
 
-ImageLoader::Result ImageLoader::load_now(const std::string& path) { return load(path, nullptr); }
+ImageLoader::Result ImageLoader::load_now(const std::string& path, const Admit& admit) {
+    return load(path, nullptr, admit);
+}
 
 bool ImageLoader::known_locked(const std::string& name) const {
     return std::any_of(slots_.begin(), slots_.end(),
@@ -156,9 +164,22 @@ ImageLoader::Slot* ImageLoader::slot_of_locked(const std::string& name) {
     return nullptr;
 }
 
+bool ImageLoader::fits_locked(std::size_t bytes) const {
+    return (in_flight_ == 0 || in_flight_ + bytes <= budget_) && in_flight_ + bytes <= room_;
+}
+
+void ImageLoader::set_room(std::size_t bytes) {
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        room_ = bytes;
+    }
+    changed_.notify_all();
+}
+
 bool ImageLoader::stuck_locked(const Slot& slot) const {
-    // Waiting for room that only a take can make (not about to wake up).
-    return slot.waiting && in_flight_ != 0 && in_flight_ + slot.need > budget_;
+    // Waiting for room that only the main thread can make (a take, or the
+    // images held letting go of some): not about to wake up.
+    return slot.waiting && !fits_locked(slot.need);
 }
 
 bool ImageLoader::idle_locked() const {
@@ -177,14 +198,11 @@ void ImageLoader::request(const std::string& name, const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (stop_ || known_locked(name)) return;
         queue_.push_back({name, path});
-        if (workers_.empty() && workers_wanted_ > 0) {
+        if (!workers_->started() && workers_wanted_ > 0) {
             // The decoders start here, before a second thread could race to
             // start them.
             IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-            for (std::size_t i = 0; i < slots_.size(); ++i) {
-                workers_.emplace_back([this, i] { run(i); });
-                run_at_idle_priority(workers_.back());  // and itself, first thing
-            }
+            workers_->start(slots_.size(), [this](std::size_t i) { run(i); });
         }
     }
     changed_.notify_all();
@@ -195,7 +213,7 @@ bool ImageLoader::has(const std::string& name) const {
     return known_locked(name);
 }
 
-std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
+std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name, const Admit& admit) {
     std::unique_lock<std::mutex> lock(mutex_);
     auto done = std::find_if(finished_.begin(), finished_.end(),
                              [&](const auto& f) { return f.first == name; });
@@ -205,6 +223,7 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
         const std::size_t held = reserved_[name];
         reserved_.erase(name);
         in_flight_ -= std::min(held, in_flight_);
+        room_ -= std::min(held, room_);  // held by the taker now
         lock.unlock();
         changed_.notify_all();
         return r;
@@ -226,7 +245,7 @@ std::optional<ImageLoader::Result> ImageLoader::take(const std::string& name) {
     lock.unlock();
     changed_.notify_all();
     log::debug("image \"%s\" asked for ahead, decoded on the spot all the same", name.c_str());
-    return load(path, nullptr);
+    return load(path, nullptr, admit);
 }
 
 std::vector<std::pair<std::string, ImageLoader::Result>> ImageLoader::take_finished() {
@@ -235,7 +254,10 @@ std::vector<std::pair<std::string, ImageLoader::Result>> ImageLoader::take_finis
         std::lock_guard<std::mutex> lock(mutex_);
         if (finished_.empty()) return out;
         out.swap(finished_);
-        for (const auto& [name, bytes] : reserved_) in_flight_ -= std::min(bytes, in_flight_);
+        for (const auto& [name, bytes] : reserved_) {
+            in_flight_ -= std::min(bytes, in_flight_);
+            room_ -= std::min(bytes, room_);  // held by the taker now
+        }
         reserved_.clear();
     }
     changed_.notify_all();
@@ -287,7 +309,10 @@ void ImageLoader::pump(double seconds) {
             job = std::move(queue_.front());
             queue_.pop_front();
         }
-        Result r = load(job.path, nullptr);
+        Result r = load(job.path, nullptr, [this](std::size_t need) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return in_flight_ + need <= room_;
+        });
         std::lock_guard<std::mutex> lock(mutex_);
         const std::size_t bytes = r.image.byte_size();
         in_flight_ += bytes;
@@ -322,7 +347,6 @@ void ImageLoader::lend(double seconds) {
 }
 
 void ImageLoader::run(std::size_t index) {
-    run_this_thread_at_idle_priority();
     for (;;) {
         Job job;
         {
@@ -351,9 +375,6 @@ void ImageLoader::run(std::size_t index) {
         }
         changed_.notify_all();
     }
-    // SDL keeps its error text in per-thread storage that only its own
-    // threads free on exit.
-    SDL_TLSCleanup();
 }
 
 }  // namespace engine

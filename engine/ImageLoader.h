@@ -5,25 +5,33 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "engine/Texture.h"
+#include "engine/Image.h"
 
 namespace engine {
+
+namespace detail {
+class WorkerThreads;
+}
 
 class ImageLoader {
 public:
     struct Result {
         Image image;
         bool opaque = false;
-        std::string error;  // why the image is empty
+        std::string error;      // why the image is empty
+        bool refused = false;   // by the admission check: it may fit later
+        std::size_t bytes = 0;  // decoded, as its header says
     };
 
     /// Cores this process may run on (its affinity where the system says).
@@ -45,10 +53,19 @@ public:
     std::size_t budget() const;
     /// Bytes reserved now: images being decoded and finished ones not taken.
     std::size_t in_flight() const;
+    /// Room the taker leaves for images in flight (its own budget less what
+    /// it holds): a decode ahead waits while it would not fit (unlimited by
+    /// default). Results taken leave it smaller by their bytes.
+    void set_room(std::size_t bytes);
+
+    /// Asked, once the header gives an image's size, whether its decoded
+    /// bytes may be held as well (the texture cache's budget on what it
+    /// holds); an image refused here is not decoded.
+    using Admit = std::function<bool(std::size_t bytes)>;
 
     /// Reads and decodes `path` on this thread. It never waits for the
     /// budget (the worker does), so at most one image more is in flight.
-    Result load_now(const std::string& path);
+    Result load_now(const std::string& path, const Admit& admit = {});
 
     /// Queues `path` for the workers under `name` (once per name); images are
     /// started in the order they were queued.
@@ -58,7 +75,7 @@ public:
     /// The result for `name`: a finished one at once; one still queued, or
     /// being decoded by a worker (whose copy is then dropped), decoded here.
     /// Null when unknown.
-    std::optional<Result> take(const std::string& name);
+    std::optional<Result> take(const std::string& name, const Admit& admit = {});
     /// Every finished result not taken yet, in the order they finished.
     std::vector<std::pair<std::string, Result>> take_finished();
     /// Drops `name` wherever it is (a decode under way is discarded).
@@ -97,25 +114,27 @@ private:
         std::size_t bytes = 0;
     };
     void run(std::size_t slot);
-    Result load(const std::string& path, Slot* slot);
+    Result load(const std::string& path, Slot* slot, const Admit& admit = {});
     bool reserve(std::size_t bytes, Slot* slot);
     void release(std::size_t bytes);
     bool known_locked(const std::string& name) const;
     Slot* slot_of_locked(const std::string& name);
     bool idle_locked() const;
     bool stuck_locked(const Slot& slot) const;
+    bool fits_locked(std::size_t bytes) const;
 
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     const int workers_wanted_;
     std::size_t budget_;
     std::size_t in_flight_ = 0;
+    std::size_t room_ = SIZE_MAX;
     std::deque<Job> queue_;
     std::vector<Slot> slots_;
     std::vector<std::pair<std::string, Result>> finished_;
     std::unordered_map<std::string, std::size_t> reserved_;  // bytes held by finished results
     bool stop_ = false;
-    std::vector<std::thread> workers_;
+    std::unique_ptr<detail::WorkerThreads> workers_;
 };
 
 }  // namespace engine

@@ -12,15 +12,13 @@
 #include "engine/Director.h"
 #include "engine/Events.h"
 #include "engine/Log.h"
-#include "engine/detail/DirectorState.h"
+#include "engine/detail/NodeLoop.h"
 
 namespace engine {
 
 namespace {
 std::atomic<std::uint64_t> g_next_id{1};
 std::uint64_t g_next_arrival = 1;
-
-Director::Impl& impl() { return Director::instance().impl(); }
 }  // namespace
 
 std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
@@ -28,14 +26,7 @@ std::unique_ptr<Node> Node::create() { return std::make_unique<Node>(); }
 Node::Node() : id_(g_next_id.fetch_add(1, std::memory_order_relaxed)) {}
 
 Node::~Node() {
-    if (Director::Impl* d = detail::director_impl()) {
-        d->scheduler.unschedule_node(this);
-        d->actions.forget(this);
-        d->updates.remove(this);
-        // Always: the listeners may have been removed already while a touch
-        // they claimed is still down.
-        d->dispatcher.forget(this);
-    }
+    detail::node_loop::forget(*this);
     // Children go first, while this node is still whole.
     for (auto& c : children_) {
         if (c) c->parent_ = nullptr;
@@ -88,10 +79,7 @@ std::unique_ptr<Node> Node::detach_child(Node* child) {
 }
 
 void Node::cleanup_subtree() {
-    Director::Impl& d = impl();
-    d.scheduler.unschedule_node(this);
-    d.actions.remove_all(this);
-    d.updates.remove(this);
+    detail::node_loop::stop(*this);
     for (auto& c : children_) c->cleanup_subtree();
 }
 
@@ -99,7 +87,7 @@ void Node::remove_child(Node* child) {
     std::unique_ptr<Node> owned = detach_child(child);
     if (!owned) return;
     owned->cleanup_subtree();
-    impl().bury(std::move(owned));
+    detail::node_loop::bury(std::move(owned));
 }
 
 void Node::remove_from_parent() {
@@ -114,7 +102,7 @@ void Node::remove_all_children() {
     for (auto& c : all) {
         c->parent_ = nullptr;
         c->cleanup_subtree();
-        impl().bury(std::move(c));
+        detail::node_loop::bury(std::move(c));
     }
 }
 
@@ -139,11 +127,9 @@ Node* Node::child_by_tag(int tag) const {
 }
 
 bool Node::is_running() const {
-    const Director::Impl* d = detail::director_impl();
-    if (d == nullptr) return false;
     const Node* root = this;
     while (root->parent_ != nullptr) root = root->parent_;
-    return d->is_running_scene(root);
+    return detail::node_loop::is_running_scene(*root);
 }
 
 void Node::set_local_z_order(int z) {
@@ -195,16 +181,12 @@ Rect Node::rotated_bounding_box() const {
 
 Action* Node::run_action(std::unique_ptr<Action> action) {
     if (!action) return nullptr;
-    Director::Impl& d = impl();
-    action->start(this);
-    // Stamped with the current frame number: an action started during a
-    // frame takes its first step on the next one.
-    return d.actions.add(this, std::move(action), d.frames);
+    return detail::node_loop::run_action(*this, std::move(action));
 }
 
-void Node::stop_action(Action* action) { impl().actions.remove(this, action); }
+void Node::stop_action(Action* action) { detail::node_loop::stop_action(*this, action); }
 
-void Node::stop_all_actions() { impl().actions.remove_all(this); }
+void Node::stop_all_actions() { detail::node_loop::stop_all_actions(*this); }
 
 Action* Node::action_by_tag(int tag) const {
     for (const detail::NodeBookkeeping::RunningAction& r : bookkeeping_.actions)
@@ -213,33 +195,28 @@ Action* Node::action_by_tag(int tag) const {
 }
 
 std::size_t Node::number_of_running_actions() const {
-    const Director::Impl* d = detail::director_impl();
-    return d == nullptr ? 0 : d->actions.count(this);
+    return detail::node_loop::running_actions(*this);
 }
 
 // ---- timers ---------------------------------------------------------------
 
 void Node::schedule_once(std::string_view key, float delay, TimerCallback fn) {
-    impl().scheduler.schedule(this, key, static_cast<double>(delay), std::move(fn));
+    detail::node_loop::schedule(*this, key, static_cast<double>(delay), std::move(fn));
 }
 
 bool Node::is_scheduled(std::string_view key) const {
-    const Director::Impl* d = detail::director_impl();
-    return d != nullptr && d->scheduler.is_scheduled(this, key);
+    return detail::node_loop::is_scheduled(*this, key);
 }
 
-void Node::unschedule(std::string_view key) { impl().scheduler.unschedule(this, key); }
+void Node::unschedule(std::string_view key) { detail::node_loop::unschedule(*this, key); }
 
-void Node::unschedule_all() { impl().scheduler.unschedule_node(this); }
+void Node::unschedule_all() { detail::node_loop::unschedule_all(*this); }
 
 void Node::update(float) {}
 
 void Node::set_update_enabled(bool enabled) {
     update_enabled_ = enabled;
-    if (enabled)
-        impl().updates.add(this);
-    else if (Director::Impl* d = detail::director_impl())
-        d->updates.remove(this);
+    detail::node_loop::set_updating(*this, enabled);
 }
 
 // ---- events ---------------------------------------------------------------
@@ -259,10 +236,9 @@ KeyListener* Node::add_key_listener(std::unique_ptr<KeyListener> listener) {
 }
 
 void Node::remove_all_listeners() {
-    Director::Impl* d = detail::director_impl();
     // Their claims go with them, whenever the listeners themselves are freed.
-    if (d != nullptr) d->dispatcher.forget(this);
-    if (d != nullptr && d->busy() && (!touch_listeners_.empty() || !key_listeners_.empty())) {
+    detail::node_loop::forget_claims(*this);
+    if (detail::node_loop::busy() && (!touch_listeners_.empty() || !key_listeners_.empty())) {
         // A listener may be the one running: let it live to the end of the step.
         auto holder = std::make_shared<std::pair<std::vector<std::unique_ptr<TouchListener>>,
                                                  std::vector<std::unique_ptr<KeyListener>>>>();
@@ -270,7 +246,7 @@ void Node::remove_all_listeners() {
         holder->second.swap(key_listeners_);
         for (auto& l : holder->first) l->enabled = false;
         for (auto& l : holder->second) l->enabled = false;
-        d->deferred.push_back([holder] {
+        Director::instance().defer([holder] {
             holder->first.clear();
             holder->second.clear();
         });

@@ -36,10 +36,10 @@ struct PngEncoder::Stream {
     }
 };
 
-PngEncoder::PngEncoder(Image image, int level)
-    : image_(std::move(image)), zs_(std::make_unique<Stream>()) {
-    const std::size_t stride = std::size_t(image_.width > 0 ? image_.width : 0) * 4;
-    if (image_.empty() || image_.pixels.size() < stride * std::size_t(image_.height) ||
+PngEncoder::PngEncoder(const Image& image, int level)
+    : image_(&image), height_(image.height), zs_(std::make_unique<Stream>()) {
+    const std::size_t stride = std::size_t(image.width > 0 ? image.width : 0) * 4;
+    if (image.empty() || image.pixels.size() < stride * std::size_t(image.height) ||
         deflateInit(&zs_->z, level < 0 || level > 9 ? Z_DEFAULT_COMPRESSION : level) != Z_OK) {
         failed_ = done_ = true;
         return;
@@ -50,8 +50,8 @@ PngEncoder::PngEncoder(Image image, int level)
     static const std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     out_.assign(signature, signature + 8);
     std::vector<std::uint8_t> ihdr;
-    put_u32(ihdr, std::uint32_t(image_.width));
-    put_u32(ihdr, std::uint32_t(image_.height));
+    put_u32(ihdr, std::uint32_t(image.width));
+    put_u32(ihdr, std::uint32_t(image.height));
     ihdr.insert(ihdr.end(),
                 {8, 6, 0, 0, 0});  // 8-bit RGBA, deflate, adaptive filters, no interlace
     put_chunk("IHDR", ihdr.data(), ihdr.size());
@@ -71,8 +71,8 @@ void PngEncoder::put_chunk(const char type[4], const std::uint8_t* data, std::si
 // The filter with the smallest sum of absolute (signed) bytes, as most
 // encoders pick it.
 void PngEncoder::filter_row(int y) {
-    const std::size_t stride = std::size_t(image_.width) * 4;
-    const std::uint8_t* cur = image_.pixels.data() + stride * std::size_t(y);
+    const std::size_t stride = std::size_t(image_->width) * 4;
+    const std::uint8_t* cur = image_->pixels.data() + stride * std::size_t(y);
     const std::uint8_t* up = y > 0 ? cur - stride : nullptr;
     unsigned long best = ~0ul;
     for (std::uint8_t type = 0; type <= 4; ++type) {
@@ -133,22 +133,22 @@ bool PngEncoder::deflate_step(const std::uint8_t* data, std::size_t size, bool l
 
 bool PngEncoder::encode_rows(int rows) {
     if (done_) return true;
-    const int end = std::min(image_.height, next_row_ + std::max(rows, 1));
+    const int height = height_;
+    const int end = std::min(height, next_row_ + std::max(rows, 1));
     for (; next_row_ < end; ++next_row_) {
         filter_row(next_row_);
-        if (!deflate_step(row_.data(), row_.size(), next_row_ + 1 == image_.height)) {
+        if (!deflate_step(row_.data(), row_.size(), next_row_ + 1 == height)) {
             failed_ = done_ = true;
             out_.clear();
             return true;
         }
     }
-    if (next_row_ == image_.height) {
+    if (next_row_ == height) {
         put_chunk("IEND", nullptr, 0);
         done_ = true;
         idat_ = {};
         row_ = {};
         trial_ = {};
-        image_ = Image{};
     }
     return done_;
 }

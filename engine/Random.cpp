@@ -1,7 +1,5 @@
 #include "engine/Random.h"
 
-#include <random>
-
 namespace engine::random {
 
 namespace {
@@ -16,6 +14,11 @@ Source& source() {
     static Source s;
     return s;
 }
+
+std::mt19937& effects() {
+    static std::mt19937 e{kDefaultSeed};
+    return e;
+}
 }  // namespace
 
 void seed(std::uint32_t s) {
@@ -29,5 +32,10 @@ int uniform_int(int lo, int hi) {
     if (hi <= lo) return lo;
     return std::uniform_int_distribution<int>(lo, hi)(source().engine);
 }
+
+void seed_effects(std::uint32_t s) { effects().seed(s); }
+
+// Never 0: a stream started from 0 would stay at 0.
+Stream effect_stream() { return Stream(effects()() | 1u); }
 
 }  // namespace engine::random

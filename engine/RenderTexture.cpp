@@ -1,39 +1,21 @@
 #include "engine/RenderTexture.h"
 
 #include <SDL.h>
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-
-#include <cstring>
-
-// WebGL 2's copy out of a buffer (no GLES 3 header declares it; the browser
-// build's GL library has it).
-extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
-#endif
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
-#include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "engine/Director.h"
-#include "engine/FileUtils.h"
-#include "engine/IdlePriority.h"
-#include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/PngEncoder.h"
+#include "engine/PictureSaver.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
-#include "engine/Trace.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 
 // An off-screen surface and a software renderer of the target's own, for
-// when no view renderer can draw into a texture.
+// when the view's renderer cannot draw off-screen (or there is no view).
 struct RenderTexture::Target {
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
@@ -45,370 +27,8 @@ struct RenderTexture::Target {
     }
 };
 
-// Pixels on their way back from the GPU (the browser on WebGL 2): copied by
-// the GPU into a buffer of their own when it gets there, taken once its
-// fence says it has, frames later. Nothing waits for the GPU meanwhile.
-struct RenderTexture::Readback {
-    unsigned buffer = 0;
-    void* fence = nullptr;
-    int width = 0, height = 0;
-    std::shared_ptr<Texture> texture;  // gets the pixels
-    bool done = false;
-    bool lost = false;  // the graphics context went first
-    Image pixels;       // once done, for the saves that wait for them
-};
-
 namespace {
-
 constexpr int kMaxEdge = 8192;
-
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-bool threaded = false;  // the browser's page thread is the only one
-#else
-bool threaded = true;
-#endif
-
-using Clock = std::chrono::steady_clock;
-double slice = 0.004;
-
-Clock::time_point after(double seconds) {
-    return Clock::now() + std::chrono::microseconds(std::llround(std::max(seconds, 0.0) * 1e6));
-}
-
-struct SaveJob {
-    std::string file;
-    std::string path;
-    Image image;
-    std::shared_ptr<RenderTexture::Readback> awaiting;  // the pixels, not here yet
-    std::function<void(bool)> done;
-    std::uint64_t scene_id = 0;
-    double due = 0.0;  // game time at which a replay reports it
-    std::thread worker;
-    // Who writes the file: the thread once it has encoded the picture, or
-    // the main thread when it needs the save done before the thread is.
-    std::atomic<int> claim{0};
-    std::unique_ptr<PngEncoder> encoder;  // frame-sliced saves
-    std::uint64_t stepped_frame = ~std::uint64_t{0};
-    std::atomic<bool> finished{false};
-    std::atomic<bool> thread_returned{false};  // joining it no longer waits
-    bool ok = false;
-    bool announced = false;  // the written file was reported to FileUtils
-    std::string error;
-};
-
-struct SaveQueue {
-    std::mutex mutex;
-    std::condition_variable finished;  // a threaded save is done
-    std::vector<std::shared_ptr<SaveJob>> jobs;
-    // Saves the main thread took over: their threads still run until they
-    // see it, and are joined once they have returned, never left detached
-    // (a test forking the process must be able to wait for all of them).
-    std::vector<std::shared_ptr<SaveJob>> spent;
-    ~SaveQueue() {
-        for (auto* list : {&jobs, &spent}) {
-            for (auto& j : *list) {
-                if (j->worker.joinable()) j->worker.join();
-            }
-        }
-    }
-};
-
-SaveQueue& queue() {
-    static SaveQueue q;
-    return q;
-}
-
-std::atomic<unsigned> save_counter{0};
-std::atomic<double> report_after{-1.0};
-
-bool replaying() { return report_after.load(std::memory_order_relaxed) >= 0.0; }
-
-// A replay reports a save at its due time, not sooner and not later.
-bool due(const SaveJob& job) { return Director::instance().elapsed() + 1e-9 >= job.due; }
-
-constexpr int kOpen = 0, kThreadWrites = 1, kTakenOver = 2;
-
-// Encodes `image` as a PNG into `png`. With `claim`, stops early (false)
-// once the main thread has taken the save over.
-bool encode_picture(const Image& image, std::vector<std::uint8_t>& png, std::string& error,
-                    const std::atomic<int>* claim) {
-    PngEncoder encoder(image);
-    while (!encoder.done()) {
-        if (claim != nullptr && claim->load(std::memory_order_acquire) == kTakenOver) return false;
-        encoder.encode_rows(32);
-    }
-    if (encoder.failed()) {
-        error = "cannot encode a " + std::to_string(image.width) + "x" +
-                std::to_string(image.height) + " PNG";
-        return false;
-    }
-    png = encoder.bytes();
-    return true;
-}
-
-bool write_picture(const SaveJob& job, const std::vector<std::uint8_t>& png, std::string& error) {
-    return FileUtils::write_file_atomic(job.path, std::string(png.begin(), png.end()), &error);
-}
-
-void mark_finished(SaveJob& job) {
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        job.finished.store(true, std::memory_order_release);
-    }
-    queue().finished.notify_all();
-}
-
-// The save thread. It holds the job itself: once the main thread has taken
-// the save over, the thread is let go and only finds that out.
-void run_save(const std::shared_ptr<SaveJob>& job) {
-    run_this_thread_at_idle_priority();
-    std::vector<std::uint8_t> png;
-    std::string error;
-    const bool encoded = encode_picture(job->image, png, error, &job->claim);
-    int open = kOpen;
-    if (job->claim.compare_exchange_strong(open, kThreadWrites)) {
-        job->ok = encoded && write_picture(*job, png, error);
-        job->error = std::move(error);
-        mark_finished(*job);
-    }
-    job->thread_returned.store(true, std::memory_order_release);
-}
-
-// The main thread needs a threaded save done now (a replay's report, a wait
-// for every save): it does not wait on a thread that may get no time on a
-// busy machine, it encodes and writes the picture itself, unless the thread
-// is writing it already.
-void take_over(const std::shared_ptr<SaveJob>& job) {
-    if (job->finished.load(std::memory_order_acquire) || !job->worker.joinable()) return;
-    int open = kOpen;
-    if (!job->claim.compare_exchange_strong(open, kTakenOver)) return;  // joined as it reports
-    std::vector<std::uint8_t> png;
-    std::string error;
-    job->ok = encode_picture(job->image, png, error, nullptr) && write_picture(*job, png, error);
-    job->error = std::move(error);
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        queue().spent.push_back(job);
-    }
-    mark_finished(*job);
-}
-
-// Joins the threads of taken-over saves: with `all`, waiting for those still
-// running; else only those that have returned.
-void join_spent(bool all) {
-    std::vector<std::shared_ptr<SaveJob>> done;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        auto& spent = queue().spent;
-        for (auto it = spent.begin(); it != spent.end();) {
-            if (all || (*it)->thread_returned.load(std::memory_order_acquire)) {
-                done.push_back(std::move(*it));
-                it = spent.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& job : done) job->worker.join();
-}
-
-#ifdef __EMSCRIPTEN__
-std::vector<std::shared_ptr<RenderTexture::Readback>>& readbacks() {
-    static std::vector<std::shared_ptr<RenderTexture::Readback>> list;
-    return list;
-}
-
-bool can_read_back_later() {
-    static const bool webgl2 = [] {
-        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        return version != nullptr && std::strstr(version, "OpenGL ES 3") != nullptr;
-    }();
-    return webgl2;
-}
-
-// Starts reading the bound target's pixels into a buffer; null when the
-// context cannot.
-std::shared_ptr<RenderTexture::Readback> start_readback(int width, int height) {
-    if (!can_read_back_later()) return nullptr;
-    while (glGetError() != GL_NO_ERROR) {
-        // errors of earlier calls are not this readback's
-    }
-    auto rb = std::make_shared<RenderTexture::Readback>();
-    rb->width = width;
-    rb->height = height;
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer);
-    glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(width) * height * 4, nullptr, GL_STREAM_READ);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    rb->buffer = buffer;
-    rb->fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    if (glGetError() != GL_NO_ERROR || rb->fence == nullptr) {
-        glDeleteBuffers(1, &buffer);
-        return nullptr;
-    }
-    readbacks().push_back(rb);
-    return rb;
-}
-
-// Takes the pixels once the GPU has them (with `wait`, at once, waiting for
-// it): true when the readback is over.
-bool finish_readback(RenderTexture::Readback& rb, bool wait) {
-    if (rb.done) return true;
-    const GLenum state = glClientWaitSync(static_cast<GLsync>(rb.fence), 0, 0);
-    const bool here = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
-    if (!here && state != GL_WAIT_FAILED && !wait) return false;
-    if (state == GL_WAIT_FAILED) {
-        rb.lost = true;
-    } else {
-        rb.pixels.width = rb.width;
-        rb.pixels.height = rb.height;
-        rb.pixels.pixels.resize(std::size_t(rb.width) * std::size_t(rb.height) * 4);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, rb.buffer);
-        glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(rb.pixels.pixels.size()),
-                           rb.pixels.pixels.data());
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        if (rb.texture) rb.texture->set_image(rb.pixels);
-    }
-    glDeleteSync(static_cast<GLsync>(rb.fence));
-    glDeleteBuffers(1, &rb.buffer);
-    rb.fence = nullptr;
-    rb.buffer = 0;
-    rb.texture.reset();
-    rb.done = true;
-    if (rb.lost) log::error("render texture: the graphics context was lost before its pixels");
-    return true;
-}
-
-void poll_readbacks() {
-    auto& list = readbacks();
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [](const auto& rb) { return finish_readback(*rb, false); }),
-               list.end());
-}
-#endif
-
-// Encodes a frame-sliced save until `deadline` (at least a few rows); writes
-// the file in one go once the PNG is complete.
-void step_sliced(SaveJob& job, Clock::time_point deadline) {
-    if (job.finished.load(std::memory_order_acquire)) return;
-#ifdef __EMSCRIPTEN__
-    if (job.awaiting) {
-        // The pixels first; their frame has done enough.
-        if (!finish_readback(*job.awaiting, deadline == Clock::time_point::max())) return;
-        if (job.awaiting->lost) {
-            job.error = "the graphics context was lost before the picture was read";
-            job.awaiting.reset();
-            job.finished.store(true, std::memory_order_release);
-            return;
-        }
-        job.encoder = std::make_unique<PngEncoder>(job.awaiting->pixels);
-        job.awaiting.reset();
-        if (deadline != Clock::time_point::max()) return;
-    }
-#endif
-    if (!job.encoder) return;
-    job.stepped_frame = Director::instance().frame_count();
-    PngEncoder& enc = *job.encoder;
-    do {
-        enc.encode_rows(8);
-    } while (!enc.done() && Clock::now() < deadline);
-    if (!enc.done()) return;
-    if (enc.failed()) {
-        job.error = "cannot encode the PNG";
-    } else {
-        const auto& bytes = enc.bytes();
-        if (FileUtils::write_file_atomic(job.path, std::string(bytes.begin(), bytes.end()),
-                                         &job.error)) {
-            job.ok = true;
-            job.announced = true;
-            FileUtils::instance().notify_saved(job.path);
-        }
-    }
-    job.encoder.reset();
-    job.finished.store(true, std::memory_order_release);
-}
-
-std::uint64_t running_scene_id() {
-    const Node* s = Director::instance().running_scene();
-    return s != nullptr ? s->id() : 0;
-}
-
-// Reports saves on the main thread: those done (in a replay: those due,
-// finished here or waited for if need be); with `wait`, finishes and waits
-// for all. `only_orphans`: only those whose scene no longer runs.
-void process_saves(bool wait, bool only_orphans = false) {
-    const bool replay = replaying();
-    auto reported = [&](const SaveJob& job) {
-        if (wait) return true;
-        return replay ? due(job) : job.finished.load(std::memory_order_acquire);
-    };
-    std::vector<std::shared_ptr<SaveJob>> all;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        all = queue().jobs;
-    }
-    for (auto& job : all) {
-        if (reported(*job)) step_sliced(*job, Clock::time_point::max());
-    }
-    std::vector<std::shared_ptr<SaveJob>> ready;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        auto& jobs = queue().jobs;
-        for (auto it = jobs.begin(); it != jobs.end();) {
-            const bool mine = !only_orphans || (*it)->scene_id != running_scene_id();
-            if (mine && reported(**it)) {
-                ready.push_back(*it);
-                it = jobs.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
-    for (auto& job : ready) {
-        take_over(job);
-        if (job->worker.joinable() && job->claim.load(std::memory_order_acquire) != kTakenOver)
-            job->worker.join();
-        if (job->ok && !job->announced) FileUtils::instance().notify_saved(job->path);
-        if (!job->ok)
-            log::error("cannot save the picture '%s': %s", job->file.c_str(), job->error.c_str());
-        Trace::instance().event("picture", {{"file", job->file}, {"ok", job->ok}});
-        // The callback belongs to the scene that asked; it is dropped with it.
-        if (job->done && job->scene_id == running_scene_id()) job->done(job->ok);
-    }
-    join_spent(false);
-}
-
-bool has_pending(const SaveJob* job) {
-    std::lock_guard<std::mutex> lock(queue().mutex);
-    for (auto& j : queue().jobs) {
-        if (j.get() == job) return true;
-    }
-    return false;
-}
-
-// Polls once a frame through one-shot timers of the scene that asked (a fresh
-// key each time, so that re-arming from inside the callback is never a no-op).
-void poll_from(Node* scene_node, const std::shared_ptr<SaveJob>& job, const std::string& key,
-               unsigned generation) {
-    std::weak_ptr<SaveJob> weak = job;
-    scene_node->schedule_once(
-        key + ":" + std::to_string(generation), 0.0f, [scene_node, weak, key, generation](float) {
-            auto j = weak.lock();
-            if (!j || !has_pending(j.get())) return;
-            if (j->stepped_frame != Director::instance().frame_count()) {
-                step_sliced(*j, after(slice));
-            }
-            if (replaying() ? due(*j) : j->finished.load(std::memory_order_acquire)) {
-                process_saves(false);
-            } else {
-                poll_from(scene_node, j, key, generation + 1);
-            }
-        });
-}
-
 }  // namespace
 
 std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height) {
@@ -440,50 +60,14 @@ RenderTexture::RenderTexture(int width, int height)
 }
 
 RenderTexture::~RenderTexture() {
+    // Whatever shows the picture keeps its texture: it gets the pixels.
+    if (pending_ && pending_->arrived(true)) take_pending();
     if (sprite_ != nullptr) {
         remove_all_children();
         sprite_ = nullptr;
     }
     TextureCache::instance().remove(key_);
 }
-
-namespace {
-
-// Draws `root` into a fresh target texture of the view's renderer and reads
-// it back: the textures the view already uploaded serve as they are. Where
-// the context can (WebGL 2), the pixels are only asked for (`later`) and
-// arrive frames later.
-bool render_through(SdlRenderer& r, Node& root, const Affine& parent, Image& out,
-                    std::shared_ptr<RenderTexture::Readback>* later) {
-    SDL_Renderer* sdl = r.sdl();
-    if (sdl == nullptr || SDL_RenderTargetSupported(sdl) != SDL_TRUE) return false;
-    SDL_Texture* target = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                            out.width, out.height);
-    if (target == nullptr) return false;
-    SDL_Texture* previous = SDL_GetRenderTarget(sdl);
-    bool ok = SDL_SetRenderTarget(sdl, target) == 0;
-    if (ok) {
-        // The view maps its design space again when its next frame begins.
-        r.set_mapping({float(out.width), float(out.height)}, out.width, out.height);
-        r.begin_frame({0, 0, 0, 0});
-        root.visit(r, parent);
-        r.flush();
-#ifdef __EMSCRIPTEN__
-        SDL_RenderFlush(sdl);  // the target is drawn (and bound) before it is read
-        if (later != nullptr) *later = start_readback(out.width, out.height);
-        if (later == nullptr || *later == nullptr)
-#else
-        (void)later;
-#endif
-            ok = SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
-                                      out.width * 4) == 0;
-        SDL_SetRenderTarget(sdl, previous);
-    }
-    SDL_DestroyTexture(target);
-    return ok;
-}
-
-}  // namespace
 
 void RenderTexture::render(Node& root) {
     const Affine parent =
@@ -494,18 +78,18 @@ void RenderTexture::render(Node& root) {
     shot.width = width_;
     shot.height = height_;
     shot.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
-    auto* view_renderer = dynamic_cast<SdlRenderer*>(Director::instance().renderer());
-    readback_.reset();
-    bool drawn =
-        view_renderer != nullptr && render_through(*view_renderer, root, parent, shot, &readback_);
-    if (drawn && readback_) {
+    auto draw = [&](Renderer& r) { root.visit(r, parent); };
+    pending_.reset();  // a save waiting for them still gets them
+    std::shared_ptr<PendingPixels> later;
+    Renderer* view_renderer = Director::instance().renderer();
+    bool drawn = view_renderer != nullptr &&
+                 view_renderer->draw_offscreen(width_, height_, draw, shot.pixels.data(), &later);
+    if (drawn && later) {
         // The pixels come later; until then the target shows it is cleared.
-        readback_->texture = texture_;
-        Image clear;
-        clear.width = width_;
-        clear.height = height_;
-        clear.pixels.assign(std::size_t(width_) * std::size_t(height_) * 4, 0);
-        texture_->set_image(std::move(clear));
+        pending_ = std::move(later);
+        std::fill(shot.pixels.begin(), shot.pixels.end(), std::uint8_t{0});
+        texture_->set_image(std::move(shot));
+        set_update_enabled(true);
         return;
     }
     if (!drawn) {
@@ -527,7 +111,7 @@ void RenderTexture::render(Node& root) {
         SdlRenderer& r = *target_->renderer;
         r.set_mapping({float(width_), float(height_)}, width_, height_);
         r.begin_frame({0, 0, 0, 0});
-        root.visit(r, parent);
+        draw(r);
         r.flush();
         drawn = SDL_RenderReadPixels(target_->sdl, nullptr, SDL_PIXELFORMAT_RGBA32,
                                      shot.pixels.data(), width_ * 4) == 0;
@@ -541,102 +125,22 @@ void RenderTexture::render(Node& root) {
 
 const Image& RenderTexture::image() const { return texture_->image(); }
 
-bool RenderTexture::reading_back() const { return readback_ != nullptr && !readback_->done; }
+void RenderTexture::update(float) {
+    if (pending_ && pending_->arrived(false)) take_pending();
+}
+
+void RenderTexture::take_pending() {
+    if (!pending_->pixels().empty()) texture_->set_image(pending_->pixels());
+    pending_.reset();
+    set_update_enabled(false);
+}
 
 void RenderTexture::save_to_file(const std::string& file_name, std::function<void(bool)> done) {
-    process_saves(false);
-    if (!FileUtils::is_safe_asset_name(file_name) || file_name.find('/') != std::string::npos) {
-        log::error("cannot save the picture '%s': not a bare file name", file_name.c_str());
-        Trace::instance().event("picture", {{"file", file_name}, {"ok", false}});
-        if (done) done(false);
+    if (pending_) {
+        PictureSaver::instance().save(file_name, pending_, std::move(done));
         return;
     }
-    auto job = std::make_shared<SaveJob>();
-    job->file = file_name;
-    job->path = FileUtils::instance().writable_path() + file_name;
-    job->done = std::move(done);
-    job->scene_id = running_scene_id();
-    job->due = Director::instance().elapsed() +
-               std::max(report_after.load(std::memory_order_relaxed), 0.0);
-    if (reading_back()) {
-        job->awaiting = readback_;  // the encoding starts once the pixels are here
-        job->stepped_frame = Director::instance().frame_count();
-    } else if (threaded) {
-        job->image = image();
-    } else {
-        job->encoder = std::make_unique<PngEncoder>(image());
-        // The frame that took the picture has done enough: encoding starts next frame.
-        job->stepped_frame = Director::instance().frame_count();
-    }
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        queue().jobs.push_back(job);
-    }
-    if (threaded && !job->awaiting) {
-        job->worker = std::thread([job] { run_save(job); });
-        run_at_idle_priority(job->worker);
-    }
-    if (Scene* scene = Director::instance().running_scene()) {
-        poll_from(scene, job, "render-texture-save:" + std::to_string(save_counter.fetch_add(1)),
-                  0);
-    }
-}
-
-void RenderTexture::wait_for_saves() { process_saves(true); }
-
-void RenderTexture::join_save_threads() {
-    std::vector<std::shared_ptr<SaveJob>> pending;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        pending = queue().jobs;
-    }
-    // A pending save's thread writes its picture and returns: the save is
-    // then finished and is reported as usual.
-    for (auto& job : pending) {
-        if (job->worker.joinable()) job->worker.join();
-    }
-    join_spent(true);
-}
-
-void RenderTexture::set_saves_reported_after(double seconds) {
-    report_after.store(seconds, std::memory_order_relaxed);
-}
-
-void RenderTexture::lend_to_saves(double seconds) {
-    if (!(seconds > 0.0)) return;
-    std::unique_lock<std::mutex> lock(queue().mutex);
-    queue().finished.wait_for(lock, std::chrono::duration<double>(seconds), [] {
-        for (const auto& job : queue().jobs) {
-            if (job->worker.joinable() && !job->finished.load(std::memory_order_acquire))
-                return false;
-        }
-        return true;
-    });
-}
-
-void RenderTexture::set_threaded_saves(bool on) { threaded = on; }
-
-bool RenderTexture::threaded_saves() { return threaded; }
-
-void RenderTexture::set_slice_seconds(double seconds) { slice = seconds; }
-
-double RenderTexture::slice_seconds() { return slice; }
-
-void RenderTexture::pump_saves(double seconds) {
-#ifdef __EMSCRIPTEN__
-    poll_readbacks();
-#endif
-    const auto deadline = after(seconds);
-    std::vector<std::shared_ptr<SaveJob>> jobs;
-    {
-        std::lock_guard<std::mutex> lock(queue().mutex);
-        jobs = queue().jobs;
-    }
-    const std::uint64_t frame = Director::instance().frame_count();
-    for (auto& job : jobs) {
-        if (job->stepped_frame != frame) step_sliced(*job, deadline);
-    }
-    process_saves(false, true);
+    PictureSaver::instance().save(file_name, image(), std::move(done));
 }
 
 }  // namespace engine

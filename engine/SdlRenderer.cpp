@@ -1,12 +1,21 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+
+// WebGL 2's copy out of a buffer (no GLES 3 header declares it; the browser
+// build's GL library has it).
+extern "C" void glGetBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size, void* data);
+#endif
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <unordered_set>
 
+#include "engine/DrawList.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
 
@@ -32,6 +41,18 @@ struct SdlRenderer::State {
         std::uint64_t used;
     };
     std::vector<Stretched> stretched;
+    // Opaque pictures scaled by SDL itself into a texture of the size they
+    // are drawn at, for frames that draw only some areas: SDL cuts a scaled
+    // copy at a clip rectangle with other roundings than a whole one, and an
+    // unscaled copy of this texture cuts exactly. Kept while drawn lately.
+    struct Scaled {
+        SDL_Texture* source;
+        SDL_Rect src;
+        int w, h;
+        SDL_Texture* texture;
+        std::uint64_t used;
+    };
+    std::vector<Scaled> scaled;
     SDL_Texture* scratch = nullptr;
     int scratch_w = 0, scratch_h = 0;
     std::uint64_t frame = 0;
@@ -44,8 +65,15 @@ struct SdlRenderer::State {
             return true;
         });
         stretched.erase(dead, stretched.end());
+        auto gone = std::remove_if(scaled.begin(), scaled.end(), [&](const Scaled& s) {
+            if (s.source != source) return false;
+            SDL_DestroyTexture(s.texture);
+            return true;
+        });
+        scaled.erase(gone, scaled.end());
     }
     ~State() {
+        for (const Scaled& s : scaled) SDL_DestroyTexture(s.texture);
         for (const Stretched& s : stretched)
             if (s.texture != nullptr) SDL_DestroyTexture(s.texture);
         if (scratch != nullptr) SDL_DestroyTexture(scratch);
@@ -100,6 +128,24 @@ SDL_BlendMode to_sdl(BlendMode b) {
 }
 
 SDL_Color to_sdl(Color4B c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
+
+// What a frame would draw, as numbers: the kind of each SDL call and what it
+// is given.
+enum KeyKind : std::uint64_t { kKeyFill = 1, kKeyCopy, kKeyTurned, kKeyGeometry, kKeyTriangles };
+std::uint64_t bits(float f) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+std::uint64_t bits(double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+}
+std::uint64_t packed(Color4B c) {
+    return std::uint64_t(c.r) | std::uint64_t(c.g) << 8 | std::uint64_t(c.b) << 16 |
+           std::uint64_t(c.a) << 24;
+}
 
 // The piece `src` of RGBA pixels scaled to w x h by the nearest texel (pixel
 // i of w shows texel floor((i + 0.5) n / w) of n, as SDL's stretch does),
@@ -169,7 +215,139 @@ void SdlRenderer::set_mapping(Size design, int pixel_width, int pixel_height) {
     scale_y_ = design.height > 0 ? float(pixel_height) / design.height : 1.0f;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+
+bool can_read_back_later() {
+    static const bool webgl2 = [] {
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        return version != nullptr && std::strstr(version, "OpenGL ES 3") != nullptr;
+    }();
+    return webgl2;
+}
+
+// Pixels the GPU copies into a buffer of their own (the bound target's),
+// taken once the fence after the copy says they are there: nothing waits for
+// the GPU meanwhile.
+class GlReadback : public PendingPixels {
+public:
+    // Null when the context cannot.
+    static std::shared_ptr<GlReadback> start(int width, int height) {
+        if (!can_read_back_later()) return nullptr;
+        while (glGetError() != GL_NO_ERROR) {
+            // errors of earlier calls are not this readback's
+        }
+        auto rb = std::make_shared<GlReadback>();
+        rb->width_ = width;
+        rb->height_ = height;
+        glGenBuffers(1, &rb->buffer_);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, rb->buffer_);
+        glBufferData(GL_PIXEL_PACK_BUFFER, GLsizeiptr(width) * height * 4, nullptr, GL_STREAM_READ);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        rb->fence_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        if (glGetError() != GL_NO_ERROR || rb->fence_ == nullptr) return nullptr;
+        return rb;
+    }
+    ~GlReadback() override { release(); }
+
+    bool arrived(bool wait) override {
+        if (done_) return true;
+        const GLenum state = glClientWaitSync(fence_, 0, 0);
+        const bool here = state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED;
+        if (!here && state != GL_WAIT_FAILED && !wait) return false;
+        if (state == GL_WAIT_FAILED) {
+            log::error("render texture: the graphics context was lost before its pixels");
+        } else {
+            pixels_.width = width_;
+            pixels_.height = height_;
+            pixels_.pixels.resize(std::size_t(width_) * std::size_t(height_) * 4);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, buffer_);
+            glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, GLsizeiptr(pixels_.pixels.size()),
+                               pixels_.pixels.data());
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        }
+        release();
+        done_ = true;
+        return true;
+    }
+    const Image& pixels() const override { return pixels_; }
+
+private:
+    void release() {
+        if (fence_ != nullptr) glDeleteSync(fence_);
+        if (buffer_ != 0) glDeleteBuffers(1, &buffer_);
+        fence_ = nullptr;
+        buffer_ = 0;
+    }
+    GLuint buffer_ = 0;
+    GLsync fence_ = nullptr;
+    int width_ = 0, height_ = 0;
+    bool done_ = false;
+    Image pixels_;
+};
+
+}  // namespace
+#endif
+
+bool SdlRenderer::draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                                 std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) {
+    if (renderer_ == nullptr || SDL_RenderTargetSupported(renderer_) != SDL_TRUE) return false;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                            SDL_TEXTUREACCESS_TARGET, width, height);
+    if (target == nullptr) return false;
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+        // The view maps its design space again when its next frame begins.
+        set_mapping({float(width), float(height)}, width, height);
+        begin_frame({0, 0, 0, 0});
+        draw(*this);
+        flush();
+#ifdef __EMSCRIPTEN__
+        SDL_RenderFlush(renderer_);  // the target is drawn (and bound) before it is read
+        if (later != nullptr) *later = GlReadback::start(width, height);
+        if (later == nullptr || *later == nullptr)
+#else
+        (void)later;
+#endif
+            ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels,
+                                      width * 4) == 0;
+        SDL_SetRenderTarget(renderer_, previous);
+    }
+    SDL_DestroyTexture(target);
+    return ok;
+}
+
 void SdlRenderer::begin_frame(Color4B clear) {
+    start_frame();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+    SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::begin_partial_frame() { start_frame(); }
+
+bool SdlRenderer::redraw_area(const Rect* area) {
+    if (state_->accelerated) return false;
+    flush();
+    if (area == nullptr) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        area_.reset();
+        return true;
+    }
+    const SDL_Rect clip{int(area->origin.x), int(area->origin.y), int(area->size.width),
+                        int(area->size.height)};
+    area_ = Area{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(renderer_, &clip);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderFillRect(renderer_, &clip);
+    return true;
+}
+
+void SdlRenderer::start_frame() {
     vertices_.clear();
     indices_.clear();
     batch_texture_ = nullptr;
@@ -185,9 +363,43 @@ void SdlRenderer::begin_frame(Color4B clear) {
                                        return true;
                                    }),
                     stretched.end());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-    SDL_RenderClear(renderer_);
+    // Pictures scaled for partial frames last a second unused (full frames
+    // come between partial ones).
+    auto& scaled = state_->scaled;
+    scaled.erase(std::remove_if(scaled.begin(), scaled.end(),
+                                [&](const State::Scaled& e) {
+                                    if (e.used + 60 >= state_->frame) return false;
+                                    SDL_DestroyTexture(e.texture);
+                                    return true;
+                                }),
+                 scaled.end());
+}
+
+void* SdlRenderer::scaled_by_sdl(void* source, const SDL_Rect& src, int w, int h) {
+    auto* tex = static_cast<SDL_Texture*>(source);
+    for (State::Scaled& e : state_->scaled) {
+        if (e.source == tex && e.w == w && e.h == h && e.src.x == src.x && e.src.y == src.y &&
+            e.src.w == src.w && e.src.h == src.h) {
+            e.used = state_->frame;
+            return e.texture;
+        }
+    }
+    SDL_Texture* out =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (out == nullptr) return nullptr;
+    flush();
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    if (SDL_SetRenderTarget(renderer_, out) != 0) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_RenderCopy(renderer_, tex, &src, nullptr);
+    SDL_SetRenderTarget(renderer_, target);
+    state_->scaled.push_back({tex, src, w, h, out, state_->frame});
+    return out;
 }
 
 void* SdlRenderer::sdl_texture_for(const Texture& texture) {
@@ -332,6 +544,7 @@ void SdlRenderer::begin_batch(const Texture* texture, BlendMode blend, bool near
 // (not in their command queue), so what is queued is drawn first.
 void* SdlRenderer::texture_for_draw(const Texture& texture, BlendMode blend, Color4B color,
                                     bool nearest) {
+    texture.note_drawn();
     auto* tex = static_cast<SDL_Texture*>(sdl_texture_for(texture));
     if (tex == nullptr) return nullptr;
     if (state_->accelerated) {
@@ -466,7 +679,7 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         px[0].y == px[1].y && px[1].x == px[2].x && px[2].y == px[3].y && px[3].x == px[0].x;
     if (!state_->accelerated) {
         if (upright) {
-            begin_batch(texture, blend, false);
+            if (key_ == nullptr) begin_batch(texture, blend, false);
             copy_quad(texture, blend, px, uvs, color);
             return;
         }
@@ -480,9 +693,6 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
         const float th = std::fabs(uvs[3].y - uvs[0].y) * float(texture->height());
         nearest = std::fabs(w - tw) < 0.01f && std::fabs(h - th) < 0.01f;
     }
-    begin_batch(texture, blend, nearest);
-    const int base = int(vertices_.size());
-    const SDL_Color c = to_sdl(color);
     // SDL's software renderer turns axis-aligned quads into plain copies but
     // gets quarter turns wrong (it ignores that u runs along the screen's y).
     // Such a quad is moved by a thousandth of a pixel so that it is drawn as
@@ -490,6 +700,23 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
     if (std::fabs(px[1].x - px[0].x) < kEdge && std::fabs(px[1].y - px[0].y) > kEdge) {
         px[2].x += 1.0f / 1024.0f;
     }
+    if (key_ != nullptr) {
+        key_bounds(box.x0 - 1, box.y0 - 1, box.x1 + 1, box.y1 + 1);
+        // SDL steps through triangles from their corner: cut at an area's
+        // edge they may round otherwise than whole.
+        pieces_->back().exact = false;
+        pieces_->back().whole_frame = true;
+        key_texture(texture, blend, color);
+        key_->insert(key_->end(), {kKeyGeometry, std::uint64_t(nearest)});
+        for (int i = 0; i < 4; ++i) {
+            key_->insert(key_->end(), {bits(px[i].x) << 32 | bits(px[i].y),
+                                       bits(uvs[i].x) << 32 | bits(uvs[i].y)});
+        }
+        return;
+    }
+    begin_batch(texture, blend, nearest);
+    const int base = int(vertices_.size());
+    const SDL_Color c = to_sdl(color);
     for (int i = 0; i < 4; ++i) {
         vertices_.push_back(
             SDL_Vertex{SDL_FPoint{px[i].x, px[i].y}, c, SDL_FPoint{uvs[i].x, uvs[i].y}});
@@ -502,12 +729,19 @@ void SdlRenderer::push_quad(const Texture* texture, BlendMode blend, const Vec2 
 // the batch already holds, cut to the target.
 bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 px[4],
                             const Vec2 uvs[4], Color4B color) {
-    flush();
+    if (key_ == nullptr) flush();
     const float x0 = std::min(px[0].x, px[1].x), x1 = std::max(px[0].x, px[1].x);
     const float y0 = std::min(px[0].y, px[3].y), y1 = std::max(px[0].y, px[3].y);
     if (x1 - x0 <= 0 || y1 - y0 <= 0) return true;
     const SDL_BlendMode mode = to_sdl(blend);
     if (texture == nullptr) {
+        if (key_ != nullptr) {
+            key_bounds(std::floor(x0), std::floor(y0), std::ceil(x1), std::ceil(y1));
+            key_texture(nullptr, blend, color);
+            key_->insert(key_->end(),
+                         {kKeyFill, bits(x0) << 32 | bits(y0), bits(x1) << 32 | bits(y1)});
+            return true;
+        }
         if (SDL_SetRenderDrawBlendMode(renderer_, mode) != 0)
             SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
@@ -536,6 +770,27 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
     const int nx = clip_axis(ax, wx, sx0, sx1, u_left > u_right, int(pixel_width_), xs);
     const int ny = clip_axis(ay, wy, sy0, sy1, v_top > v_bottom, int(pixel_height_), ys);
     if (nx == 0 || ny == 0) return true;
+    if (key_ != nullptr) {
+        key_bounds(float(xs[0].dst0), float(ys[0].dst0), float(xs[nx - 1].dst1),
+                   float(ys[ny - 1].dst1));
+        // A copy cut at the target's edge is drawn in pieces that may not
+        // cut again exactly at an area's edge.
+        if (ax < 0 || ay < 0 || ax + wx > static_cast<long long>(pixel_width_) ||
+            ay + wy > static_cast<long long>(pixel_height_))
+            pieces_->back().exact = false;
+        key_texture(texture, blend, color);
+        key_->insert(key_->end(), {kKeyCopy, std::uint64_t(nx) << 8 | std::uint64_t(ny)});
+        for (const Span* spans : {xs, ys}) {
+            for (int i = 0; i < (spans == xs ? nx : ny); ++i) {
+                key_->insert(key_->end(),
+                             {std::uint64_t(spans[i].dst0), std::uint64_t(spans[i].dst1),
+                              std::uint64_t(std::uint32_t(spans[i].src0)) << 32 |
+                                  std::uint32_t(spans[i].src1),
+                              std::uint64_t(spans[i].flip)});
+            }
+        }
+        return true;
+    }
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(*texture, blend, color, false));
     if (tex == nullptr) return true;
     const bool tinted = color.r != 255 || color.g != 255 || color.b != 255 || color.a != 255;
@@ -560,6 +815,17 @@ bool SdlRenderer::copy_quad(const Texture* texture, BlendMode blend, const Vec2 
                 if (auto* s = static_cast<SDL_Texture*>(
                         stretched_copy(tex, src, dst.w, dst.h, flip, color))) {
                     prepare(s, Color4B{255, 255, 255, 255});
+                    const SDL_Rect piece{0, 0, dst.w, dst.h};
+                    SDL_RenderCopy(renderer_, s, &piece, &dst);
+                    continue;
+                }
+            }
+            // Drawing an area again, an opaque scaled copy is scaled whole by
+            // SDL first: SDL would cut it at the area's edge with other
+            // roundings than a whole one.
+            if (scaled && area_) {
+                if (auto* s = static_cast<SDL_Texture*>(scaled_by_sdl(tex, src, dst.w, dst.h))) {
+                    prepare(s, color);
                     const SDL_Rect piece{0, 0, dst.w, dst.h};
                     SDL_RenderCopy(renderer_, s, &piece, &dst);
                     continue;
@@ -603,13 +869,27 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
                        int(std::lround(std::min(uvs[0].y, uvs[3].y) * th)),
                        int(std::lround(std::fabs(du) * tw)), int(std::lround(std::fabs(dv) * th))};
     if (src.w <= 0 || src.h <= 0) return true;
-    flush();
     // Whole pixels, placed so that SDL's turned picture lies where the
     // quad's triangles would be (its rotation rounds half a pixel down-right).
     const float cx = (px[0].x + px[2].x) * 0.5f, cy = (px[0].y + px[2].y) * 0.5f;
     const float rw = std::round(w), rh = std::round(h);
     const SDL_FRect dst{std::floor(cx - rw * 0.5f - 0.5f), std::floor(cy - rh * 0.5f - 0.5f), rw,
                         rh};
+    if (key_ != nullptr) {
+        const Bounds turned = bounds_of(px);
+        key_bounds(turned.x0 - 2, turned.y0 - 2, turned.x1 + 2, turned.y1 + 2);
+        // SDL turns (and scales) into a picture of its own that it then
+        // places: cut at an area's edge it may round otherwise than whole.
+        pieces_->back().exact = false;
+        key_texture(&texture, blend, color);
+        key_->insert(key_->end(),
+                     {kKeyTurned, std::uint64_t(std::uint32_t(src.x)) << 32 | std::uint32_t(src.y),
+                      std::uint64_t(std::uint32_t(src.w)) << 32 | std::uint32_t(src.h),
+                      bits(dst.x) << 32 | bits(dst.y), bits(dst.w) << 32 | bits(dst.h), bits(angle),
+                      std::uint64_t(mirrored)});
+        return true;
+    }
+    flush();
     auto* tex = static_cast<SDL_Texture*>(texture_for_draw(texture, blend, color, false));
     if (tex == nullptr) return true;
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, angle, nullptr,
@@ -620,6 +900,7 @@ bool SdlRenderer::turned_copy(const Texture& texture, BlendMode blend, const Vec
 void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rect, Size size,
                                      const Affine& to_world, Color4B color, BlendMode blend,
                                      bool flip_x, bool flip_y) {
+    if (key_ != nullptr) key_piece();
     if (color.a == 0 && blend != BlendMode::None) return;
     const float tw = float(texture.width()), th = float(texture.height());
     if (tw <= 0 || th <= 0) return;
@@ -637,6 +918,7 @@ void SdlRenderer::draw_textured_quad(const Texture& texture, const Rect& tex_rec
 }
 
 void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
+    if (key_ != nullptr) key_piece();
     if (color.a == 0) return;
     const Vec2 corners[4] = {to_world.apply(Vec2{0, 0}), to_world.apply(Vec2{size.width, 0}),
                              to_world.apply(Vec2{size.width, size.height}),
@@ -647,7 +929,28 @@ void SdlRenderer::fill_quad(Size size, const Affine& to_world, Color4B color) {
 
 void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int vertex_count,
                                  const int* indices, int index_count, BlendMode blend) {
+    if (key_ != nullptr) key_piece();
     if (vertices == nullptr || vertex_count <= 0 || indices == nullptr || index_count <= 0) return;
+    if (key_ != nullptr) {
+        key_texture(texture, blend, {255, 255, 255, 255});
+        key_->push_back(kKeyTriangles);
+        pieces_->back().exact = false;
+        pieces_->back().whole_frame = true;
+        for (int i = 0; i + 2 < index_count; i += 3) {
+            const int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+            if (a < 0 || b < 0 || c < 0 || a >= vertex_count || b >= vertex_count ||
+                c >= vertex_count) {
+                continue;
+            }
+            for (int k : {a, b, c}) {
+                const Vec2 p = to_pixel(vertices[k].position);
+                key_bounds(p.x - 1, p.y - 1, p.x + 1, p.y + 1);
+                key_->insert(key_->end(), {bits(p.x) << 32 | bits(p.y), packed(vertices[k].color),
+                                           bits(vertices[k].uv.x) << 32 | bits(vertices[k].uv.y)});
+            }
+        }
+        return;
+    }
     begin_batch(texture, blend, false);
     const int base = int(vertices_.size());
     for (int i = 0; i < vertex_count; ++i) {
@@ -665,6 +968,52 @@ void SdlRenderer::draw_triangles(const Texture* texture, const Vertex* vertices,
         indices_.push_back(base + b);
         indices_.push_back(base + c);
     }
+}
+
+void SdlRenderer::key_texture(const Texture* texture, BlendMode blend, Color4B color) {
+    key_->insert(key_->end(), {reinterpret_cast<std::uintptr_t>(texture),
+                               texture != nullptr ? texture->version() : 0,
+                               std::uint64_t(blend) << 32 | packed(color)});
+}
+
+void SdlRenderer::key_piece() {
+    if (!pieces_->empty()) pieces_->back().end = key_->size();
+    pieces_->push_back({key_->size(), Rect{}, true, false});
+}
+
+void SdlRenderer::key_bounds(float x0, float y0, float x1, float y1) {
+    x0 = std::max(x0, 0.0f);
+    y0 = std::max(y0, 0.0f);
+    x1 = std::min(x1, pixel_width_);
+    y1 = std::min(y1, pixel_height_);
+    if (!(x1 > x0 && y1 > y0)) return;
+    Rect& b = pieces_->back().bounds;
+    if (b.size.width <= 0 || b.size.height <= 0) {
+        b = Rect{x0, y0, x1 - x0, y1 - y0};
+        return;
+    }
+    const float bx1 = std::max(b.origin.x + b.size.width, x1);
+    const float by1 = std::max(b.origin.y + b.size.height, y1);
+    b.origin.x = std::min(b.origin.x, x0);
+    b.origin.y = std::min(b.origin.y, y0);
+    b.size.width = bx1 - b.origin.x;
+    b.size.height = by1 - b.origin.y;
+}
+
+bool SdlRenderer::picture_key(const DrawList& list, PictureKey& key) {
+    key.words.clear();
+    key.pieces.clear();
+    key.keeps_pixels = !state_->accelerated;
+    key.words.insert(key.words.end(), {bits(pixel_width_) << 32 | bits(pixel_height_),
+                                       bits(design_.width) << 32 | bits(design_.height),
+                                       std::uint64_t(state_->accelerated)});
+    key_ = &key.words;
+    pieces_ = &key.pieces;
+    list.replay(*this);
+    if (!key.pieces.empty()) key.pieces.back().end = key.words.size();
+    key_ = nullptr;
+    pieces_ = nullptr;
+    return true;
 }
 
 }  // namespace engine

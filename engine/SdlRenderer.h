@@ -14,6 +14,7 @@
 // nearest texel; scaled or turned ones filter linearly.
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/Renderer.h"
@@ -43,6 +44,21 @@ public:
     /// Batches (runs of one texture and blend mode) since the frame began.
     int draw_calls() const override { return draw_calls_; }
     void prepare(const Texture& texture) override { sdl_texture_for(texture); }
+    /// The SDL calls `list` would make (textures and versions, source and
+    /// target rectangles in whole pixels, turns, pixel vertices, colours,
+    /// blend modes), made into numbers instead of drawn; the mapping is the
+    /// one of the last frame begun.
+    bool picture_key(const DrawList& list, PictureKey& key) override;
+    /// Software targets only (an accelerated one's back buffer is not kept).
+    bool redraw_area(const Rect* area) override;
+    /// Starts a frame that keeps the target's pixels (see View::begin_partial_frame).
+    void begin_partial_frame();
+    /// Through a target texture of the SDL renderer, where it has them: the
+    /// textures it uploaded already serve as they are. In the browser on
+    /// WebGL 2 the GPU copies the pixels into a buffer of their own, taken
+    /// once its fence says they are there.
+    bool draw_offscreen(int width, int height, const std::function<void(Renderer&)>& draw,
+                        std::uint8_t* pixels, std::shared_ptr<PendingPixels>* later) override;
 
     /// Starts a frame: clears the target to `clear` and zeroes the counter.
     void begin_frame(Color4B clear = {0, 0, 0, 255});
@@ -87,6 +103,23 @@ private:
     /// `src` of the SDL texture `source` stretched to w x h and tinted, in a
     /// texture of its own (made again only when any of them changes).
     void* stretched_copy(void* source, const SDL_Rect& src, int w, int h, int flip, Color4B tint);
+    /// `src` of `source` scaled to w x h by SDL itself, in a texture of its own.
+    void* scaled_by_sdl(void* source, const SDL_Rect& src, int w, int h);
+
+    /// While set, what would be drawn is appended here instead (no SDL
+    /// call, no upload).
+    std::vector<std::uint64_t>* key_ = nullptr;
+    std::vector<PictureKey::Piece>* pieces_ = nullptr;
+    /// The area being drawn again (see redraw_area), in target pixels.
+    struct Area {
+        int x, y, w, h;
+    };
+    std::optional<Area> area_;
+    void key_texture(const Texture* texture, BlendMode blend, Color4B color);
+    void key_piece();
+    /// Widens the current piece's bounds by the pixels [x0, x1) x [y0, y1).
+    void key_bounds(float x0, float y0, float x1, float y1);
+    void start_frame();
 
     const Texture* batch_texture_ = nullptr;
     BlendMode batch_blend_ = BlendMode::Blend;

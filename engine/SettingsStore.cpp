@@ -2,11 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
+#ifndef __EMSCRIPTEN__
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 #include "engine/AppIdentity.h"
 #include "engine/FileUtils.h"
@@ -48,7 +55,82 @@ std::string base_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::atomic<bool> g_write_behind{false};
+
 }  // namespace
+
+// The thread that writes a store's flushes: one pending text at most (a
+// newer flush replaces one not yet begun), written in order.
+#ifndef __EMSCRIPTEN__
+class SettingsStore::Writer {
+public:
+    explicit Writer(SettingsStore& store) : store_(store), thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();  // the pending write, if any, goes first
+    }
+    void post(std::string text) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            pending_ = std::move(text);
+        }
+        wake_.notify_all();
+    }
+    bool wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return !pending_ && !writing_; });
+        return last_ok_;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return pending_.has_value() || stopping_; });
+            if (!pending_) return;  // stopping, nothing left
+            std::string text = std::move(*pending_);
+            pending_.reset();
+            writing_ = true;
+            lock.unlock();
+            const bool ok = store_.write_now(text);
+            lock.lock();
+            writing_ = false;
+            last_ok_ = ok;
+            done_.notify_all();
+        }
+    }
+    SettingsStore& store_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    std::optional<std::string> pending_;
+    bool writing_ = false;
+    bool stopping_ = false;
+    bool last_ok_ = true;
+    std::thread thread_;  // last: starts once the rest is ready
+};
+#else
+// No threads in this build: flushes are written at once.
+class SettingsStore::Writer {};
+#endif
+
+void SettingsStore::set_write_behind(bool on) { g_write_behind = on; }
+
+bool SettingsStore::writes_behind() {
+#ifdef __EMSCRIPTEN__
+    return false;
+#else
+    return g_write_behind;
+#endif
+}
+
+bool SettingsStore::finish_writes() {
+    auto& slot = instance_slot();
+    return slot ? slot->wait_written() : true;
+}
 
 SettingsStore* SettingsStore::instance() {
     auto& slot = instance_slot();
@@ -59,7 +141,22 @@ SettingsStore* SettingsStore::instance() {
 
 void SettingsStore::reset_instance() { instance_slot().reset(); }
 
-SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) { load(); }
+SettingsStore::SettingsStore(std::string file_path) : path_(std::move(file_path)) {
+    load();
+#ifndef __EMSCRIPTEN__
+    if (writes_behind()) writer_ = std::make_unique<Writer>(*this);
+#endif
+}
+
+// The writer finishes what it was given before the store goes.
+SettingsStore::~SettingsStore() { writer_.reset(); }
+
+bool SettingsStore::wait_written() {
+#ifndef __EMSCRIPTEN__
+    if (writer_) return writer_->wait();
+#endif
+    return true;
+}
 
 int SettingsStore::get_integer(const std::string& key, int default_value) const {
     const auto it = values_.find(key);
@@ -159,12 +256,24 @@ void SettingsStore::load() {
     values_.clear();
 }
 
-bool SettingsStore::flush() {
+bool SettingsStore::write_now(const std::string& text) {
     std::string why;
-    const bool ok = FileUtils::write_file_atomic(path_, serialize(values_), &why);
+    const bool ok = FileUtils::write_file_atomic(path_, text, &why);
     if (!ok) log::error("settings: %s", why.c_str());
-    Trace::instance().event("flush", {{"ok", ok}});
     if (ok) FileUtils::instance().notify_saved(path_);
+    return ok;
+}
+
+bool SettingsStore::flush() {
+#ifndef __EMSCRIPTEN__
+    if (writer_) {
+        writer_->post(serialize(values_));
+        Trace::instance().event("flush", {{"ok", true}});
+        return true;
+    }
+#endif
+    const bool ok = write_now(serialize(values_));
+    Trace::instance().event("flush", {{"ok", ok}});
     return ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace engine {
 

@@ -1,43 +1,15 @@
 #pragma once
-// Decoded images and the texture cache (each file decoded once).
+// A decoded image ready for drawing, shared by everything that shows it.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "engine/Geometry.h"
+#include "engine/Image.h"
 
 namespace engine {
-
-/// RGBA8 pixels, rows top to bottom, no padding.
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;  // width * height * 4
-
-    bool empty() const { return width <= 0 || height <= 0; }
-    Color4B pixel(int x, int y) const;  // x right, y down from the top row
-    /// Decodes PNG/JPEG/TIFF/WEBP bytes; empty image on failure.
-    static Image decode(const std::uint8_t* data, std::size_t size);
-    static Image load_file(const std::string& path);
-    /// The pixels as PNG bytes with alpha; false on failure.
-    bool encode_png(std::string& out) const;
-    /// Writes a PNG with alpha, replacing `path` atomically (see
-    /// FileUtils::write_file_atomic); false on failure, with `error` (when
-    /// given) saying why.
-    bool save_png(const std::string& path, std::string* error = nullptr) const;
-    /// The pixel size a file's header gives, for the four formats decode
-    /// takes and within its size limits; false otherwise.
-    static bool read_size(const std::uint8_t* data, std::size_t size, int& width, int& height);
-    /// Bytes the pixels take decoded (width * height * 4).
-    std::size_t byte_size() const {
-        return empty() ? 0 : std::size_t(width) * std::size_t(height) * 4;
-    }
-    /// Every pixel's alpha is 255 (false for an empty image).
-    bool fully_opaque() const;
-};
 
 /// An image ready for drawing, shared by everything that shows it: a sprite
 /// holds its texture, so removing it from the cache never frees it under the
@@ -57,8 +29,10 @@ public:
     /// The pixels. Pixels dropped after an upload are read back from the file
     /// first, and a texture read this way keeps them from then on.
     const Image& image() const;
-    /// Replaces the pixels (render targets); bumps the version.
+    /// Replaces the pixels (render targets); gives a new version.
     void set_image(Image image);
+    /// Changes with the pixels; unique in the process (no two textures, nor
+    /// two states of one, share a version).
     std::uint64_t version() const { return version_; }
     bool is_placeholder() const { return placeholder_; }
     void set_placeholder(bool p) { placeholder_ = p; }
@@ -75,6 +49,9 @@ public:
     /// The pixels now live on a renderer's side: an image that can be read
     /// back from its file, and that nothing else has read, drops them.
     void uploaded();
+    /// Drawn now: when the images held pass their budget, the least recently
+    /// drawn go first (see TextureCache).
+    void note_drawn() const;
 
     /// Opaque slot for the renderer's own handle.
     struct BackendHandle {
@@ -85,160 +62,19 @@ public:
 private:
     friend class TextureCache;
     void reload() const;
+    /// Decoded bytes held for it now: its pixels and its upload.
+    std::size_t held_bytes() const;
 
     std::string file_;
     mutable Image image_;
     std::uint64_t version_ = 1;
     bool placeholder_ = false;
     bool opaque_ = false;
-    bool from_file_ = false;            // decoded from file_ in the art pack
-    mutable bool keep_pixels_ = false;  // read through image(): never dropped
+    bool from_file_ = false;             // decoded from file_ in the art pack
+    mutable bool keep_pixels_ = false;   // read through image(): never dropped
+    mutable std::uint64_t used_at_ = 0;  // the frame it was last drawn or asked for in
+    bool on_renderer_ = false;           // uploaded (until the cache lets go of the upload)
     std::unique_ptr<BackendHandle> backend_;
-};
-
-class ImageLoader;
-class Renderer;
-
-/// The art pack's images, each decoded once while something uses it.
-///
-/// Residency: at a scene switch the Director calls scene_switched(), which
-/// releases every image nothing outside the cache holds any more, so that
-/// what the new scene shows stays and the rest goes. Which images a scene of
-/// a class holds right after it was built is remembered (and read from
-/// "image-use.txt" in the art pack for classes not seen yet), so that the
-/// wait before a switch can decode the next scene's images ahead on a worker
-/// thread (preload_scene) and upload them a few at a frame.
-///
-/// Bad input: at most decode_budget() bytes of decoded pixels are in flight
-/// on the worker (the main thread adds at most one image), and an image whose
-/// pixels alone would need more than the budget is refused with an error
-/// naming the file.
-class TextureCache {
-public:
-    static TextureCache& instance();
-    ~TextureCache();
-
-    /// Texture for an art-pack file, decoded on first use; null when the file
-    /// is missing, refused (absolute, or climbing out with .., or too large)
-    /// or undecodable (logged once per name, naming the file and the folders
-    /// searched).
-    std::shared_ptr<Texture> add_image(const std::string& file);
-    /// Like add_image, but a failure gives the shared "missing art"
-    /// placeholder instead of null. In strict mode a failure is also recorded
-    /// in missing_files() and reported as an error (tests fail on it).
-    std::shared_ptr<Texture> add_image_or_placeholder(const std::string& file);
-    /// A texture registered under a key that is not a file (render targets).
-    std::shared_ptr<Texture> add_texture(const std::string& key, Image image);
-    /// Forgets the entry; whatever still shows it keeps it alive.
-    void remove(const std::string& key);
-    /// Forgets every entry, every failure and every preload (not what the
-    /// scenes were seen to use).
-    void clear();
-
-    void set_strict(bool strict) { strict_ = strict; }
-    bool strict() const { return strict_; }
-    const std::vector<std::string>& missing_files() const { return missing_; }
-    /// Every file name requested since the last clear (for manifest checks).
-    const std::vector<std::string>& requested_files() const { return requested_; }
-    std::size_t size() const { return textures_.size(); }
-    /// Bytes of decoded pixels the cached textures hold in memory now.
-    std::size_t resident_bytes() const;
-
-    // ---- residency and preloading -----------------------------------------
-    /// After a switch to a scene of `scene_class` (the old scene gone):
-    /// releases what nothing holds (let go of over the next frames, see
-    /// release_retired; asked for again meanwhile, an image comes back as it
-    /// was), ends the preloads made for this switch and remembers the file
-    /// images the new scene holds.
-    void scene_switched(const std::string& scene_class);
-    /// Decodes ahead, on the worker thread, the images a scene of
-    /// `scene_class` held when last built. They stay until that scene is
-    /// switched to, or until the second switch from now.
-    void preload_scene(const std::string& scene_class);
-    /// Decodes `files` ahead for the next switch to `scene_class` (empty: for
-    /// whatever comes; gone at the second switch from now).
-    void preload(const std::vector<std::string>& files, const std::string& scene_class = {});
-    /// Decodes `files` ahead for the screen of `screen_class` itself, being
-    /// built or running (a tap away on it): they stay while it runs, and
-    /// asked for during its build they count as images it uses.
-    void preload_own(const std::vector<std::string>& files, const std::string& screen_class);
-    /// Lets go of up to `max_bytes` of the images the last switch released
-    /// (at least one a call; the Director calls it once a frame): freeing a
-    /// whole screen's images at once costs a frame some milliseconds.
-    void release_retired(std::size_t max_bytes);
-    /// Released images not let go of yet.
-    std::size_t retired_count() const { return retired_.size(); }
-    /// Takes the images the worker has finished and, with a renderer,
-    /// uploads them through it, at least one and up to `max_bytes` a call
-    /// (the Director calls it once a frame).
-    void upload_ahead(Renderer* renderer, std::size_t max_bytes);
-    /// Waits for the worker and takes what it finished (tests, benchmarks).
-    void finish_preloads();
-    /// Finishes what is being decoded ahead and ends the decoding threads;
-    /// they start again with the next request. For a process about to fork:
-    /// its child would inherit a loader whose threads it lacks.
-    void stop_decoders();
-    /// Gives decoding ahead up to `seconds` of the calling thread's time,
-    /// less if nothing is left to decode: what a window sleeps between
-    /// frames, for a run that never sleeps (see ImageLoader::lend).
-    void lend_to_decoders(double seconds);
-    /// Images decoded when first asked for that no preload had asked for
-    /// (since the last clear): what a switch still decodes on the spot.
-    std::size_t unasked_decodes() const { return unasked_decodes_; }
-    /// The file images a scene of `scene_class` held when last built, in the
-    /// order it asked for them (or as read from the art pack's record); null
-    /// when unknown.
-    const std::vector<std::string>* scene_images(const std::string& scene_class);
-    /// Every remembered scene class with its images, in the record's text
-    /// form ("[class]" then one file a line).
-    std::string use_record_text() const;
-    /// Forgets what the scenes were seen to use (the record is read again).
-    void forget_use_record();
-
-    /// Limit on decoded bytes in flight (default 32 MiB).
-    void set_decode_budget(std::size_t bytes);
-    std::size_t decode_budget() const;
-
-private:
-    friend class Texture;
-    TextureCache();
-    struct Preload {
-        std::string file;
-        bool for_switch = false;  // for the switch to scene_class
-        std::string scene_class;
-        int switches_seen = 0;
-        std::string owner;                 // the screen that asked for its own use
-        std::shared_ptr<Texture> texture;  // once taken from the workers
-        bool uploaded = false;
-    };
-    Preload* pin(const std::string& file);
-    struct Use {
-        std::vector<std::string> files;
-        bool seen = false;  // recorded in this run (not only read from the pack)
-    };
-    std::shared_ptr<Texture> adopt(const std::string& file, Image image, bool opaque);
-    Image reload_pixels(const std::string& file);
-    void load_use_record();
-    ImageLoader& loader();
-
-    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
-    std::shared_ptr<Texture> placeholder_;
-    std::vector<std::string> missing_;
-    std::vector<std::string> requested_;
-    std::vector<std::string> reported_;
-    bool strict_ = false;
-    std::unique_ptr<ImageLoader> loader_;
-    std::vector<Preload> preloads_;
-    std::vector<std::pair<std::string, std::shared_ptr<Texture>>> retired_;  // oldest first
-    /// The texture of `file` from the cache, or brought back from the
-    /// released ones; null when neither holds it.
-    std::shared_ptr<Texture> cached(const std::string& file);
-    std::unordered_map<std::string, Use> use_;
-    bool use_loaded_ = false;
-    std::size_t unasked_decodes_ = 0;
-    std::unordered_map<std::string, std::uint64_t>
-        last_request_;  // serial of each file's last request
-    std::uint64_t requests_ = 0;
 };
 
 }  // namespace engine

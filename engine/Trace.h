@@ -43,8 +43,9 @@ public:
     /// {"t": <game time>, "type": <type>, <fields...>}
     /// Types used: "scene" (class), "sound" (file, loop, id), "stop_sounds",
     /// "music" (file, loop), "music_volume"/"effects_volume" (volume),
-    /// "music_resume", "host" (method), "setting" (key, value), "flush" (ok),
-    /// "picture" (file, ok).
+    /// "music_resume", "host" (method), "setting" (key, value), "flush" (ok:
+    /// written, or taken by the settings writer when written behind; its
+    /// failure is logged), "picture" (file, ok).
     void event(std::string_view type, std::initializer_list<Field> fields);
 
 private:

@@ -47,8 +47,18 @@ public:
 
     virtual Renderer* renderer() = 0;
     virtual void begin_frame() = 0;
-    /// Presents the frame (windowed) or keeps it (headless).
+    /// Presents the frame (windowed) or keeps it (headless). A view told to
+    /// hold its frames back (set_present_on_call) only finishes drawing here
+    /// and shows the frame at present().
     virtual void end_frame() = 0;
+    /// Shows the frame end_frame() held back, if any (the window presents on
+    /// the beat, not when drawing happens to end). Views that present in
+    /// end_frame() have nothing to do here.
+    virtual void present() {}
+    /// Starts a frame that redraws only some areas of the last one (the
+    /// renderer's redraw_area() then says which); false when this view
+    /// cannot keep the rest (then frames are drawn whole).
+    virtual bool begin_partial_frame() { return false; }
     /// The last presented frame, upright, at the surface's pixel size.
     virtual Image read_frame() = 0;
 

@@ -12,6 +12,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 
 namespace {
 std::string& asset_dir() {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
-#include "engine/detail/DirectorState.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/NodeAccess.h"
 
 namespace engine {

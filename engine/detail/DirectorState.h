@@ -1,8 +1,8 @@
 #pragma once
-// Engine internals: the director's private state (its scheduler, action
-// manager, update list, dispatcher, scenes and clock) and the callback scope
-// that holds scene switches and node destructions until a callback returns.
-// Not for game code.
+// Engine internals: the director's own state (its scheduler, action manager,
+// update list, dispatcher, scenes and clock). Only the director's two files
+// include it; nodes reach the frame loop through detail/NodeLoop.h and mark
+// their callbacks with detail/CallbackScope.h. Not for game code.
 
 #include <cstdint>
 #include <functional>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Director.h"
+#include "engine/DrawList.h"
 #include "engine/Events.h"
 #include "engine/Geometry.h"
 #include "engine/detail/ActionManager.h"
@@ -25,12 +26,16 @@ class Scene;
 class View;
 
 /// What the director keeps: the frame loop's parts, the running and pending
-/// scenes, the clock and the settings. Director's methods work on it; node
-/// methods reach it through detail::director_impl().
+/// scenes, the clock and the settings. Director's methods work on it.
 class Director::Impl {
 public:
     Impl();
     ~Impl();
+
+    /// The director's state, or null before it exists / after it is gone.
+    static Impl* current();
+    /// The director's state, the director made on first use.
+    static Impl& get();
 
     Scheduler scheduler;
     ActionManager actions;
@@ -52,9 +57,25 @@ public:
     std::uint64_t epoch_frames = 0;
     bool animating = true;
     bool draw_every_frame = true;
+    // Frames drawn only when they change: the frame being drawn as a list,
+    // and the list, frame size and viewport of the frame presented last.
+    bool draw_only_changes = false;
+    DrawList drawing;
+    DrawList shown;
+    // The renderer's account of each, after its rounding, when it gives one.
+    PictureKey drawing_key;
+    PictureKey shown_key;
+    bool shown_keyed = false;
+    bool shown_valid = false;
+    Size shown_frame;
+    Rect shown_viewport;
+    std::uint64_t presented = 0;
+    std::uint64_t presented_in_part = 0;
     bool stats = false;
     FrameStats* frame_stats = nullptr;
-    double input_ms = 0.0;  // input handled since the last frame step (while timing)
+    double input_ms = 0.0;           // input handled since the last frame step (while timing)
+    bool input_since_frame = false;  // any touch or key since the last frame step
+    int fingers_down = 0;
 
     /// Depth of engine callbacks (events, timers, actions, updates) on the stack.
     int depth = 0;
@@ -69,8 +90,7 @@ public:
     int upload_pause = 0;
 
     bool busy() const { return depth > 0 || in_frame; }
-    /// Whether `root` is the running scene (nodes ask it without knowing
-    /// what a scene is).
+    /// Whether `root` is the running scene.
     bool is_running_scene(const Node* root) const;
     /// Takes ownership of a node removed from the graph; destroys it at once
     /// when no callback or frame is under way, else at the end of it.
@@ -80,26 +100,10 @@ public:
     void after_callback();
     void flush();
     void shutdown();
-    /// Draws the running scene into the view; false when nothing could be drawn.
-    bool draw();
+    /// Draws the running scene into the view; false when nothing could be
+    /// drawn, or (with `only_if_changed` while draw_only_changes is on) when
+    /// the frame is the one presented last.
+    bool draw(bool only_if_changed = false);
 };
-
-namespace detail {
-/// The director's state, or null before it exists / after it is gone.
-Director::Impl* director_impl();
-
-/// Marks an engine callback on the stack: scene switches and node
-/// destructions requested inside wait until the outermost one returns.
-class CallbackScope {
-public:
-    CallbackScope();
-    ~CallbackScope();
-    CallbackScope(const CallbackScope&) = delete;
-    CallbackScope& operator=(const CallbackScope&) = delete;
-
-private:
-    Director::Impl* impl_;
-};
-}  // namespace detail
 
 }  // namespace engine

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/detail/DirectorState.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/NodeAccess.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/detail/UpdateList.h"
 
-#include "engine/detail/DirectorState.h"
+#include "engine/detail/CallbackScope.h"
 #include "engine/detail/NodeAccess.h"
 
 namespace engine {

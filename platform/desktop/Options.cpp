@@ -94,7 +94,8 @@ constexpr OptionInfo kOptions[] = {
      "p99, max), the worst frame it came up in, peak resident memory",
      text<&Options::frame_stats>},
     {"--draw-every-frame", "",
-     "headless: draw every frame as a window does (otherwise only the frames it saves)",
+     "draw every frame (headless runs otherwise draw only the frames they save, a window only "
+     "the frames that changed)",
      flag<&Options::draw_every_frame>},
     {"--renderer", "NAME",
      "the window's SDL renderer (`software`, `opengl`, ...); by default the GPU's, or SDL's "

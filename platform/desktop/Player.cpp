@@ -22,17 +22,17 @@
 #include "engine/HeadlessView.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "platform/desktop/ArtFolder.h"
 #include "platform/desktop/DesktopEnvironment.h"
 #include "platform/desktop/DesktopHost.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/Recorder.h"
 #include "platform/desktop/RendererChoice.h"
@@ -41,6 +41,8 @@
 #include "platform/desktop/ScriptRunner.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/shell/FrameLoop.h"
+#include "platform/shell/SdlInput.h"
 #include "start/AppDelegate.h"
 
 namespace desktop {
@@ -139,9 +141,242 @@ bool video_driver_shows_nothing() {
     return asked == nullptr || name != asked;
 }
 
-}  // namespace
+// The desktop player from its command line to its exit code: set_up() reads
+// the options, starts SDL, opens the window (or the headless surface) and
+// launches the game; play() runs the frame loop; tear_down() writes what
+// was asked for on quit and lets everything go.
+class Player {
+public:
+    explicit Player(std::string program) : program_(std::move(program)) {}
 
-int run_player(const std::string& program, const std::vector<std::string>& args) {
+    /// Everything up to the first frame; the exit code when the run stops
+    /// there (help, a bad option, no display), else -1.
+    int set_up(const std::vector<std::string>& args);
+    void play();
+    /// Returns the exit code.
+    int tear_down();
+
+private:
+    bool read_options(const std::vector<std::string>& args, int& code);
+    bool start_sdl(int& code);
+    void install_view();
+    void launch_game();
+    void wire_input();
+    /// The window's events since the last frame; false when the player quit.
+    bool take_window_events();
+    /// Headless: what is left of the frame begun at `start` is lent to
+    /// images being decoded and pictures being saved. A window instead waits
+    /// for each frame's deadline (see FrameLoop::wait_for_frame).
+    void pace(Uint64 start);
+    void open_audio();
+    /// Presents the frame the window drew, on its deadline.
+    void show_frame();
+
+    std::string program_;
+    Options opt_;
+    std::vector<ScriptCommand> script_;
+    std::string data_dir_;
+    WindowView* window_ = nullptr;
+    engine::SdlMixerBackend* mixer_ = nullptr;
+    std::unique_ptr<lumetta::AppDelegate> app_;
+    std::unique_ptr<shell::FrameLoop> loop_;
+    std::unique_ptr<shell::SdlInput> input_;
+    DirectorScriptHost host_;
+    std::unique_ptr<ScriptRunner> runner_;
+    Recorder recorder_;
+    engine::FrameStats frame_stats_;
+    int exit_code_ = 0;
+    bool quit_ = false;
+    bool scripted_ = false;
+    long long frame_limit_ = -1;
+    std::uint64_t director_presents_ = 0;  // frames drawn, as of the last present
+};
+
+bool Player::read_options(const std::vector<std::string>& args, int& code) {
+    const char* program = program_.c_str();
+    std::string error;
+    if (!parse_options(args, opt_, error)) {
+        std::fputs(usage_error(program_, error).c_str(), stderr);
+        code = kExitUsage;
+        return false;
+    }
+    if (opt_.help) {
+        std::fputs(usage(program_, default_art_dir(executable_dir())).c_str(), stdout);
+        code = 0;
+        return false;
+    }
+    if (opt_.version) {
+        std::fputs(version_text().c_str(), stdout);
+        code = 0;
+        return false;
+    }
+    if (!opt_.script.empty()) {
+        std::string text, why;
+        if (!engine::FileUtils::read_file(opt_.script, text, engine::FileKind::Script, &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program, why.c_str());
+            code = kExitUsage;
+            return false;
+        }
+        if (!parse_script(text, script_, error)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program, opt_.script.c_str(), error.c_str());
+            code = kExitUsage;
+            return false;
+        }
+    }
+
+    if (const char* lvl = std::getenv("LUMETTA_LOG");
+        lvl != nullptr && std::string(lvl) == "debug") {
+        engine::log::set_level(engine::LogLevel::Debug);
+    }
+    auto& files = engine::FileUtils::instance();
+    std::string assets = opt_.assets;
+    if (assets.empty()) {
+        const char* env = std::getenv("LUMETTA_ASSETS");
+        assets = env != nullptr && *env != '\0' ? env : default_art_dir(executable_dir());
+    }
+    if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n", program,
+                     problem.c_str());
+        code = kExitUsage;
+        return false;
+    }
+    files.set_asset_dirs({assets});
+    if (!opt_.data_dir.empty()) files.set_writable_path(opt_.data_dir);
+    // A data folder that cannot be made is reported here, once, before play.
+    data_dir_ = files.writable_path();
+    if (!opt_.lang.empty()) engine::device::set_language_code(opt_.lang);
+    if (!opt_.trace.empty() && !engine::Trace::instance().open(opt_.trace)) {
+        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program, opt_.trace.c_str());
+        code = kExitUsage;
+        return false;
+    }
+    return true;
+}
+
+bool Player::start_sdl(int& code) {
+    const char* program = program_.c_str();
+    // Headless runs are silent and need no display.
+    if (opt_.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const Uint32 subsystems =
+        SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt_.headless ? 0u : SDL_INIT_VIDEO);
+    if (SDL_Init(subsystems) != 0) {
+        if (!opt_.headless) {
+            std::fprintf(
+                stderr,
+                "%s: cannot open a window: no display (%s); use --headless to play without one\n",
+                program, SDL_GetError());
+        } else {
+            std::fprintf(stderr, "%s: cannot start SDL: %s\n", program, SDL_GetError());
+        }
+        engine::Trace::instance().close();
+        code = kExitFailure;
+        return false;
+    }
+    if (!opt_.headless && video_driver_shows_nothing()) {
+        std::fprintf(
+            stderr,
+            "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
+            "answers); use --headless to play without one\n",
+            program);
+        engine::Trace::instance().close();
+        SDL_Quit();
+        code = kExitFailure;
+        return false;
+    }
+    return true;
+}
+
+void Player::install_view() {
+    set_requested_renderer(opt_.renderer);
+    if (opt_.headless) {
+        engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
+            return engine::HeadlessView::create(name, static_cast<int>(lumetta::kDesignSize.width),
+                                                static_cast<int>(lumetta::kDesignSize.height));
+        });
+    } else {
+        const WindowState remembered = WindowState::load(data_dir_ + WindowState::kFileName);
+        engine::View::set_factory(
+            [this, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
+                auto v = WindowView::create(name, remembered);
+                if (!v) return nullptr;
+                window_ = v.get();
+                return v;
+            });
+    }
+}
+
+// The sound device opens once the first frame is on screen; what the game
+// asks of it before then waits in the backend.
+void Player::open_audio() {
+    if (mixer_ == nullptr) return;
+    if (!mixer_->open_device()) {
+        engine::log::warning("audio: cannot open any audio device (%s); playing silently",
+                             SDL_GetError());
+    }
+    mixer_ = nullptr;
+}
+
+void Player::launch_game() {
+    auto mixer_backend = engine::SdlMixerBackend::create_unopened();
+    mixer_ = mixer_backend.get();
+    engine::Audio::instance().set_backend(std::move(mixer_backend));
+    // Scripted and headless runs keep the fixed seed so that they repeat;
+    // a player at the window gets fresh choices each run.
+    if (opt_.seed) {
+        engine::random::seed(*opt_.seed);
+    } else if (!opt_.headless && opt_.script.empty()) {
+        engine::random::seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
+    }
+
+    auto& director = engine::Director::instance();
+    // At the window no frame waits for the disk: settings are written by a
+    // thread of their own (and are on disk before the game leaves the screen
+    // or quits). Headless runs write them at once, as they always did.
+    engine::SettingsStore::set_write_behind(!opt_.headless);
+    lumetta::install_desktop_host(!opt_.headless && opt_.script.empty());
+    app_ = std::make_unique<lumetta::AppDelegate>();
+    app_->did_finish_launching();
+    shell::FrameLoop::Hooks hooks;
+    hooks.after_step = [this] { open_audio(); };
+    loop_ = std::make_unique<shell::FrameLoop>(
+        *app_, shell::FramePacer(director.animation_interval()), std::move(hooks));
+    if (director.view() == nullptr) {
+        std::fprintf(stderr, "%s: no view could be created\n", program_.c_str());
+        exit_code_ = kExitFailure;
+    }
+}
+
+void Player::wire_input() {
+    auto& director = engine::Director::instance();
+    quit_ = exit_code_ != 0;
+    input_ = std::make_unique<shell::SdlInput>(
+        shell::SdlInput::Hooks{[this] { loop_->enter_background(); },
+                               [this] { loop_->enter_foreground(); }, [this] { quit_ = true; },
+                               [this] {
+                                   if (window_ != nullptr) window_->toggle_fullscreen();
+                               },
+                               [this] { loop_->redraw(); }});
+    if (window_ != nullptr) {
+        input_->window_to_pixel = [this](float x, float y) {
+            return window_->window_to_pixel(x, y);
+        };
+    }
+    host_.window = window_;
+    host_.shots_dir = !opt_.shots.empty() ? opt_.shots : data_dir_ + "shots";
+    host_.background = [this] { loop_->enter_background(); };
+    host_.foreground = [this] { loop_->enter_foreground(); };
+    runner_ = std::make_unique<ScriptRunner>(std::move(script_), director.animation_interval());
+    if (!opt_.record.empty() && exit_code_ == 0 &&
+        !recorder_.open(opt_.record, director.animation_interval(),
+                        engine::random::current_seed())) {
+        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program_.c_str(),
+                     opt_.record.c_str(), recorder_.write_error().c_str());
+        exit_code_ = kExitUsage;
+        quit_ = true;
+    }
+}
+
+int Player::set_up(const std::vector<std::string>& args) {
 #ifdef __GLIBC__
     // Decoded pictures are large (a background is 3 MiB) and live briefly on
     // our side (they go to the renderer, often from a decoding thread).
@@ -156,288 +391,183 @@ int run_player(const std::string& program, const std::vector<std::string>& args)
 #endif
     lumetta::introduce_to_engine();
     prepare_environment();
-    Options opt;
-    std::string error;
-    if (!parse_options(args, opt, error)) {
-        std::fputs(usage_error(program, error).c_str(), stderr);
-        return kExitUsage;
-    }
-    if (opt.help) {
-        std::fputs(usage(program, default_art_dir(executable_dir())).c_str(), stdout);
-        return 0;
-    }
-    if (opt.version) {
-        std::fputs(version_text().c_str(), stdout);
-        return 0;
-    }
-
-    std::vector<ScriptCommand> script;
-    if (!opt.script.empty()) {
-        std::string text, why;
-        if (!engine::FileUtils::read_file(opt.script, text, engine::FileKind::Script, &why)) {
-            std::fprintf(stderr, "%s: cannot play the script: %s\n", program.c_str(), why.c_str());
-            return kExitUsage;
-        }
-        if (!parse_script(text, script, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program.c_str(), opt.script.c_str(),
-                         error.c_str());
-            return kExitUsage;
-        }
-    }
-
-    if (const char* lvl = std::getenv("LUMETTA_LOG");
-        lvl != nullptr && std::string(lvl) == "debug") {
-        engine::log::set_level(engine::LogLevel::Debug);
-    }
-    auto& files = engine::FileUtils::instance();
-    std::string assets = opt.assets;
-    if (assets.empty()) {
-        const char* env = std::getenv("LUMETTA_ASSETS");
-        assets = env != nullptr && *env != '\0' ? env : default_art_dir(executable_dir());
-    }
-    if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
-        std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n",
-                     program.c_str(), problem.c_str());
-        return kExitUsage;
-    }
-    files.set_asset_dirs({assets});
-    if (!opt.data_dir.empty()) files.set_writable_path(opt.data_dir);
-    // A data folder that cannot be made is reported here, once, before play.
-    const std::string data_dir = files.writable_path();
-    if (!opt.lang.empty()) engine::device::set_language_code(opt.lang);
-    if (!opt.trace.empty() && !engine::Trace::instance().open(opt.trace)) {
-        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program.c_str(),
-                     opt.trace.c_str());
-        return kExitUsage;
-    }
-
-    // Headless runs are silent and need no display.
-    if (opt.headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-    const Uint32 subsystems =
-        SDL_INIT_EVENTS | SDL_INIT_TIMER | (opt.headless ? 0u : SDL_INIT_VIDEO);
-    if (SDL_Init(subsystems) != 0) {
-        if (!opt.headless) {
-            std::fprintf(
-                stderr,
-                "%s: cannot open a window: no display (%s); use --headless to play without one\n",
-                program.c_str(), SDL_GetError());
-        } else {
-            std::fprintf(stderr, "%s: cannot start SDL: %s\n", program.c_str(), SDL_GetError());
-        }
-        engine::Trace::instance().close();
-        return kExitFailure;
-    }
-    if (!opt.headless && video_driver_shows_nothing()) {
-        std::fprintf(
-            stderr,
-            "%s: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY name none that "
-            "answers); use --headless to play without one\n",
-            program.c_str());
-        engine::Trace::instance().close();
-        SDL_Quit();
-        return kExitFailure;
-    }
-    set_requested_renderer(opt.renderer);
-    WindowView* window = nullptr;
-    if (opt.headless) {
-        engine::View::set_factory([](const std::string& name) -> std::unique_ptr<engine::View> {
-            return engine::HeadlessView::create(name, static_cast<int>(lumetta::kDesignSize.width),
-                                                static_cast<int>(lumetta::kDesignSize.height));
-        });
-    } else {
-        const WindowState remembered = WindowState::load(data_dir + WindowState::kFileName);
-        engine::View::set_factory(
-            [&window, remembered](const std::string& name) -> std::unique_ptr<engine::View> {
-                auto v = WindowView::create(name, remembered);
-                if (!v) return nullptr;
-                window = v.get();
-                return v;
-            });
-    }
-
-    // The sound device opens once the first frame is on screen; what the
-    // game asks of it before then waits in the backend.
-    auto mixer_backend = engine::SdlMixerBackend::create_unopened();
-    engine::SdlMixerBackend* mixer = mixer_backend.get();
-    engine::Audio::instance().set_backend(std::move(mixer_backend));
-    auto open_audio = [&mixer] {
-        if (mixer == nullptr) return;
-        if (!mixer->open_device()) {
-            engine::log::warning("audio: cannot open any audio device (%s); playing silently",
-                                 SDL_GetError());
-        }
-        mixer = nullptr;
-    };
-    // Scripted and headless runs keep the fixed seed so that they repeat;
-    // a player at the window gets fresh choices each run.
-    if (opt.seed) {
-        engine::random::seed(*opt.seed);
-    } else if (!opt.headless && opt.script.empty()) {
-        engine::random::seed(static_cast<std::uint32_t>(SDL_GetPerformanceCounter()));
-    }
+    int code = -1;
+    if (!read_options(args, code) || !start_sdl(code)) return code;
+    install_view();
+    launch_game();
+    wire_input();
 
     auto& director = engine::Director::instance();
-    lumetta::install_desktop_host(!opt.headless && opt.script.empty());
-    auto app = std::make_unique<lumetta::AppDelegate>();
-    app->did_finish_launching();
-    auto background = [&] { app->did_enter_background(); };
-    auto foreground = [&] { app->will_enter_foreground(); };
-    int exit_code = 0;
-    if (director.view() == nullptr) {
-        std::fprintf(stderr, "%s: no view could be created\n", program.c_str());
-        exit_code = kExitFailure;
-    }
-
-    bool quit = exit_code != 0;
-    DesktopInput input({background, foreground, [&] { quit = true; },
-                        [&window] {
-                            if (window != nullptr) window->toggle_fullscreen();
-                        }});
-    if (window != nullptr) {
-        input.window_to_pixel = [window](float x, float y) {
-            return window->window_to_pixel(x, y);
-        };
-    }
-    DirectorScriptHost host;
-    host.window = window;
-    host.shots_dir = !opt.shots.empty() ? opt.shots : data_dir + "shots";
-    host.background = background;
-    host.foreground = foreground;
-    ScriptRunner runner(std::move(script), director.animation_interval());
-    Recorder recorder;
-    if (!opt.record.empty() && exit_code == 0 &&
-        !recorder.open(opt.record, director.animation_interval(), engine::random::current_seed())) {
-        std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program.c_str(),
-                     opt.record.c_str(), recorder.write_error().c_str());
-        exit_code = kExitUsage;
-        quit = true;
-    }
     // A run that can be replayed must come out the same every time: its
     // picture saves are reported at a fixed game time, however fast the disk.
-    const bool replayable = opt.headless || !opt.script.empty() || !opt.record.empty();
-    engine::RenderTexture::set_saves_reported_after(
-        replayable ? engine::RenderTexture::kReplayReportSeconds : -1.0);
-    // Window events go through the recorder while it records.
-    auto take = [&](const SDL_Event& ev) {
-        if (recorder.is_open())
-            recorder.push(ev, input, *director.view());
-        else
-            input.handle(ev, *director.view());
-    };
+    const bool replayable = opt_.headless || !opt_.script.empty() || !opt_.record.empty();
+    engine::PictureSaver::instance().set_replayable(replayable);
     // A headless run draws only the frames it reads back (shots, the last
     // screenshot) unless told to draw them all; captures inside the game
     // draw on their own.
-    if (opt.headless) director.set_draw_every_frame(opt.draw_every_frame);
-    engine::FrameStats frame_stats;
-    if (!opt.frame_stats.empty()) {
-        frame_stats.set_overlay_namer(open_overlays);
-        director.set_frame_stats(&frame_stats);
+    if (opt_.headless) director.set_draw_every_frame(opt_.draw_every_frame);
+    // A window shows a frame only when it differs from the one on screen
+    // (unless asked to draw them all, to measure drawing).
+    if (!opt_.headless) director.set_draw_only_changes(!opt_.draw_every_frame);
+    if (window_ != nullptr) window_->set_present_on_call(true);
+    if (!opt_.frame_stats.empty()) {
+        frame_stats_.set_overlay_namer(open_overlays);
+        director.set_frame_stats(&frame_stats_);
     }
-    const bool scripted = !opt.script.empty();
-    std::optional<double> seconds = opt.seconds;
-    if (opt.headless && !scripted && !seconds) seconds = 10.0;
-    const long long frame_limit =
-        seconds ? std::llround(*seconds / director.animation_interval()) : -1;
-    long long frames = 0;
+    scripted_ = !opt_.script.empty();
+    std::optional<double> seconds = opt_.seconds;
+    if (opt_.headless && !scripted_ && !seconds) seconds = 10.0;
+    frame_limit_ = seconds ? std::llround(*seconds / director.animation_interval()) : -1;
+    return -1;
+}
 
-    while (!quit) {
-        if (frame_limit >= 0 && frames >= frame_limit) break;
+bool Player::take_window_events() {
+    auto& director = engine::Director::instance();
+    // Window events go through the recorder while it records.
+    auto take = [&](const SDL_Event& ev) {
+        if (recorder_.is_open())
+            recorder_.push(ev, *input_, *director.view());
+        else
+            input_->handle(ev, *director.view());
+    };
+    SDL_Event e;
+    const bool idle = (input_->in_background() || !director.is_animating()) && !host_.backgrounded;
+    if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
+    while (SDL_PollEvent(&e) == 1) take(e);
+    if (quit_) return false;
+    if (recorder_.is_open()) recorder_.deliver(*input_, *director.view(), director.frame_count());
+    return true;
+}
+
+void Player::pace(Uint64 start) {
+    // A headless run never sleeps: it gives images being decoded ahead and
+    // pictures being saved the time a window would sleep (on one core they
+    // get none otherwise, and the frames pay for them), and only while they
+    // have work.
+    auto left = [&] {
+        const double spent =
+            double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
+        return engine::Director::instance().animation_interval() - spent;
+    };
+    engine::TextureCache::instance().lend_to_decoders(left());
+    engine::PictureSaver::instance().lend(left());
+}
+
+void Player::show_frame() {
+    if (window_ == nullptr) return;
+    const std::uint64_t before = director_presents_;
+    window_->present();
+    director_presents_ = engine::Director::instance().frames_presented();
+    if (!opt_.frame_stats.empty() && director_presents_ != before)
+        frame_stats_.add_present(engine::Director::instance().frame_count());
+}
+
+void Player::play() {
+    auto& director = engine::Director::instance();
+    long long frames = 0;
+    while (!quit_) {
+        if (frame_limit_ >= 0 && frames >= frame_limit_) break;
         const Uint64 start = SDL_GetPerformanceCounter();
-        if (!opt.headless) {
-            SDL_Event e;
-            const bool idle =
-                (input.in_background() || !director.is_animating()) && !host.backgrounded;
-            if (idle && SDL_WaitEventTimeout(&e, 100) == 1) take(e);
-            while (SDL_PollEvent(&e) == 1) take(e);
-            if (quit) break;
-            if (recorder.is_open())
-                recorder.deliver(input, *director.view(), director.frame_count());
-            if (!director.is_animating() && !host.backgrounded) continue;
-        }
-        if (scripted && !runner.finished()) {
-            const bool wants_frame = runner.run_until_frame(host);
-            if (host.quit_requested) break;
-            if (!wants_frame && frame_limit < 0 && opt.headless) break;
-        }
-        // The window keeps real time, frame by frame. A headless run never
-        // sleeps: it gives images being decoded ahead and pictures being
-        // saved the time a window would sleep (on one core they get none
-        // otherwise, and the frames pay for them), and only while they have
-        // work.
-        auto left = [&] {
-            const double spent =
-                double(SDL_GetPerformanceCounter() - start) / double(SDL_GetPerformanceFrequency());
-            return director.animation_interval() - spent;
-        };
-        auto pace = [&] {
-            if (opt.headless) {
-                engine::TextureCache::instance().lend_to_decoders(left());
-                engine::RenderTexture::lend_to_saves(left());
-            } else if (const double l = left(); l > 0.002) {
-                SDL_Delay(Uint32(l * 1000.0));
+        if (!opt_.headless) {
+            if (!take_window_events()) break;
+            if (!director.is_animating() && !host_.backgrounded) {
+                loop_->pacer().pause();  // the time away is not owed
+                continue;
             }
-        };
+        }
+        if (scripted_ && !runner_->finished()) {
+            const bool wants_frame = runner_->run_until_frame(host_);
+            if (host_.quit_requested) break;
+            if (!wants_frame && frame_limit_ < 0 && opt_.headless) break;
+        }
         if (!director.is_animating()) {
             // In the background: only the script (or, at the window, the
             // player) can bring the game back; nothing wakes a headless run.
-            if (opt.headless && (!scripted || runner.finished())) break;
-            pace();
+            if (opt_.headless && (!scripted_ || runner_->finished())) break;
+            if (opt_.headless)
+                pace(start);
+            else
+                loop_->wait_for_frame();  // a script's wait in the background keeps real time
             continue;
         }
-        director.step_frame();
+        loop_->step();
         ++frames;
-        open_audio();
-        pace();
+        if (opt_.headless) {
+            pace(start);
+            continue;
+        }
+        // The window shows each frame on its deadline: drawn first, then
+        // presented when its time comes, so that the beat stays even however
+        // long each frame took to draw.
+        loop_->wait_for_frame();
+        show_frame();
     }
+}
 
+int Player::tear_down() {
+    auto& director = engine::Director::instance();
+    auto& files = engine::FileUtils::instance();
     std::string why;
-    if (!opt.screenshot.empty() && exit_code == 0 && !save_frame(opt.screenshot, window, &why)) {
-        engine::log::error("cannot write the screenshot '%s': %s", opt.screenshot.c_str(),
+    if (!opt_.screenshot.empty() && exit_code_ == 0 &&
+        !save_frame(opt_.screenshot, window_, &why)) {
+        engine::log::error("cannot write the screenshot '%s': %s", opt_.screenshot.c_str(),
                            why.c_str());
-        exit_code = kExitFailure;
+        exit_code_ = kExitFailure;
     }
-    if (!opt.dump_scene.empty()) {
+    if (!opt_.dump_scene.empty()) {
         engine::Scene* scene = director.running_scene();
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
-        if (!write_text(opt.dump_scene, json)) {
-            engine::log::error("cannot write the scene dump '%s'", opt.dump_scene.c_str());
-            exit_code = kExitFailure;
+        if (!write_text(opt_.dump_scene, json)) {
+            engine::log::error("cannot write the scene dump '%s'", opt_.dump_scene.c_str());
+            exit_code_ = kExitFailure;
         }
     }
-    if (!opt.frame_stats.empty()) {
+    if (!opt_.frame_stats.empty()) {
         director.set_frame_stats(nullptr);
         std::string failure;
-        if (!frame_stats.write(opt.frame_stats, &failure)) {
-            engine::log::error("cannot write the frame figures '%s': %s", opt.frame_stats.c_str(),
+        if (!frame_stats_.write(opt_.frame_stats, &failure)) {
+            engine::log::error("cannot write the frame figures '%s': %s", opt_.frame_stats.c_str(),
                                failure.c_str());
-            if (exit_code == 0) exit_code = kExitFailure;
+            if (exit_code_ == 0) exit_code_ = kExitFailure;
         }
     }
-    if (!recorder.close(director.frame_count())) {
-        engine::log::error("cannot write the recording '%s': %s", opt.record.c_str(),
-                           recorder.write_error().c_str());
-        if (exit_code == 0) exit_code = kExitFailure;
+    if (!recorder_.close(director.frame_count())) {
+        engine::log::error("cannot write the recording '%s': %s", opt_.record.c_str(),
+                           recorder_.write_error().c_str());
+        if (exit_code_ == 0) exit_code_ = kExitFailure;
     }
-    if (window != nullptr && !files.in_missing_data_folder(data_dir) &&
-        !window->state().save(data_dir + WindowState::kFileName)) {
-        engine::log::warning("cannot remember the window in %s%s", data_dir.c_str(),
+    if (window_ != nullptr && !files.in_missing_data_folder(data_dir_) &&
+        !window_->state().save(data_dir_ + WindowState::kFileName)) {
+        engine::log::warning("cannot remember the window in %s%s", data_dir_.c_str(),
                              WindowState::kFileName);
     }
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     director.reset();
-    app.reset();
-    engine::SettingsStore::reset_instance();
+    window_ = nullptr;
+    loop_.reset();
+    app_.reset();
+    engine::SettingsStore::reset_instance();  // waits for the settings still being written
+    engine::SettingsStore::set_write_behind(false);
     engine::Audio::instance().set_backend(nullptr);
     engine::TextureCache::instance().clear();
     engine::View::set_factory(nullptr);
     if (!engine::Trace::instance().close()) {
-        engine::log::error("cannot write the trace '%s': %s", opt.trace.c_str(),
+        engine::log::error("cannot write the trace '%s': %s", opt_.trace.c_str(),
                            engine::Trace::instance().write_error().c_str());
-        if (exit_code == 0) exit_code = kExitFailure;
+        if (exit_code_ == 0) exit_code_ = kExitFailure;
     }
-    engine::RenderTexture::set_saves_reported_after(-1.0);
+    engine::PictureSaver::instance().set_replayable(false);
     SDL_Quit();
-    return exit_code;
+    return exit_code_;
+}
+
+}  // namespace
+
+int run_player(const std::string& program, const std::vector<std::string>& args) {
+    Player player(program);
+    if (const int code = player.set_up(args); code >= 0) return code;
+    player.play();
+    return player.tear_down();
 }
 
 }  // namespace desktop

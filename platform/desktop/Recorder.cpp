@@ -5,7 +5,7 @@
 
 #include "engine/Log.h"
 #include "engine/View.h"
-#include "platform/desktop/DesktopInput.h"
+#include "platform/shell/SdlInput.h"
 
 namespace desktop {
 
@@ -96,7 +96,7 @@ bool Recorder::is_back_key(const SDL_Event& e) {
     return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
 }
 
-void Recorder::push(const SDL_Event& event, DesktopInput& input, const engine::View& view) {
+void Recorder::push(const SDL_Event& event, shell::SdlInput& input, const engine::View& view) {
     if (file_ == nullptr || !is_input(event)) {
         input.handle(event, view);
         return;
@@ -111,7 +111,7 @@ void Recorder::push(const SDL_Event& event, DesktopInput& input, const engine::V
     queue_.push_back(event);
 }
 
-void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint64_t frames_run) {
+void Recorder::deliver(shell::SdlInput& input, const engine::View& view, std::uint64_t frames_run) {
     if (file_ == nullptr) return;
     // One input a frame, as a script gives it.
     if (any_written_ && frames_run <= last_frame_) return;
@@ -139,7 +139,7 @@ void Recorder::deliver(DesktopInput& input, const engine::View& view, std::uint6
         const bool before = input.touching();
         input.handle(e, view);
         const bool after = input.touching();
-        // Where DesktopInput put the touch, in design points.
+        // Where SdlInput put the touch, in design points.
         const engine::Vec2 p = input.last_point();
         switch (e.type) {
             case SDL_MOUSEBUTTONDOWN:

@@ -3,7 +3,7 @@
 // back to the same game: touches as down/move/up in design points, the back
 // key as back, and between them waits of whole frames of game time.
 //
-// The recorder stands between the window's events and DesktopInput so that
+// The recorder stands between the window's events and SdlInput so that
 // the game gets at most one input a frame, exactly as a script delivers it:
 // input events wait in a queue and are handed on one by one between frames;
 // a run of mouse moves collapses into its last one. Everything else (quit,
@@ -23,9 +23,11 @@ namespace engine {
 class View;
 }
 
-namespace desktop {
+namespace shell {
+class SdlInput;
+}
 
-class DesktopInput;
+namespace desktop {
 
 class Recorder {
 public:
@@ -49,10 +51,10 @@ public:
 
     /// One event from the window: input waits for deliver(), the rest goes
     /// to `input` at once.
-    void push(const SDL_Event& event, DesktopInput& input, const engine::View& view);
+    void push(const SDL_Event& event, shell::SdlInput& input, const engine::View& view);
     /// Called once before each frame with the frames run so far: hands queued
     /// input to `input` until one event reaches the game, and writes it.
-    void deliver(DesktopInput& input, const engine::View& view, std::uint64_t frames_run);
+    void deliver(shell::SdlInput& input, const engine::View& view, std::uint64_t frames_run);
 
     /// The script written so far.
     const std::string& text() const { return text_; }

@@ -245,6 +245,19 @@ void WindowView::begin_frame() {
     renderer_->begin_frame();  // clears the whole window: the bars stay black
 }
 
+bool WindowView::begin_partial_frame() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(sdl_renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
+        return false;
+    const engine::Rect vp = viewport();
+    const SDL_Rect rect{int(vp.origin.x), int(vp.origin.y), int(vp.size.width),
+                        int(vp.size.height)};
+    SDL_RenderSetViewport(sdl_renderer_, &rect);
+    renderer_->set_mapping(design_size(), rect.w, rect.h);
+    renderer_->begin_partial_frame();
+    return true;
+}
+
 void WindowView::end_frame() {
     renderer_->flush();
     if (keep_frames_) {
@@ -260,6 +273,17 @@ void WindowView::end_frame() {
             last_frame_ = std::move(img);
         }
     }
+    if (present_on_call_) {
+        SDL_RenderFlush(sdl_renderer_);  // the drawing itself happens now
+        frame_waiting_ = true;
+        return;
+    }
+    SDL_RenderPresent(sdl_renderer_);
+}
+
+void WindowView::present() {
+    if (!frame_waiting_) return;
+    frame_waiting_ = false;
     SDL_RenderPresent(sdl_renderer_);
 }
 

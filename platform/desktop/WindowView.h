@@ -42,12 +42,19 @@ public:
     engine::Rect viewport() const override;
     engine::Renderer* renderer() override;
     void begin_frame() override;
+    /// The software renderer keeps the window's pixels: only changed areas
+    /// are drawn again. Not an accelerated one.
+    bool begin_partial_frame() override;
     void end_frame() override;
     /// The last presented frame, the whole window with its bars. Only kept
     /// while keep_frames is on (reading a GPU frame back costs time),
     /// otherwise empty.
     engine::Image read_frame() override;
     void set_keep_frames(bool on) { keep_frames_ = on; }
+    /// With this on, end_frame() only finishes drawing and present() shows
+    /// the frame, so that the player presents on the frame's deadline.
+    void set_present_on_call(bool on) { present_on_call_ = on; }
+    void present() override;
 
     SDL_Window* window() const { return window_; }
     /// Window coordinates (points) -> renderer pixels (they differ on high-DPI screens).
@@ -80,6 +87,8 @@ private:
     std::unique_ptr<engine::SdlRenderer> renderer_;
     SDL_Cursor* cursor_ = nullptr;
     bool keep_frames_ = false;
+    bool present_on_call_ = false;
+    bool frame_waiting_ = false;  // drawn, not yet presented
     bool has_icon_ = false;
     WindowState normal_;                  // the normal size and place (the frame's corner)
     WindowState before_normal_;           // the one before the last sample

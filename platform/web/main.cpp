@@ -30,12 +30,13 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
+#include "engine/PictureSaver.h"
 #include "engine/Random.h"
-#include "engine/RenderTexture.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/SettingsStore.h"
 #include "engine/Sprite.h"
-#include "platform/desktop/DesktopInput.h"
+#include "platform/shell/FrameLoop.h"
+#include "platform/shell/SdlInput.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebHost.h"
 #include "platform/web/WebStorage.h"
@@ -61,10 +62,13 @@ namespace {
 constexpr const char* kDataFolder = "/data";
 constexpr const char* kAssetFolder = "/assets";
 constexpr int kMostStepsPerFrame = 4;  // after a stall the game skips ahead, it does not race
+// A quarter frame of slack keeps a 60 Hz display at one step a frame.
+constexpr double kEarlyFrames = 0.25;
 
 struct Game {
     std::unique_ptr<lumetta::AppDelegate> app;
-    std::unique_ptr<desktop::DesktopInput> input;
+    std::unique_ptr<shell::FrameLoop> loop;
+    std::unique_ptr<shell::SdlInput> input;
     web::WebView* view = nullptr;
     web::WebAudio* audio = nullptr;
     bool manual_clock = false;
@@ -74,8 +78,7 @@ struct Game {
     bool context_lost = false;  // the canvas has no WebGL context
     bool stopped = false;
     bool first_frame_told = false;
-    double last_ms = -1.0;
-    double behind = 0.0;  // game time owed, seconds
+    int still_frames = 0;  // frames in a row that drew nothing
 };
 
 Game& game() {
@@ -103,8 +106,25 @@ void log_to_console(engine::LogLevel level, std::string_view line) {
     lumetta_js_log(int(level), text.c_str());
 }
 
-void draw_if_stepped(int steps) {
-    if (steps > 0) engine::Director::instance().draw_frame();
+// The page repaints the canvas only when the frame differs from the one it
+// shows (software WebGL costs the page a core otherwise).
+bool draw_if_stepped(int steps) {
+    return steps > 0 && engine::Director::instance().draw_changed_frame();
+}
+
+// While nothing changes on screen the loop runs on the page's timer instead
+// of its repaints: the browser then composites nothing and the page sleeps
+// between frames. The first frame that draws goes back to the repaints.
+constexpr int kStillFramesBeforeTimer = 30;
+
+void pace_by_repaints(bool repaints) {
+    static bool by_repaints = true;
+    if (repaints == by_repaints) return;
+    by_repaints = repaints;
+    if (repaints)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    else
+        emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, 16);
 }
 
 void frame() {
@@ -121,24 +141,15 @@ void frame() {
     }
     const double start = emscripten_get_now();
     int steps = 0;
-    if (!g.manual_clock && director.is_animating()) {
-        const double interval = director.animation_interval();
-        if (g.last_ms >= 0.0) g.behind += (start - g.last_ms) / 1000.0;
-        g.last_ms = start;
-        // A quarter frame of slack keeps a 60 Hz display at one step a frame.
-        steps = int(std::floor((g.behind + interval * 0.25) / interval));
-        if (steps > kMostStepsPerFrame) {
-            steps = kMostStepsPerFrame;
-            g.behind = 0.0;
-        } else {
-            g.behind -= steps * interval;
+    if (!g.manual_clock && g.loop) {
+        steps = g.loop->run_due(start / 1000.0);
+        if (draw_if_stepped(steps)) {
+            g.still_frames = 0;
+            pace_by_repaints(true);
+        } else if (steps > 0 && ++g.still_frames >= kStillFramesBeforeTimer) {
+            pace_by_repaints(false);
         }
-        for (int i = 0; i < steps; ++i) director.step_frame();
-        draw_if_stepped(steps);
-    } else {
-        g.last_ms = -1.0;
     }
-    engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
     if (steps > 0) lumetta_js_frame_time(emscripten_get_now() - start);
 }
 
@@ -148,18 +159,12 @@ void frame() {
 void update_background() {
     Game& g = game();
     const bool hidden = g.page_hidden || g.page_pauses > 0 || g.context_lost;
-    if (g.hidden == hidden || !g.app || g.stopped) return;
+    if (g.hidden == hidden || !g.loop || g.stopped) return;
     g.hidden = hidden;
-    if (hidden) {
-        g.app->did_enter_background();
-    } else {
-        g.app->will_enter_foreground();
-        g.last_ms = -1.0;  // no catching up on the time spent hidden
-        g.behind = 0.0;
-    }
-    // The page's sound stops with it, as a minimised window's does.
-    engine::Audio::instance().backend().set_suspended(hidden);
-    lumetta_js_sound(hidden ? 0 : 1);
+    if (hidden)
+        g.loop->enter_background();
+    else
+        g.loop->enter_foreground();  // no catching up on the time spent hidden
 }
 
 void start_game() {
@@ -193,8 +198,23 @@ void start_game() {
     auto& director = engine::Director::instance();
     g.app = std::make_unique<lumetta::AppDelegate>();
     g.app->did_finish_launching();
+    // The page's sound stops with it, as a minimised window's does.
+    shell::FrameLoop::Hooks hooks;
+    hooks.entered_background = [] {
+        engine::Audio::instance().backend().set_suspended(true);
+        lumetta_js_sound(0);
+    };
+    hooks.entered_foreground = [] {
+        engine::Audio::instance().backend().set_suspended(false);
+        lumetta_js_sound(1);
+    };
+    const double interval = director.animation_interval();
+    g.loop = std::make_unique<shell::FrameLoop>(
+        *g.app, shell::FramePacer(interval, interval * kEarlyFrames, kMostStepsPerFrame),
+        std::move(hooks));
     director.set_draw_every_frame(false);
-    g.input = std::make_unique<desktop::DesktopInput>(desktop::DesktopInput::Hooks{});
+    director.set_draw_only_changes(true);
+    g.input = std::make_unique<shell::SdlInput>(shell::SdlInput::Hooks{});
     g.input->window_to_pixel = [](float x, float y) {
         const web::WebView* v = game().view;
         return v != nullptr ? v->window_to_pixel(x, y) : engine::Vec2{x, y};
@@ -258,7 +278,7 @@ EMSCRIPTEN_KEEPALIVE void lumetta_web_quit() {
     g.stopped = true;
     engine::log::info("host: extiDialog: quit");
     emscripten_cancel_main_loop();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     engine::Audio::instance().set_backend(nullptr);
     lumetta_js_sound(0);
 }
@@ -365,10 +385,7 @@ EMSCRIPTEN_KEEPALIVE int lumetta_web_language() {
 EMSCRIPTEN_KEEPALIVE double lumetta_web_step(int frames) {
     auto& d = engine::Director::instance();
     if (game().stopped || !game().app) return d.elapsed();
-    for (int i = 0; i < frames; ++i) {
-        d.step_frame();
-        engine::RenderTexture::pump_saves(engine::RenderTexture::slice_seconds());
-    }
+    for (int i = 0; i < frames; ++i) d.step_frame();
     draw_if_stepped(frames);
     return d.elapsed();
 }

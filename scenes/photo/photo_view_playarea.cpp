@@ -14,7 +14,7 @@
 #include "engine/Menu.h"
 #include "engine/ParticleSystem.h"
 #include "engine/RenderTexture.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/front/level_screen.h"
 

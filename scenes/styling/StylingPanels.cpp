@@ -8,7 +8,7 @@
 #include "engine/Events.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/front/level_screen.h"
 
 namespace lumetta::styling {

@@ -24,7 +24,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/SettingsStore.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/care/spa_screen_playarea.h"

@@ -10,7 +10,7 @@
 
 #include "art/Manifest.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/care/spa_screen_playarea.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/RenderTexture.h"
+#include "engine/PictureSaver.h"
 #include "platform/desktop/ScreenOverlays.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/LanguageSelection.h"
@@ -63,7 +63,7 @@ TEST(ScreenOverlays, ThePhotoViewsPopupFromCaptureToClose) {
     const engine::Vec2 camera = GameHarness::world_position(pv->camera_button);
     game.tap(camera.x, camera.y);
     game.frame();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
     EXPECT_EQ(overlays(game), "photo popup");
     game.advance(1.0);
     ASSERT_NE(pv->close_button, nullptr);

@@ -11,10 +11,11 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
-#include "platform/desktop/DesktopInput.h"
+#include "engine/TextureCache.h"
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
 using desktop::ScriptCommand;
@@ -271,15 +272,15 @@ TEST(DesktopSceneDump, WritesTheTreeInDrawingOrder) {
 
 // The window's events through the same mapping the player uses, on a
 // headless view of the default window size.
-class DesktopInputTest : public ::testing::Test {
+class SdlInputTest : public ::testing::Test {
 protected:
     testing_support::EngineHarness harness{
         {.render = false, .strict_assets = false, .use_art_pack = false}};
     std::unique_ptr<engine::View> view = engine::HeadlessView::create("window", 576, 768);
     std::vector<std::string> got;
-    int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0;
-    desktop::DesktopInput input{{[this] { ++background; }, [this] { ++foreground; },
-                                 [this] { ++quits; }, [this] { ++fullscreen_toggles; }}};
+    int background = 0, foreground = 0, quits = 0, fullscreen_toggles = 0, redraws = 0;
+    shell::SdlInput input{{[this] { ++background; }, [this] { ++foreground; }, [this] { ++quits; },
+                           [this] { ++fullscreen_toggles; }, [this] { ++redraws; }}};
 
     void SetUp() override {
         ASSERT_NE(view, nullptr);
@@ -339,7 +340,7 @@ protected:
     }
 };
 
-TEST_F(DesktopInputTest, TheLeftButtonIsTheSingleTouchInDesignPoints) {
+TEST_F(SdlInputTest, TheLeftButtonIsTheSingleTouchInDesignPoints) {
     mouse(SDL_MOUSEBUTTONDOWN, 0, 0);    // window top-left
     mouse(SDL_MOUSEMOTION, 288, 384);    // window centre
     mouse(SDL_MOUSEBUTTONUP, 576, 768);  // bottom-right
@@ -349,7 +350,7 @@ TEST_F(DesktopInputTest, TheLeftButtonIsTheSingleTouchInDesignPoints) {
     EXPECT_EQ(got, (std::vector<std::string>{"began 0 1024", "moved 384 512", "ended 768 0"}));
 }
 
-TEST_F(DesktopInputTest, EscapeBackspaceAndTheAndroidKeyAreBack) {
+TEST_F(SdlInputTest, EscapeBackspaceAndTheAndroidKeyAreBack) {
     for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_BACKSPACE, SDLK_AC_BACK, SDLK_a}) {
         key(SDL_KEYDOWN, k);
         key(SDL_KEYUP, k);
@@ -357,7 +358,7 @@ TEST_F(DesktopInputTest, EscapeBackspaceAndTheAndroidKeyAreBack) {
     EXPECT_EQ(got, (std::vector<std::string>{"key 6", "key 6", "key 6", "key 1000"}));
 }
 
-TEST_F(DesktopInputTest, F11AndAltEnterAskForFullscreenAndReachNothingInTheGame) {
+TEST_F(SdlInputTest, F11AndAltEnterAskForFullscreenAndReachNothingInTheGame) {
     key(SDL_KEYDOWN, SDLK_F11);
     key(SDL_KEYUP, SDLK_F11);
     key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
@@ -376,7 +377,7 @@ TEST_F(DesktopInputTest, F11AndAltEnterAskForFullscreenAndReachNothingInTheGame)
     EXPECT_EQ(got, (std::vector<std::string>{"key 1000", "key 1000"}));
 }
 
-TEST_F(DesktopInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
+TEST_F(SdlInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
     engine::RecordingAudioBackend* audio = engine::Audio::instance().recorder();
     ASSERT_NE(audio, nullptr);
     window(SDL_WINDOWEVENT_FOCUS_LOST);
@@ -401,6 +402,22 @@ TEST_F(DesktopInputTest, FocusAndMinimiseSendTheGameAwayAndBack) {
     q.type = SDL_QUIT;
     input.handle(q, *view);
     EXPECT_EQ(quits, 1);
+}
+
+// A window whose picture was lost or changed size asks for it again, in the
+// background as in the foreground; focus and the rest ask for nothing.
+TEST_F(SdlInputTest, ExposeResizeAndAnotherDisplayAskForThePictureAgain) {
+    window(SDL_WINDOWEVENT_FOCUS_LOST);
+    window(SDL_WINDOWEVENT_MOVED);
+    window(SDL_WINDOWEVENT_ENTER);
+    EXPECT_EQ(redraws, 0);
+    for (auto event :
+         {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_DISPLAY_CHANGED}) {
+        const int before = redraws;
+        window(event);
+        EXPECT_EQ(redraws, before + 1) << int(event);
+    }
+    EXPECT_TRUE(input.in_background()) << "the game stays paused";
 }
 
 }  // namespace

@@ -13,9 +13,9 @@
 #include "engine/Layer.h"
 #include "engine/Texture.h"
 #include "platform/desktop/ArtFolder.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
@@ -72,7 +72,7 @@ protected:
         {.render = false, .strict_assets = false, .use_art_pack = false}};
     LetterboxedFrame view{{1000, 768}};  // game at x 212..788
     std::vector<std::string> got;
-    desktop::DesktopInput input{{}};
+    shell::SdlInput input{{}};
 
     void SetUp() override {
         auto scene = engine::Scene::create();

@@ -15,8 +15,10 @@
 #include "app/GameLayer.h"
 #include "app/GameState.h"
 #include "engine/FileUtils.h"
+#include "engine/HeadlessView.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
+#include "engine/View.h"
 #include "scenes/care/CareScene.h"
 #include "scenes/front/Loading_Screen.h"
 #include "scenes/front/SettingsPanel.h"
@@ -158,6 +160,9 @@ TEST(MakeoverScript, PlaysTheWholeGameThroughThePlayer) {
         << e2e::read_text(dir / "err.txt");
     const auto trace = e2e::parse_trace(e2e::read_text(dir / "trace.jsonl"));
     EXPECT_EQ(e2e::flow(trace), kMakeoverFlow);
+    // The real pack's screens fit in the budget on decoded images.
+    EXPECT_EQ(e2e::read_text(dir / "err.txt").find("image budget"), std::string::npos)
+        << e2e::read_text(dir / "err.txt");
 
     // The language choice is stored, once, and kept in the settings file.
     int language_writes = 0;
@@ -305,5 +310,67 @@ TEST(MakeoverScript, PlaysEveryCareSpaToItsEndAndCarriesTheLook) {
     EXPECT_EQ(photo_lips, "Lips 4_Use.png");
     EXPECT_EQ(h.screen_name(), "level_screen");
 }
+
+}  // namespace
+
+namespace {
+
+// Drawn only when it changes, as a window draws: whenever a frame of the
+// whole makeover is not drawn, or drawn only where it changed, the picture
+// on screen is the one a fresh draw of the whole frame gives (a change the
+// skip missed, or an area left out, would stay on screen otherwise).
+// At the design size (headless) and at the window's first size, where every
+// picture is scaled.
+class FramesDrawnWhenTheyChange : public ::testing::TestWithParam<engine::Size> {};
+
+TEST_P(FramesDrawnWhenTheyChange, AFrameNotDrawnOrDrawnInPartLooksLikeTheWholeFrame) {
+    testing_support::GameHarness h({.render = true});
+    auto& d = engine::Director::instance();
+    const engine::Size size = GetParam();
+    d.set_view(engine::HeadlessView::create("test", int(size.width), int(size.height)));
+    d.view()->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
+    d.set_draw_only_changes(true);
+    const auto commands = e2e::load_script(LUMETTA_MAKEOVER_SCRIPT);
+    ASSERT_FALSE(commands.empty());
+    h.run_at_once(Loading_Screen::createScene());
+    desktop::ScriptRunner runner(commands, d.animation_interval());
+    e2e::DirectorHost host;
+    int skipped = 0, in_part = 0, checked = 0, wrong = 0;
+    // The care spas' sparkles change every frame: drawing them would only
+    // make the test slow. The other screens are drawn as a window draws them.
+    auto drawn_here = [&] {
+        engine::Scene* s = d.running_scene();
+        return s == nullptr || s->children().empty() ||
+               dynamic_cast<lumetta::CareScene*>(s->children().front().get()) == nullptr;
+    };
+    while (runner.run_until_frame(host)) {
+        d.set_draw_every_frame(drawn_here());
+        const std::uint64_t before = d.frames_presented(), parts = d.frames_presented_in_part();
+        d.step_frame();
+        if (!d.draws_every_frame()) continue;
+        const bool skip = d.frames_presented() == before;
+        const bool part = d.frames_presented_in_part() != parts;
+        if (!skip && !part) continue;
+        // Every third of each kind (the others are much the same).
+        if ((skip ? skipped++ : in_part++) % 3 != 0) continue;
+        const engine::Image on_screen = d.view()->read_frame();
+        d.draw_frame();
+        const engine::Image fresh = d.view()->read_frame();
+        ++checked;
+        if (on_screen.pixels != fresh.pixels && wrong++ < 5) {
+            ADD_FAILURE() << "frame " << d.frame_count() << " (t = " << d.elapsed() << " s) was "
+                          << (skip ? "not drawn" : "drawn in part")
+                          << " but differs from a fresh draw";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    // The makeover waits on still screens often enough for this to mean something.
+    EXPECT_GT(skipped, 300) << "frames drawn " << d.frames_presented() << " of " << d.frame_count();
+    EXPECT_GT(in_part, 300);
+    EXPECT_GT(checked, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(MakeoverScript, FramesDrawnWhenTheyChange,
+                         ::testing::Values(engine::Size{768, 1024}, engine::Size{576, 768}));
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Recorded sessions: input fed as SDL events through the player's own event
-// path (SDL's queue, the recorder, DesktopInput) is written as a script that
+// path (SDL's queue, the recorder, SdlInput) is written as a script that
 // plays back to the same trace.
 
 #include <SDL.h>
@@ -11,8 +11,8 @@
 
 #include "engine/HeadlessView.h"
 #include "engine/Trace.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Recorder.h"
+#include "platform/shell/SdlInput.h"
 #include "scenes/care/spa_screen_playarea.h"
 #include "scenes/front/Loading_Screen.h"
 #include "tests/end_to_end/e2e_support.h"
@@ -97,7 +97,7 @@ public:
     bool opened = false;
 
 private:
-    desktop::DesktopInput input_;
+    shell::SdlInput input_;
     std::unique_ptr<engine::HeadlessView> view_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "tests/support/EngineHarness.h"
 

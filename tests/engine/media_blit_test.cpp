@@ -17,6 +17,7 @@
 #include "engine/SdlRenderer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "tests/engine/media_support.h"
 #include "tests/support/EngineHarness.h"

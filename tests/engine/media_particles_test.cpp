@@ -15,6 +15,7 @@
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
+#include "engine/Random.h"
 #include "engine/Texture.h"
 #include "tests/engine/media_support.h"
 #include "tests/support/EngineHarness.h"
@@ -261,7 +262,7 @@ protected:
         layer = l.get();
         scene->add(std::move(l));
         harness.run(std::move(scene));
-        ParticleSystem::seed(1234);
+        engine::random::seed_effects(1234);
     }
     void TearDown() override {
         engine::log::set_sink(nullptr);
@@ -415,7 +416,7 @@ TEST_F(MediaParticleSystem, RadiusModeCirclesInwardOverTheLife) {
 
 TEST_F(MediaParticleSystem, TheSeedMakesRunsRepeatable) {
     auto run = [this](std::uint32_t seed) {
-        ParticleSystem::seed(seed);
+        engine::random::seed_effects(seed);
         ParticleConfig c = simple(30, 1.0f, -1.0f);
         c.speed = 50;
         c.speed_variance = 40;

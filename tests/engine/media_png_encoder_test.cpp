@@ -1,12 +1,15 @@
-// The incremental PNG encoder: whatever the slices, the file decodes to the
-// very pixels it was given, alpha included.
+// The one PNG encoder: whatever the slices (a browser's save, a few rows a
+// frame) the file is the one a whole encode gives (a screenshot's, a
+// thread's save), and it decodes to the very pixels it was given, alpha
+// included.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "engine/Image.h"
 #include "engine/PngEncoder.h"
-#include "engine/Texture.h"
 
 namespace {
 
@@ -46,9 +49,9 @@ TEST(MediaPngEncoder, AnySlicingGivesTheSameFileAndItDecodesExactly) {
         while (!sliced.encode_rows(c.rows_per_step)) ++steps;
         ASSERT_FALSE(sliced.failed());
         EXPECT_EQ(steps, (c.height + c.rows_per_step - 1) / c.rows_per_step - 1);
-        engine::PngEncoder whole(img);
-        ASSERT_TRUE(whole.finish());
-        EXPECT_EQ(sliced.bytes(), whole.bytes());
+        std::string whole;
+        ASSERT_TRUE(img.encode_png(whole));
+        EXPECT_TRUE(std::string(sliced.bytes().begin(), sliced.bytes().end()) == whole);
         const engine::Image back =
             engine::Image::decode(sliced.bytes().data(), sliced.bytes().size());
         ASSERT_EQ(back.width, c.width);
@@ -73,6 +76,8 @@ TEST(MediaPngEncoder, ASolidPictureIsSmallAndAnEmptyOneFails) {
         EXPECT_TRUE(e.done());
         EXPECT_TRUE(e.failed());
         EXPECT_TRUE(e.bytes().empty());
+        std::string file;
+        EXPECT_FALSE(bad.encode_png(file));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "engine/RenderTexture.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "tests/engine/media_support.h"
 #include "tests/support/EngineHarness.h"
@@ -329,6 +330,57 @@ TEST_F(Residency, AnImageOverTheBudgetIsRefusedNamingTheFileAndThePlaceholderSho
         EXPECT_EQ(errors_mentioning("limit"), c.refused ? 1 : 0) << c.file;
     }
     cache.set_decode_budget(32u << 20);
+}
+
+// What the images hold at once (pixels and uploads) stays within the image
+// budget: the one drawn longest ago lets go first and comes back from its
+// file when drawn again; what a screen needs beyond the budget is refused,
+// and an error names the screen and the bytes.
+TEST_F(Residency, HeldImagesStayWithinTheirBudgetTheLeastRecentlyDrawnGoingFirst) {
+    for (const char* name : {"p.png", "q.png", "r.png"}) {
+        ASSERT_TRUE(media_test::solid(64, 64, kRed).save_png(dir + "/" + name));  // 16 KiB each
+    }
+    cache.set_image_budget(40 * 1024);  // room for two and a half
+    show<ScreenA>({"p.png", "q.png"});
+    engine::Sprite* p = h.sprite_with_image("p.png");
+    engine::Sprite* q = h.sprite_with_image("q.png");
+    h.frame();  // both drawn
+    q->set_visible(false);
+    h.advance(2.0 / 60.0);  // p drawn since, q not
+    EXPECT_EQ(cache.held_bytes(), 32u * 1024);
+
+    auto made = engine::Sprite::create("r.png");
+    ASSERT_FALSE(made->texture()->is_placeholder());
+    made->set_position(300, 500);
+    engine::Sprite* r = h.layer<ScreenA>()->add(std::move(made));
+    EXPECT_FALSE(q->texture()->has_pixels());  // q made room, its upload gone too
+    EXPECT_EQ(cache.held_bytes(), 32u * 1024);
+    h.frame();
+    EXPECT_EQ(pixel_at(100, 500), kRed);
+    EXPECT_EQ(pixel_at(300, 500), kRed);
+
+    // q shown again, p hidden a while: p makes room and q is read back.
+    p->set_visible(false);
+    h.advance(2.0 / 60.0);
+    q->set_visible(true);
+    h.frame();
+    EXPECT_EQ(pixel_at(200, 500), kRed);
+    EXPECT_EQ(pixel_at(100, 500), (Color4B{0, 0, 0, 255}));
+    EXPECT_EQ(cache.held_bytes(), 32u * 1024);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    // All three at once need 48 KiB: the one that does not fit is not shown.
+    p->set_visible(true);
+    h.advance(2.0 / 60.0);
+    EXPECT_EQ(pixel_at(200, 500), kRed);
+    EXPECT_EQ(pixel_at(300, 500), kRed);
+    EXPECT_EQ(pixel_at(100, 500), (Color4B{0, 0, 0, 255}));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("screen ScreenA needs 48.0 KiB"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("over the 40.0 KiB image budget"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("\"p.png\""), std::string::npos) << errors[0];
+    EXPECT_LE(cache.peak_held_bytes(), 40u * 1024);
+    (void)r;
 }
 
 TEST_F(Residency, TheWorkerStaysWithinTheBudgetAndNeverHoldsUpTheMainThread) {

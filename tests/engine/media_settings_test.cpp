@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileUtils.h"
@@ -230,6 +233,118 @@ TEST_F(MediaSettings, TheProcessStoreLivesInTheWritableFolder) {
     EXPECT_EQ(SettingsStore::instance()->get_integer("temp"), 1);
     SettingsStore::reset_instance();
     files_utils.set_writable_path("");
+}
+
+}  // namespace
+
+namespace {
+
+// Written behind: flush() hands the values to the store's writer thread and
+// returns; the file follows.
+class WrittenBehind : public MediaSettings {
+protected:
+    void SetUp() override {
+        MediaSettings::SetUp();
+        SettingsStore::set_write_behind(true);
+    }
+    void TearDown() override {
+        SettingsStore::set_write_behind(false);
+        MediaSettings::TearDown();
+    }
+};
+
+TEST_F(WrittenBehind, FlushesReachTheDiskAndTheLastValueWins) {
+    // The writer is held in its first write until every other flush is asked for.
+    std::mutex gate;
+    std::unique_lock<std::mutex> held(gate);
+    std::atomic<bool> writing{false};
+    std::atomic<int> renames{0};
+    engine::FileUtils::set_write_fault_hook([&](engine::WriteStep step, const std::string&) {
+        if (step == engine::WriteStep::CreateTemp && !writing.exchange(true))
+            std::lock_guard<std::mutex> wait(gate);
+        if (step == engine::WriteStep::Rename) ++renames;
+        return false;
+    });
+    SettingsStore store(path);
+    for (int value = 1; value <= 10; ++value) {
+        store.set_integer("set_language", value);
+        EXPECT_TRUE(store.flush());
+        while (!writing) std::this_thread::yield();
+    }
+    held.unlock();
+    EXPECT_TRUE(store.wait_written());
+    EXPECT_EQ(SettingsStore(path).get_integer("set_language"), 10);
+    // The first write, then the last values once: the eight between never
+    // reached the disk on their own.
+    EXPECT_EQ(renames.load(), 2);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+}
+
+TEST_F(WrittenBehind, AStoreThatGoesWritesWhatItWasGivenFirst) {
+    {
+        SettingsStore store(path);
+        store.set_integer("temp", 1);
+        store.flush();
+        store.set_integer("temp", 2);
+        store.flush();
+    }
+    EXPECT_EQ(SettingsStore(path).get_integer("temp"), 2);
+    // The process store too, on reset_instance() (the game quitting).
+    engine::FileUtils::instance().set_writable_path(dir);
+    SettingsStore::reset_instance();
+    SettingsStore::instance()->set_integer("temp", 3);
+    SettingsStore::instance()->flush();
+    SettingsStore::reset_instance();
+    EXPECT_EQ(SettingsStore(path).get_integer("temp"), 3);
+    SettingsStore::reset_instance();
+    engine::FileUtils::instance().set_writable_path("");
+}
+
+TEST_F(WrittenBehind, AFailedWriteIsLoggedAndReportedWhenWaitedFor) {
+    SettingsStore store(dir + "/gone/settings.txt");
+    store.set_integer("temp", 2);
+    EXPECT_TRUE(store.flush()) << "taken by the writer";
+    EXPECT_FALSE(store.wait_written());
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_NE(warnings.back().find("gone/settings.txt"), std::string::npos);
+}
+
+// The writer's thread dies at one step of a write (the process is killed
+// there): the old file or the new one, complete, whatever the step.
+TEST_F(WrittenBehind, AWriteCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
+    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
+        SCOPED_TRACE("crash before step " + std::to_string(step));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        {
+            SettingsStore::set_write_behind(false);
+            SettingsStore old(path);
+            old.set_integer("temp", 1);
+            old.set_integer("set_language", 2);
+            ASSERT_TRUE(old.flush());
+            SettingsStore::set_write_behind(true);
+        }
+        ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
+            SettingsStore store(path);
+            store.set_integer("set_language", 9);
+            store.set_integer("extra", 5);
+            store.flush();
+            store.wait_written();
+        }));
+        warnings.clear();
+        SettingsStore reloaded(path);
+        const bool is_new = reloaded.get_integer("set_language") == 9;
+        if (is_new) {
+            EXPECT_EQ(reloaded.get_integer("extra"), 5);
+        } else {
+            EXPECT_EQ(reloaded.get_integer("set_language"), 2);
+            EXPECT_FALSE(reloaded.has_key("extra"));
+        }
+        EXPECT_EQ(reloaded.get_integer("temp"), 1);
+        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
+        EXPECT_TRUE(warnings.empty());
+        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
     app/               the engine (the layer every screen stands on)
     scenes/            the engine and app/
     start/             the engine, app/ and the scenes (it starts them)
-    platform/          anything above (it runs the game)
+    platform/shell/    what every platform shares: anything above, no platform
+    platform/X/        anything above and the shell, never another platform
 
 Each project include ("folder/...") of each source file is checked against
 the folder it lives in; the engine's own text must not name the game either.
@@ -24,6 +25,7 @@ ALLOWED = {
     "start": {"engine", "app", "scenes", "start"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/', re.MULTILINE)
+PLATFORM_INCLUDE = re.compile(r'^\s*#\s*include\s+"platform/([^"/]+)/', re.MULTILINE)
 INTERNAL = re.compile(r'^\s*#\s*include\s+"engine/detail/', re.MULTILINE)
 SOURCES = (".h", ".cpp")
 
@@ -49,6 +51,30 @@ def main() -> int:
                     if name in lower:
                         line = lower[: lower.index(name)].count("\n") + 1
                         faults.append(f"{rel}:{line}: the engine names the game ('{name}')")
+    # Each platform stands on the shell alone: it includes platform/shell/
+    # and its own folder, never another platform's.
+    platforms = root / "platform"
+    for folder in sorted(p for p in platforms.iterdir() if p.is_dir()):
+        own = folder.name
+        allowed = {own} if own == "shell" else {own, "shell"}
+        for path in sorted(folder.rglob("*")):
+            if path.suffix not in SOURCES:
+                continue
+            text = path.read_text(encoding="utf-8", errors="replace")
+            rel = path.relative_to(root)
+            for m in PLATFORM_INCLUDE.finditer(text):
+                if m.group(1) not in allowed:
+                    line = text.count("\n", 0, m.start()) + 1
+                    faults.append(f"{rel}:{line}: includes platform/{m.group(1)}/, "
+                                  f"which platform/{own}/ may not use")
+        cmake = folder / "CMakeLists.txt"
+        if cmake.exists():
+            text = cmake.read_text(encoding="utf-8", errors="replace")
+            for m in re.finditer(r"platform/([A-Za-z0-9_]+)/", text):
+                if m.group(1) not in allowed:
+                    line = text.count("\n", 0, m.start()) + 1
+                    faults.append(f"{cmake.relative_to(root)}:{line}: builds from platform/"
+                                  f"{m.group(1)}/, which platform/{own}/ may not use")
     outside = ("app", "scenes", "start", "platform", "art", "tests", "bench", "fuzz")
     for path in sorted(p for top in outside for p in (root / top).rglob("*")):
         rel = path.relative_to(root)

@@ -23,9 +23,10 @@
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
-#include "engine/ParticleSystem.h"
-#include "engine/RenderTexture.h"
+#include "engine/PictureSaver.h"
+#include "engine/Random.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "scenes/care/CareScene.h"
@@ -695,7 +696,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
         if (auto* audio = engine::Audio::instance().recorder())
             audio->set_call_limit(options.recording_cap);
         if (auto* host = lumetta::host_recorder()) host->set_call_limit(options.recording_cap);
-        engine::ParticleSystem::seed(options.seed);
+        engine::random::seed_effects(options.seed);
         Session session(options, stats);
         try {
             lumetta::AppDelegate app;
@@ -722,7 +723,7 @@ MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* repla
                 }
             }
             failure = session.failure;
-            engine::RenderTexture::wait_for_saves();
+            engine::PictureSaver::instance().finish_all();
             engine::Director::instance().reset();
         } catch (const std::exception& e) {
             failure.kind = "exception";

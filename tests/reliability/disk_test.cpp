@@ -23,7 +23,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
-#include "engine/RenderTexture.h"
+#include "engine/PictureSaver.h"
 #include "engine/SettingsStore.h"
 #include "engine/Texture.h"
 #include "scenes/front/level_screen.h"
@@ -108,7 +108,7 @@ protected:
         });
     }
     void TearDown() override {
-        engine::RenderTexture::wait_for_saves();
+        engine::PictureSaver::instance().finish_all();
         engine::log::set_sink(nullptr);
         reliability::install_null_view(false);
     }
@@ -149,7 +149,7 @@ protected:
         harness.run(photo_view_playarea::createScene());
         tap_sprite("Camera-Button.png");
         harness.advance(0.2);
-        engine::RenderTexture::wait_for_saves();
+        engine::PictureSaver::instance().finish_all();
     }
 
     // After a failed save: the popup closes, the view takes input again and

@@ -30,6 +30,7 @@
 #include "engine/Layer.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 
 namespace {

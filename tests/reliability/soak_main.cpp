@@ -20,10 +20,10 @@
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
-#include "engine/RenderTexture.h"
+#include "engine/PictureSaver.h"
 #include "engine/SdlMixerBackend.h"
 #include "engine/Sprite.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "platform/desktop/DesktopHost.h"
 #include "start/AppDelegate.h"
@@ -138,7 +138,7 @@ private:
         if (screen == "photo_view_playarea") {
             tap_image("Camera-Button.png");
             h_.advance(1.5);
-            engine::RenderTexture::wait_for_saves();
+            engine::PictureSaver::instance().finish_all();
         }
         h_.advance(1.2);  // past any input lock
         note();
@@ -176,7 +176,7 @@ int main(int argc, char** argv) {
     {
         Soak soak(target);
         soak.run();
-        engine::RenderTexture::wait_for_saves();
+        engine::PictureSaver::instance().finish_all();
         at_end = resident_mib();
         after_100 = soak.after_100;
         switches = soak.switches;

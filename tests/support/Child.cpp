@@ -12,8 +12,8 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/RenderTexture.h"
-#include "engine/Texture.h"
+#include "engine/PictureSaver.h"
+#include "engine/TextureCache.h"
 
 namespace testing_support {
 
@@ -65,7 +65,7 @@ std::string backtraces(pid_t pid) {
 pid_t fork_alone() {
     std::fflush(nullptr);
     engine::TextureCache::instance().stop_decoders();
-    engine::RenderTexture::join_save_threads();
+    engine::PictureSaver::instance().stop_worker();
     return ::fork();
 }
 

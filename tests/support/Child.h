@@ -9,9 +9,9 @@
 
 namespace testing_support {
 
-/// Forks once none of the game's threads runs (the decoders stopped, every
-/// picture save's thread joined) and stdio is flushed: the child starts as a
-/// single-threaded copy, free to take any lock. -1 when fork fails.
+/// Forks once none of the game's threads runs (the decoders stopped, the
+/// picture saver's worker joined) and stdio is flushed: the child starts as
+/// a single-threaded copy, free to take any lock. -1 when fork fails.
 pid_t fork_alone();
 
 /// Waits up to `seconds` for `child` and returns its wait status. A child

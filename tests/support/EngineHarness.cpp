@@ -10,8 +10,8 @@
 #include "app/GameInfo.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessView.h"
-#include "engine/RenderTexture.h"
-#include "engine/Texture.h"
+#include "engine/PictureSaver.h"
+#include "engine/TextureCache.h"
 #include "engine/Trace.h"
 #include "engine/View.h"
 #include "tests/support/Child.h"
@@ -45,6 +45,9 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
     });
     engine::Director& d = engine::Director::instance();
     d.reset();
+    engine::PictureSaver& saver = engine::PictureSaver::instance();
+    saver.set_encoding({});
+    saver.set_replayable(false);
     engine::Audio::instance().reset();
     engine::TextureCache& cache = engine::TextureCache::instance();
     cache.clear();
@@ -82,7 +85,7 @@ EngineHarness::EngineHarness(HarnessOptions options) : options_(options) {
 EngineHarness::~EngineHarness() {
     // A test's hook points into the test body, which has ended by now.
     engine::FileUtils::instance().set_saved_hook(nullptr);
-    engine::RenderTexture::wait_for_saves();  // nothing may still write into the data folder
+    engine::PictureSaver::instance().finish_all();  // nothing may still write into the data folder
     engine::Director::instance().reset();
     engine::TextureCache& cache = engine::TextureCache::instance();
     if (options_.strict_assets && !cache.missing_files().empty()) {

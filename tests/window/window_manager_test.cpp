@@ -21,9 +21,9 @@
 #include "XvfbServer.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
 namespace fs = std::filesystem;
@@ -209,7 +209,7 @@ TEST_F(ManagedWindow, TheClickThatFocusesTheWindowActs) {
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     SDL_Window* other = SDL_CreateWindow("another program", 700, 100, 300, 300, 0);
     ASSERT_NE(other, nullptr);
-    desktop::DesktopInput input({{}, {}, {}, {}});
+    shell::SdlInput input({{}, {}, {}, {}, {}});
     ASSERT_TRUE(pump_until([&] {
         const auto id = x.client_named("another program");
         if (id) x.activate(*id);

@@ -14,12 +14,14 @@
 #include <string>
 
 #include "XvfbServer.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/Layer.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
-#include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
+#include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
 // SDL keeps a D-Bus connection it never frees (SDL 2.26).
@@ -83,8 +85,8 @@ protected:
     }
 
     // Lets the X server and SDL settle until `done` holds (at most 3 s).
-    static bool pump_until(const std::function<bool()>& done,
-                           desktop::DesktopInput* input = nullptr, engine::View* view = nullptr) {
+    static bool pump_until(const std::function<bool()>& done, shell::SdlInput* input = nullptr,
+                           engine::View* view = nullptr) {
         for (int i = 0; i < 300; ++i) {
             SDL_Event e;
             while (SDL_PollEvent(&e) == 1) {
@@ -185,7 +187,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
-    desktop::DesktopInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }});
+    shell::SdlInput input({{}, {}, {}, [&] { v->toggle_fullscreen(); }, {}});
     ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }));
 
     SDL_Event key{};
@@ -214,6 +216,66 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
     EXPECT_EQ(x, 100);
     EXPECT_EQ(y, 80);
     EXPECT_FALSE(v->state().fullscreen);
+}
+
+// A window shows a frame only when it changed; an expose or a resize
+// draws it again at once, even with the game paused in the background.
+TEST_F(WindowTest, UnchangedFramesAreNotPresentedAndAnExposeOrAResizeIs) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    WindowState st;
+    st.width = 480;
+    st.height = 640;
+    st.x = 50;
+    st.y = 50;
+    auto owned = WindowView::create("lumetta_glowup", st);
+    ASSERT_NE(owned, nullptr);
+    WindowView* v = owned.get();
+    auto& d = engine::Director::instance();
+    d.set_view(std::move(owned));
+    v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
+    d.set_draw_only_changes(true);
+    auto scene = engine::Scene::create();
+    scene->add(engine::LayerColor::create({200, 40, 40, 255}));
+    d.run_with_scene(std::move(scene));
+    int redraws = 0;
+    shell::SdlInput input({{}, {}, {}, {}, [&] {
+                               ++redraws;
+                               d.draw_frame();
+                           }});
+    ASSERT_TRUE(pump_until([&] { return frame_is(*v, 480, 640); }, &input, v));
+    d.step_frame();
+    int waited = 0;
+    pump_until([&] { return ++waited > 20; }, &input, v);  // the window's first events pass
+    const auto presented = d.frames_presented();
+    for (int i = 0; i < 30; ++i) d.step_frame();
+    EXPECT_EQ(d.frames_presented(), presented) << "nothing changed";
+
+    // Paused, as in the background: hidden and shown again, the window is
+    // exposed and drawn at once.
+    d.stop_animation();
+    redraws = 0;
+    SDL_HideWindow(v->window());
+    waited = 0;
+    pump_until([&] { return ++waited > 20; }, &input, v);
+    SDL_ShowWindow(v->window());
+    ASSERT_TRUE(pump_until([&] { return redraws > 0; }, &input, v)) << "no expose came";
+    EXPECT_GT(d.frames_presented(), presented);
+
+    // A resize draws at once, at the new size.
+    const auto before_resize = d.frames_presented();
+    redraws = 0;
+    SDL_SetWindowSize(v->window(), 600, 600);
+    ASSERT_TRUE(pump_until([&] { return frame_is(*v, 600, 600) && redraws > 0; }, &input, v));
+    EXPECT_GT(d.frames_presented(), before_resize);
+    v->set_keep_frames(true);
+    d.draw_frame();
+    const engine::Image img = v->read_frame();
+    ASSERT_EQ(img.width, 600);
+    EXPECT_TRUE(black(pixel(img, 10, 300))) << "a bar beside the game";
+    const Rgba middle = pixel(img, 300, 300);
+    EXPECT_EQ(middle.r, 200u) << "the game centred, drawn at the new size";
+    d.start_animation();
+    d.reset();
 }
 
 std::string run_tool(const std::string& cmd) {

@@ -11,7 +11,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/ParticleSystem.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/front/level_screen.h"
 #include "tests/scenes/care/nail_spa_support.h"
 

@@ -10,6 +10,7 @@
 #include "app/GameState.h"
 #include "engine/ParticleSystem.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
 #include "tests/scenes/front/front_support.h"
 #include "tests/support/GameHarness.h"

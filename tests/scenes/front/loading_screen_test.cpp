@@ -8,6 +8,7 @@
 #include "engine/Device.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "tests/support/GameHarness.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/Device.h"
 #include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
-#include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "scenes/front/HelloWorld.h"
 #include "scenes/front/LanguageSelection.h"
 #include "tests/scenes/front/front_support.h"

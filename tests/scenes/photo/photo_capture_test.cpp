@@ -16,6 +16,7 @@
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/Menu.h"
+#include "engine/PictureSaver.h"
 #include "engine/RenderTexture.h"
 #include "engine/Texture.h"
 #include "engine/View.h"
@@ -32,7 +33,7 @@ namespace {
 class GameHarness : public testing_support::GameHarness {
 public:
     using testing_support::GameHarness::GameHarness;
-    ~GameHarness() override { engine::RenderTexture::wait_for_saves(); }
+    ~GameHarness() override { engine::PictureSaver::instance().finish_all(); }
 };
 
 namespace fs = std::filesystem;
@@ -120,7 +121,7 @@ PngHeader png_header(const std::string& bytes) {
 void take_picture(GameHarness& h, photo_view_playarea* pv) {
     tap_node(h, pv->camera_button);
     h.frame();
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
 }
 
 void close_popup(GameHarness& h, photo_view_playarea* pv) {
@@ -306,7 +307,7 @@ TEST(PhotoCapture, FailedSaveIsLoggedAndThePopupOpensAllTheSame) {
     LogCapture log;
     take_picture(h, pv);
     h.advance(1.2);
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
 
     bool logged = false;
     for (const std::string& line : log.errors()) {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/RenderTexture.h"
+#include "engine/PictureSaver.h"
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/photo/photo_view_playarea.h"
 #include "tests/support/GameHarness.h"
@@ -33,7 +33,7 @@ TEST(PhotoTouchTargets, NoTwoThingsATouchReachesShareAPoint) {
     h.advance(1.5);  // captured, and the popup fully open
     ASSERT_TRUE(p->popup_showing);
     EXPECT_GE(expect_no_shared_touch_points(h, "completion popup"), 6u);
-    engine::RenderTexture::wait_for_saves();
+    engine::PictureSaver::instance().finish_all();
 }
 
 }  // namespace

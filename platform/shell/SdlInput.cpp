@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopInput.h"
+#include "platform/shell/SdlInput.h"
 
 #include <SDL.h>
 
@@ -8,7 +8,7 @@
 #include "engine/Director.h"
 #include "engine/View.h"
 
-namespace desktop {
+namespace shell {
 
 namespace {
 bool is_back(SDL_Keycode k) { return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK; }
@@ -20,8 +20,8 @@ bool is_fullscreen_key(const SDL_Keysym& k) {
 }
 }  // namespace
 
-std::optional<engine::Vec2> DesktopInput::design_point(const engine::View& view, engine::Vec2 px,
-                                                       bool starting) const {
+std::optional<engine::Vec2> SdlInput::design_point(const engine::View& view, engine::Vec2 px,
+                                                   bool starting) const {
     if (!view.in_viewport(px)) {
         if (starting) return std::nullopt;
         // Slid off the game into a bar: held on the game's edge.
@@ -32,31 +32,31 @@ std::optional<engine::Vec2> DesktopInput::design_point(const engine::View& view,
     return view.to_design(px);
 }
 
-std::optional<engine::Vec2> DesktopInput::mouse_point(const engine::View& view, float x, float y,
-                                                      bool starting) const {
+std::optional<engine::Vec2> SdlInput::mouse_point(const engine::View& view, float x, float y,
+                                                  bool starting) const {
     const engine::Vec2 px = window_to_pixel ? window_to_pixel(x, y) : engine::Vec2{x, y};
     return design_point(view, px, starting);
 }
 
-void DesktopInput::touch(engine::TouchPhase phase, engine::Vec2 p) {
+void SdlInput::touch(engine::TouchPhase phase, engine::Vec2 p) {
     last_point_ = p;
     engine::Director::instance().dispatch_touch(phase, 0, p);
 }
 
-void DesktopInput::background(bool on) {
+void SdlInput::background(bool on) {
     if (on == background_) return;
     background_ = on;
     if (on && hooks_.entered_background) hooks_.entered_background();
     if (!on && hooks_.will_enter_foreground) hooks_.will_enter_foreground();
 }
 
-void DesktopInput::minimise(bool on) {
+void SdlInput::minimise(bool on) {
     if (on == minimised_) return;
     minimised_ = on;
     engine::Audio::instance().backend().set_suspended(on);
 }
 
-void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
+void SdlInput::handle(const SDL_Event& e, const engine::View& view) {
     auto& director = engine::Director::instance();
     switch (e.type) {
         case SDL_QUIT:
@@ -144,6 +144,11 @@ void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     background(false);
                     break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                    if (hooks_.redraw) hooks_.redraw();
+                    break;
                 default:
                     break;
             }
@@ -159,4 +164,4 @@ void DesktopInput::handle(const SDL_Event& e, const engine::View& view) {
     }
 }
 
-}  // namespace desktop
+}  // namespace shell

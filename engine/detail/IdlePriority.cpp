@@ -1,4 +1,4 @@
-#include "engine/IdlePriority.h"
+#include "engine/detail/IdlePriority.h"
 
 #if defined(__linux__)
 #include <pthread.h>

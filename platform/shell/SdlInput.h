@@ -6,7 +6,9 @@
 // A touch that starts in the letterbox bars does nothing; one that started in
 // the game and slides into them stays on the game's edge. F11 and Alt+Enter
 // ask for fullscreen. While the window is minimised (or hidden) the audio
-// backend is suspended: the platform pauses the sound, not the game.
+// backend is suspended: the platform pauses the sound, not the game. An
+// expose, a resize or a move to another display asks for the picture again,
+// focused or not, paused or not.
 
 #include <functional>
 #include <optional>
@@ -20,17 +22,20 @@ namespace engine {
 class View;
 }
 
-namespace desktop {
+namespace shell {
 
-class DesktopInput {
+class SdlInput {
 public:
     struct Hooks {
         std::function<void()> entered_background;
         std::function<void()> will_enter_foreground;
         std::function<void()> quit;
         std::function<void()> toggle_fullscreen;
+        /// The window's picture was lost or its size changed (exposed,
+        /// resized, moved to another display): draw it again now.
+        std::function<void()> redraw;
     };
-    explicit DesktopInput(Hooks hooks) : hooks_(std::move(hooks)) {}
+    explicit SdlInput(Hooks hooks) : hooks_(std::move(hooks)) {}
 
     /// Handles one event; `view` maps window points to design points.
     void handle(const SDL_Event& event, const engine::View& view);
@@ -63,4 +68,4 @@ private:
     engine::Vec2 last_point_;
 };
 
-}  // namespace desktop
+}  // namespace shell

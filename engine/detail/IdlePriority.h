@@ -1,8 +1,9 @@
 #pragma once
-// Background threads (decoding ahead, saving pictures) that run only in the
-// time the game's own threads leave them: a window's sleep between frames,
-// spare cores. On a machine of one core they never take a frame's time.
-// Where the system has no such class, nothing changes.
+// Engine internals: background threads (decoding ahead, saving pictures)
+// that run only in the time the game's own threads leave them: a window's
+// sleep between frames, spare cores. On a machine of one core they never
+// take a frame's time. Where the system has no such class, nothing changes.
+// Not for game code.
 
 #include <thread>
 
