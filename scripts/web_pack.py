@@ -54,12 +54,12 @@ REST_ORDER = ["egypt.mp3", "level_screen", "spa_screen_playarea", "Hair_Spa_Scre
 NOT_SERVED = re.compile(r"^(\..*|Game_Icon-\d+\.png)$")  # the icons go to the manifest instead
 EFFECT_KBPS, MUSIC_KBPS = 32, 40
 # Near-lossless WebP (libwebp's lossless coder, with pixel values nudged
-# where that saves bits; smooth gradients are left as they are) at these
+# where neighbours differ, hardly at all in smooth gradients) at these
 # levels, the strongest first; an image takes the first whose decoded pixels
 # stay within these of the original's, else its lossless encodings.
 NEAR_LOSSLESS_LEVELS = (20, 40, 60)
 MAX_ERROR = 12  # levels of 255, any pixel, any channel (premultiplied colour or alpha)
-MEAN_ERROR = 1.0  # the same, averaged over the picture's pixels
+MEAN_ERROR = 2.0  # the same, averaged over the pixels that show (not transparent in both)
 MUSIC = {"egypt.mp3"}
 COMPRESSIBLE = (".html", ".js", ".wasm", ".webmanifest", ".pack", ".json", ".txt")
 
@@ -100,15 +100,25 @@ def decode_webp(path):
 def picture_error(a, b):
     """(largest, mean) difference of two RGBA pictures of one size, per pixel
     the largest of the alpha's and the premultiplied colour channels' (a
-    colour under a transparent pixel does not show), in levels of 255."""
+    colour under a transparent pixel does not show), in levels of 255; the
+    mean over the pixels that show in either picture."""
     if a[:2] != b[:2]:
         return 255, 255.0
-    wa, wb = array.array("I", a[2]), array.array("I", b[2])  # ABGR words, little-endian
-    largest, total = 0, 0
+    wa, wb = array.array("I", a[2]), array.array("I", b[2])  # one word a pixel: R, G, B, A from the low byte
+    if wa.itemsize != 4:
+        raise RuntimeError("array 'I' is not 32 bits here")
+    if sys.byteorder == "big":
+        wa.byteswap()
+        wb.byteswap()
+    largest, total, shown = 0, 0, 0
     for x, y in zip(wa, wb):
         if x == y:
+            if x >> 24:
+                shown += 1
             continue
         ax, ay = x >> 24, y >> 24
+        if ax or ay:
+            shown += 1
         e = abs(ax - ay)
         for shift in (0, 8, 16):
             d = abs(((x >> shift) & 255) * ax - ((y >> shift) & 255) * ay) // 255
@@ -116,7 +126,7 @@ def picture_error(a, b):
                 e = d
         largest = max(largest, e)
         total += e
-    return largest, total / max(1, len(wa))
+    return largest, total / max(1, shown)
 
 
 def near_lossless(cache, key, src, lossless_webp, level):
@@ -131,27 +141,32 @@ def near_lossless(cache, key, src, lossless_webp, level):
         with open(t, "w") as f:
             json.dump({"max": largest, "mean": mean}, f)
 
-    with open(made_once(cache, "%s-nl%d-error" % (key, level), ".json", measure)) as f:
+    with open(made_once(cache, "%s-nl%d-shown-error" % (key, level), ".json", measure)) as f:
         error = json.load(f)
     return webp, error["max"], error["mean"]
 
 
-def squeeze_image(cache, src, near=True):
+def squeeze_png(cache, src):
+    """The smaller of the PNG `src` as it is and squeezed by zopflipng."""
+    png = made_once(cache, sha256(src), ".png", lambda t: run(["zopflipng", "-y", "--iterations=1", src, t]))
+    return min((png, src), key=os.path.getsize)
+
+
+def squeeze_image(cache, src):
     """The smallest of: the image as it is, squeezed by zopflipng, as a
-    lossless WebP, and (with `near`) as a near-lossless WebP whose decoded
-    pixels stay within MAX_ERROR and MEAN_ERROR of the original's."""
+    lossless WebP, and as a near-lossless WebP whose decoded pixels stay
+    within MAX_ERROR and MEAN_ERROR of the original's."""
     key = sha256(src)
-    png = made_once(cache, key, ".png", lambda t: run(["zopflipng", "-y", "--iterations=1", src, t]))
+    png = squeeze_png(cache, src)
     webp = made_once(cache, key, ".webp",
                      lambda t: run(["cwebp", "-quiet", "-lossless", "-z", "9", "-exact",
                                     "-metadata", "none", src, "-o", t]))
-    candidates = [png, webp, src]
-    if near:
-        for level in NEAR_LOSSLESS_LEVELS:
-            near_webp, largest, mean = near_lossless(cache, key, src, webp, level)
-            if largest <= MAX_ERROR and mean <= MEAN_ERROR:
-                candidates.append(near_webp)
-                break
+    candidates = [png, webp]
+    for level in NEAR_LOSSLESS_LEVELS:
+        near_webp, largest, mean = near_lossless(cache, key, src, webp, level)
+        if largest <= MAX_ERROR and mean <= MEAN_ERROR:
+            candidates.append(near_webp)
+            break
     return min(candidates, key=os.path.getsize)
 
 
@@ -342,7 +357,8 @@ def main():
         shutil.copyfile(made, os.path.join(staging, "icon-%d.png" % size))
         icons.append({"src": "icon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png",
                       "purpose": "any"})
-    shutil.copyfile(squeeze_image(args.cache, os.path.join(args.pack, "Game_Icon-32.png"), near=False),
+    # The favicon stays a PNG (the page names it one; every browser reads it).
+    shutil.copyfile(squeeze_png(args.cache, os.path.join(args.pack, "Game_Icon-32.png")),
                     os.path.join(staging, "favicon.png"))
     manifest = {
         "name": "Lumetta Glow-Up", "short_name": "Lumetta", "id": "./", "start_url": "./", "scope": "./",

@@ -721,7 +721,8 @@ def decoded(data):
 def image_error(job):
     """(name, largest, mean) difference of a served image from the native
     pack's: per pixel the largest of the alpha's and of each colour channel
-    times its alpha, in levels of 255."""
+    times its alpha, in levels of 255; the mean over the pixels that show in
+    either."""
     name, data, native_path = job
     with open(native_path, "rb") as f:
         native = webtest.decode_png(f.read())
@@ -729,15 +730,17 @@ def image_error(job):
     if served[:2] != native[:2]:
         return name, 255, 255.0
     a, b = served[2], native[2]
-    largest, total = 0, 0
+    largest, total, shown = 0, 0, 0
     for i in range(0, len(a), 4):
+        if a[i + 3] or b[i + 3]:
+            shown += 1
         if a[i:i + 4] == b[i:i + 4]:
             continue
         e = abs(a[i + 3] - b[i + 3])
         for c in range(i, i + 3):
             e = max(e, abs(a[c] * a[i + 3] - b[c] * b[i + 3]) // 255)
         largest, total = max(largest, e), total + e
-    return name, largest, total / (len(a) // 4)
+    return name, largest, total / max(1, shown)
 
 
 class ServedArt(unittest.TestCase):
