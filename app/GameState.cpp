@@ -1,6 +1,11 @@
 #include "app/GameState.h"
 
+#include <string_view>
+#include <utility>
+
 #include "app/AdmobHelper.h"
+#include "engine/Device.h"
+#include "engine/SettingsStore.h"
 
 namespace lumetta {
 
@@ -30,6 +35,24 @@ engine::SettingsStore* temp = nullptr;
 ::Setting_Playarea* Setting_Playarea1 = nullptr;
 double exit_dialog_asked_at = -1.0;
 bool touched_since_exit_dialog = false;
+
+int text_language(int stored_language, const std::string& device_language) {
+    if (stored_language >= 1 && stored_language <= 11) return stored_language;
+    static constexpr std::pair<std::string_view, int> kTable[] = {
+        {"ar", 1}, {"zh", 2}, {"en", 3},  {"fr", 4},  {"de", 5},
+        {"ja", 8}, {"ko", 9}, {"ru", 10}, {"es", 11},
+    };
+    for (const auto& [language, n] : kTable) {
+        if (device_language == language) return n;
+    }
+    return 3;
+}
+
+int text_language() {
+    const engine::SettingsStore* store = engine::SettingsStore::instance();
+    const int stored = store != nullptr ? store->get_integer(kKeyLanguage, 0) : 0;
+    return text_language(stored, engine::device::language_code());
+}
 
 void count_item_choice() {
     if (FullScreen_ad == 30) {

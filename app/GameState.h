@@ -7,6 +7,8 @@
 // the category's default image for 0 and item v for any v from 1 to 10, so a
 // chosen tenth item survives the trip through the hub.
 
+#include <string>
+
 namespace engine {
 class SettingsStore;
 }
@@ -63,6 +65,13 @@ void count_item_choice();
 /// The hub's pass-on rules, applied at the moment a tile is tapped.
 void pass_on_makeup();    // dress-up tile (only once the makeup table was built)
 void pass_on_clothing();  // photo-view tile
+
+/// The language the game's texts (its pictures of words) are shown in, 1..11
+/// in the language buttons' order: the stored choice when it is one, else
+/// the device's language where the game has it, else English (3).
+int text_language(int stored_language, const std::string& device_language);
+/// The same for this run: the stored choice in the settings, the device's language.
+int text_language();
 
 /// Whether a pass value names an item (1..10); otherwise show the default.
 inline bool is_passed_item(int pass_value) { return pass_value >= 1 && pass_value <= 10; }

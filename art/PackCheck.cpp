@@ -1,137 +1,154 @@
 #include "art/PackCheck.h"
 
-#include <cairo.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <pugixml.hpp>
+#include <memory>
+#include <utility>
+
+#include "engine/FileUtils.h"
+#include "engine/Log.h"
+#include "engine/ParticleSystem.h"
+#include "engine/SdlMixerBackend.h"
+#include "engine/TextureCache.h"
 
 namespace lumetta::art {
 namespace {
 
 namespace fs = std::filesystem;
 
-bool read_head(const std::string& path, std::string& out, std::size_t n) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    out.resize(n);
-    f.read(out.data(), static_cast<std::streamsize>(n));
-    out.resize(static_cast<std::size_t>(f.gcount()));
-    return true;
-}
-
-bool ends_with(const std::string& s, const char* suffix) {
-    std::size_t n = std::strlen(suffix);
-    return s.size() >= n && s.compare(s.size() - n, n, suffix) == 0;
-}
-
-std::string check_image(const std::string& path, const ManifestEntry& e) {
-    std::string head;
-    if (!read_head(path, head, 8) || head.size() < 8 ||
-        std::memcmp(head.data(), "\x89PNG\r\n\x1a\n", 8) != 0)
-        return "undecodable: not a PNG file";
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    std::string result;
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        result = std::string("undecodable: ") + cairo_status_to_string(cairo_surface_status(s));
-    } else {
-        int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-        if (w != e.width || h != e.height)
-            result = "size " + std::to_string(w) + "x" + std::to_string(h) + ", expected " +
-                     std::to_string(e.width) + "x" + std::to_string(e.height);
+// The errors the game's loaders log while one file is loaded.
+class Errors {
+public:
+    Errors() {
+        engine::log::set_sink([this](engine::LogLevel level, std::string_view line) {
+            if (level == engine::LogLevel::Error) lines_.emplace_back(line);
+        });
     }
-    cairo_surface_destroy(s);
-    return result;
+    ~Errors() { engine::log::set_sink(nullptr); }
+    Errors(const Errors&) = delete;
+    Errors& operator=(const Errors&) = delete;
+
+    void clear() { lines_.clear(); }
+    bool any() const { return !lines_.empty(); }
+    std::string text() const {
+        std::string out;
+        for (const std::string& line : lines_) out += (out.empty() ? "" : "; ") + line;
+        return out;
+    }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+bool stands(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool looks_like_mp3(const std::string& h) {
-    if (h.size() >= 3 && h.compare(0, 3, "ID3") == 0) return true;
-    return h.size() >= 2 && static_cast<unsigned char>(h[0]) == 0xFF &&
-           (static_cast<unsigned char>(h[1]) & 0xE0) == 0xE0;
+// What the game says when it loads `e` from the pack, or empty when it plays it.
+std::string load(const ManifestEntry& e, engine::SdlMixerBackend* mixer, Errors& errors,
+                 std::string& note) {
+    errors.clear();
+    switch (e.kind) {
+        case AssetKind::image: {
+            auto texture = engine::TextureCache::instance().add_image(e.name);
+            if (texture != nullptr &&
+                (texture->width() != e.width || texture->height() != e.height))
+                note = "size " + std::to_string(texture->width()) + "x" +
+                       std::to_string(texture->height()) + ", expected " + std::to_string(e.width) +
+                       "x" + std::to_string(e.height) + " (the game plays it)";
+            break;
+        }
+        case AssetKind::particle:
+            // Its texture too, from the pack or from inside the description.
+            engine::ParticleSystem::create_or_null(e.name);
+            break;
+        case AssetKind::sound:
+            if (mixer != nullptr) mixer->effect_seconds(e.name);
+            break;
+        case AssetKind::music:
+            if (mixer != nullptr) {
+                mixer->play_music(e.name, false);
+                mixer->stop_music();
+            }
+            break;
+    }
+    engine::TextureCache::instance().clear();
+    return errors.any() ? "the game refuses it: " + errors.text() : std::string();
 }
 
-std::string check_sound(const std::string& path, const ManifestEntry& e) {
-    std::error_code ec;
-    auto size = fs::file_size(path, ec);
-    if (ec || size == 0) return "empty sound file";
-    std::string head;
-    read_head(path, head, 12);
-    if (ends_with(e.name, ".wav")) {
-        if (head.size() < 12 || head.compare(0, 4, "RIFF") != 0 || head.compare(8, 4, "WAVE") != 0)
-            return "undecodable: not a WAV file";
-        if (size < 44) return "undecodable: WAV file cut short";
-    } else if (ends_with(e.name, ".mp3")) {
-        if (!looks_like_mp3(head)) return "undecodable: not an MP3 file";
-        if (size < 128) return "undecodable: MP3 file cut short";
+// What the game skips of the pack's record of the images each screen shows.
+void check_use_record(const std::string& dir, std::vector<PackProblem>& out) {
+    const std::string name = engine::TextureCache::kUseRecordFile;
+    const std::string path = (fs::path(dir) / name).string();
+    if (!stands(path)) return;  // a pack may go without one
+    std::string text, why;
+    if (!engine::FileUtils::read_file(path, text, engine::FileKind::Any, &why)) {
+        out.push_back({name, "the game refuses it: " + why});
+        return;
     }
-    return {};
-}
-
-std::string check_particle(const std::string& path, const std::string& dir) {
-    pugi::xml_document doc;
-    pugi::xml_parse_result r = doc.load_file(path.c_str());
-    if (!r) return std::string("undecodable: ") + r.description();
-    pugi::xml_node dict = doc.child("plist").child("dict");
-    if (!dict) return "undecodable: no <plist><dict>";
-    std::string texture, data;
-    bool has_max = false;
-    for (pugi::xml_node k = dict.child("key"); k; k = k.next_sibling("key")) {
-        pugi::xml_node v = k.next_sibling();
-        std::string key = k.text().get();
-        if (key == "textureFileName") texture = v.text().get();
-        if (key == "textureImageData") data = v.text().get();
-        if (key == "maxParticles") has_max = v.text().as_double() > 0;
+    engine::TextureCache::UseRecord record;
+    std::vector<std::string> skipped;
+    if (!engine::TextureCache::read_use_record(text, record, &skipped)) {
+        out.push_back({name, "names no screen: the game ignores the whole file"});
+        return;
     }
-    if (!has_max) return "undecodable: no maxParticles";
-    if (data.empty()) {
-        if (texture.empty()) return "no texture";
-        if (texture.find('/') != std::string::npos || !fs::exists(fs::path(dir) / texture))
-            return "texture '" + texture + "' not in the pack";
+    for (std::string& line : skipped) out.push_back({name, "the game skips " + line});
+    for (const auto& [screen, images] : record) {
+        for (const std::string& image : images) {
+            if (!engine::FileUtils::instance().resolve_asset(image))
+                out.push_back({name, "[" + screen + "] lists '" + image +
+                                         "', which the pack does not hold (the game fails to "
+                                         "decode it ahead)"});
+        }
     }
-    return {};
 }
 
 }  // namespace
 
-// True when `path` (links followed) lies inside `dir`: the game refuses art
-// that a link leads out of the pack.
-bool inside(const std::string& path, const std::string& dir) {
-    std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    if (ec) return false;
-    const fs::path root = fs::canonical(dir, ec);
-    if (ec) return false;
-    const auto mismatch = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
-    return mismatch.first == root.end();
-}
-
-std::string check_file(const std::string& path, const ManifestEntry& entry,
-                       const std::string& dir) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return "missing";
-    if (!inside(path, dir)) return "a link leading outside the pack (the game refuses it)";
-    switch (entry.kind) {
-        case AssetKind::image:
-            return check_image(path, entry);
-        case AssetKind::sound:
-        case AssetKind::music:
-            return check_sound(path, entry);
-        case AssetKind::particle:
-            return check_particle(path, dir);
-    }
-    return {};
-}
-
 std::vector<PackProblem> check_pack(const std::string& dir,
                                     const std::vector<ManifestEntry>& entries) {
+    auto& files = engine::FileUtils::instance();
+    const std::vector<std::string> old_dirs = files.asset_dirs();
+    files.set_asset_dirs({dir});
+    engine::TextureCache::instance().clear();
     std::vector<PackProblem> out;
-    for (const auto& e : entries) {
-        std::string what = check_file((fs::path(dir) / e.name).string(), e, dir);
-        if (!what.empty()) out.push_back({e.name, std::move(what)});
+    {
+        const bool sounds = std::any_of(entries.begin(), entries.end(), [](const auto& e) {
+            return e.kind == AssetKind::sound || e.kind == AssetKind::music;
+        });
+        std::unique_ptr<engine::SdlMixerBackend> mixer;
+        if (sounds) {
+            mixer = engine::SdlMixerBackend::create_unopened();
+            if (mixer != nullptr && !mixer->open_device()) mixer.reset();
+        }
+        Errors errors;
+        for (const auto& e : entries) {
+            const std::string path = (fs::path(dir) / e.name).string();
+            if (!stands(path)) {
+                out.push_back({e.name, "missing"});
+                continue;
+            }
+            if ((e.kind == AssetKind::sound || e.kind == AssetKind::music) && mixer == nullptr) {
+                out.push_back({e.name,
+                               "not checked: no sound device opens, not even SDL's "
+                               "dummy one",
+                               false});
+                continue;
+            }
+            std::string note;
+            std::string what = load(e, mixer.get(), errors, note);
+            if (!what.empty())
+                out.push_back({e.name, std::move(what)});
+            else if (!note.empty())
+                out.push_back({e.name, std::move(note), false});
+        }
+        check_use_record(dir, out);
     }
+    engine::TextureCache::instance().clear();
+    files.set_asset_dirs(old_dirs);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -135,6 +137,7 @@ std::optional<std::string> FileUtils::resolve_asset(const std::string& name) con
 
 std::string FileUtils::writable_path() {
     std::string dir;
+    std::string problem;
     if (!writable_.empty()) {
         dir = writable_;
     } else if (const char* env = std::getenv(env_name("DATA_DIR").c_str());
@@ -146,20 +149,22 @@ std::string FileUtils::writable_path() {
             dir = pref;
             SDL_free(pref);
         } else {
-            log::warning("no per-user data folder (%s); writing to the current folder",
-                         SDL_GetError());
+            // Never the working folder instead: it is the player's, not ours.
             dir = "./";
+            problem = std::string("no per-user data folder (") + SDL_GetError() + "; " +
+                      env_name("DATA_DIR") + " names one)";
         }
     }
     dir = with_slash(dir);
-    if (dir != "/" && !make_dirs(dir.substr(0, dir.size() - 1))) {
+    if (problem.empty() && dir != "/" && !make_dirs(dir.substr(0, dir.size() - 1))) {
+        problem = "cannot create the data folder " + dir + " (" + std::strerror(errno) + ")";
+    } else if (problem.empty() && real_path(dir) == "/") {
+        problem = "the data folder " + dir + " is the root folder, not one of the game's own";
+    }
+    if (!problem.empty()) {
         if (missing_ != dir) {
-            const int err = errno;
             missing_ = dir;
-            log::error(
-                "cannot create the data folder %s (%s): playing on without saving settings or "
-                "pictures",
-                dir.c_str(), std::strerror(err));
+            log::error("%s: playing on without saving settings or pictures", problem.c_str());
         }
     } else {
         missing_.clear();
@@ -167,8 +172,14 @@ std::string FileUtils::writable_path() {
     return dir;
 }
 
+bool FileUtils::data_folder_usable() {
+    writable_path();
+    return missing_.empty();
+}
+
 bool FileUtils::in_missing_data_folder(const std::string& path) const {
-    return !missing_.empty() && path.rfind(missing_, 0) == 0;
+    if (missing_.empty() || path.compare(0, missing_.size(), missing_) != 0) return false;
+    return path.find('/', missing_.size()) == std::string::npos;
 }
 
 void FileUtils::set_writable_path(std::string dir) { writable_ = std::move(dir); }
@@ -307,16 +318,15 @@ bool FileUtils::read_file(const std::string& path, std::string& out, FileKind ki
     return true;
 }
 
-// ---- atomic writes --------------------------------------------------------
+// ---- outputs and atomic writes --------------------------------------------
 
 namespace {
-
-constexpr const char* kTempInfix = ".tmp.";
 
 struct WriteState {
     std::mutex mutex;
     FileUtils::WriteFaultHook hook;
     std::set<std::pair<dev_t, ino_t>> in_flight;  // temporary files being written now
+    unsigned long counter = 0;                    // of this process's temporary files
 };
 
 WriteState& write_state() {
@@ -324,35 +334,130 @@ WriteState& write_state() {
     return state;
 }
 
-// The suffix a temporary file carries after ".tmp.": mkstemp's six letters
-// and digits, or "<pid>.<n>" as earlier photo saves named theirs.
-bool is_temp_suffix(std::string_view s) {
-    auto alnum = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-    if (s.size() == 6 && std::all_of(s.begin(), s.end(), alnum)) return true;
-    const auto dot = s.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot + 1 == s.size()) return false;
-    auto digits = [](std::string_view d) {
-        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    return digits(s.substr(0, dot)) && digits(s.substr(dot + 1));
+// What a file system entry is, for a sentence.
+const char* what_stands(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a pipe (FIFO)";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
-// True when `name` is a temporary file of `file` (of any file when empty).
-bool is_temp_of(const std::string& name, const std::string& file) {
-    if (!file.empty()) {
-        const std::string prefix = file + kTempInfix;
-        return name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-               is_temp_suffix(std::string_view(name).substr(prefix.size()));
+// Where an output at `path` is written: `target` is the path itself, or the
+// regular file a symbolic link there leads to; `exists` says whether a file
+// stands there now. False, with `error`, for anything else.
+bool resolve_output(const std::string& path, std::string& target, bool& exists,
+                    std::string* error) {
+    exists = false;
+    if (path.empty() || path.back() == '/') {
+        set_error(error, "refusing to write '" + path + "': not a file name");
+        return false;
     }
-    for (std::size_t at = name.find(kTempInfix); at != std::string::npos;
-         at = name.find(kTempInfix, at + 1)) {
-        if (at > 0 && is_temp_suffix(std::string_view(name).substr(at + std::strlen(kTempInfix))))
-            return true;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        const int err = errno;
+        if (err != ENOENT) {
+            set_error(error, "cannot write '" + path + "': " + std::strerror(err));
+            return false;
+        }
+        const std::string dir = parent_dir(path);
+        struct stat dst {};
+        if (::stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode)) {
+            set_error(error, "cannot write '" + path + "': no folder '" + dir + "' (" +
+                                 std::strerror(errno != 0 ? errno : ENOTDIR) + ")");
+            return false;
+        }
+        target = path;
+        return true;
     }
+    if (S_ISREG(st.st_mode)) {
+        target = path;
+        exists = true;
+        return true;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat to {};
+        if (::stat(path.c_str(), &to) != 0) {
+            set_error(error, "refusing to write '" + path +
+                                 "': it is a symbolic link to nothing that can be written (" +
+                                 std::strerror(errno) + ")");
+            return false;
+        }
+        if (!S_ISREG(to.st_mode)) {
+            set_error(error, "refusing to write '" + path + "': it is a symbolic link to " +
+                                 what_stands(to.st_mode) + ", not to a file");
+            return false;
+        }
+        target = real_path(path);
+        if (target.empty()) {
+            set_error(error, "cannot write '" + path + "': " + std::strerror(errno));
+            return false;
+        }
+        exists = true;
+        return true;
+    }
+    set_error(error, "refusing to write '" + path + "': it is " + what_stands(st.st_mode) +
+                         ", not a file");
     return false;
 }
 
+// The temporary file's name for a write in `dir`.
+std::string temp_name(const std::string& dir, unsigned long n) {
+    return with_slash(dir) + FileUtils::temp_file_prefix() + std::to_string(::getpid()) + "." +
+           std::to_string(n);
+}
+
+// The writing process of a temporary file named "<prefix><pid>.<n>" (digits
+// only), or 0 when `name` is no such name.
+pid_t temp_owner(std::string_view name) {
+    const std::string prefix = FileUtils::temp_file_prefix();
+    if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0) return 0;
+    const std::string_view rest = name.substr(prefix.size());
+    const auto dot = rest.find('.');
+    if (dot == std::string_view::npos || dot == 0 || dot > 10 || dot + 1 == rest.size() ||
+        rest.size() - dot - 1 > 20)
+        return 0;
+    auto digits = [](std::string_view d) {
+        return std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dot)) || !digits(rest.substr(dot + 1))) return 0;
+    const long long pid = std::atoll(std::string(rest.substr(0, dot)).c_str());
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? static_cast<pid_t>(pid) : 0;
+}
+
+bool process_runs(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+bool FileUtils::check_output(const std::string& path, std::string* error) {
+    std::string target;
+    bool exists = false;
+    return resolve_output(path, target, exists, error);
+}
+
+int FileUtils::open_output(const std::string& path, std::string* error) {
+    std::string target;
+    bool exists = false;
+    if (!resolve_output(path, target, exists, error)) return -1;
+    // Non-blocking: a pipe swapped in meanwhile must not hold the game.
+    const int fd = ::open(target.c_str(),
+                          O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        set_error(error, "cannot write '" + path + "': " + std::strerror(errno));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        set_error(error, "refusing to write '" + path + "': it is " + what_stands(st.st_mode) +
+                             ", not a file");
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+std::string FileUtils::temp_file_prefix() { return "." + app_identity().short_name + "-tmp."; }
 
 void FileUtils::set_write_fault_hook(WriteFaultHook hook) {
     std::lock_guard<std::mutex> lock(write_state().mutex);
@@ -367,19 +472,31 @@ bool FileUtils::write_file_atomic(const std::string& path, const std::string& da
         hook = write_state().hook;
     }
     auto fault_at = [&](WriteStep step) { return hook && hook(step, path); };
+    std::string target;
+    bool existed = false;
+    if (!resolve_output(path, target, existed, error)) return false;
     auto fail = [&](const char* what, int err) {
         struct stat st {};
-        const bool old_kept = ::lstat(path.c_str(), &st) == 0;
+        const bool old_kept = existed && ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
         set_error(error, std::string("cannot ") + what + " for '" + path +
                              "': " + std::strerror(err) + (old_kept ? " (old file kept)" : ""));
         return false;
     };
-    if (path.empty() || path.back() == '/') return fail("write", EISDIR);
-    const std::string dir = parent_dir(path);
+    const std::string dir = parent_dir(target);
 
     if (fault_at(WriteStep::CreateTemp)) return false;
-    std::string tmp = path + kTempInfix + "XXXXXX";
-    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        unsigned long n = 0;
+        {
+            std::lock_guard<std::mutex> lock(write_state().mutex);
+            n = ++write_state().counter;
+        }
+        tmp = temp_name(dir, n);
+        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) return fail("create a temporary file", errno);
     struct stat tmp_st {};
     const bool known = ::fstat(fd, &tmp_st) == 0;
@@ -411,7 +528,16 @@ bool FileUtils::write_file_atomic(const std::string& path, const std::string& da
     if (fault_at(WriteStep::CloseTemp)) return false;
     if (::close(fd) != 0) return abandon("close", errno, false);
     if (fault_at(WriteStep::Rename)) return false;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return abandon("rename", errno, false);
+    // Only a file is ever replaced, even one that took the place of another
+    // while this one was written.
+    if (struct stat now{}; ::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) {
+        ::unlink(tmp.c_str());
+        forget();
+        set_error(error, "refusing to write '" + path + "': it is " + what_stands(now.st_mode) +
+                             " now, not a file");
+        return false;
+    }
+    if (::rename(tmp.c_str(), target.c_str()) != 0) return abandon("rename", errno, false);
     forget();
     // The rename itself must reach the disk, or a power loss can bring the
     // old file back (or none at all) after the game said it was saved.
@@ -424,7 +550,7 @@ bool FileUtils::write_file_atomic(const std::string& path, const std::string& da
     return true;
 }
 
-int FileUtils::remove_stale_temp_files(const std::string& folder, const std::string& file) {
+int FileUtils::remove_stale_temp_files(const std::string& folder) {
     namespace fs = std::filesystem;
     std::set<std::pair<dev_t, ino_t>> in_flight;
     {
@@ -434,19 +560,21 @@ int FileUtils::remove_stale_temp_files(const std::string& folder, const std::str
     int removed = 0;
     std::error_code ec;
     const std::string dir = folder.empty() ? std::string(".") : folder;
+    const pid_t self = ::getpid();
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (!is_temp_of(name, file)) continue;
+        const pid_t owner = temp_owner(it->path().filename().string());
+        if (owner == 0) continue;
+        // Another game running now is writing it.
+        if (owner != self && process_runs(owner)) continue;
         struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || S_ISDIR(st.st_mode))
-            continue;  // never a folder
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (in_flight.count({st.st_dev, st.st_ino}) != 0) continue;
         std::error_code rm_ec;
         if (fs::remove(it->path(), rm_ec)) ++removed;
     }
     if (removed > 0)
-        log::info("removed %d unfinished temporary file%s in %s", removed, removed == 1 ? "" : "s",
-                  dir.c_str());
+        log::info("removed %d unfinished temporary file%s (%s*) in %s", removed,
+                  removed == 1 ? "" : "s", temp_file_prefix().c_str(), dir.c_str());
     return removed;
 }
 

@@ -47,10 +47,17 @@ public:
     /// unless overridden by set_writable_path or <SHORT_NAME>_DATA_DIR); created on
     /// demand; always ends with '/'.
     /// A folder that cannot be created is reported once, plainly (not at
-    /// every call); the game plays on and each write there fails.
+    /// every call); so is one the game refuses: none at all (no per-user
+    /// folder, where an earlier version fell back to the working folder) or
+    /// the root folder. The game plays on without saving: see
+    /// data_folder_usable().
     std::string writable_path();
     void set_writable_path(std::string dir);
-    /// True when `path` lies in the data folder that could not be created.
+    /// Whether the data folder exists and is the game's to write in (see
+    /// writable_path); settings and pictures are saved only then.
+    bool data_folder_usable();
+    /// True when `path` is a file in the data folder that could not be
+    /// created or was refused.
     bool in_missing_data_folder(const std::string& path) const;
 
     /// Largest file accepted for `kind`, in bytes.
@@ -65,18 +72,38 @@ public:
     /// file themselves).
     static bool check_file(const std::string& path, FileKind kind, std::string* error = nullptr);
 
-    /// Atomic replace: a temporary file "<path>.tmp.XXXXXX" in the same
-    /// folder, written, synced, closed, renamed over `path`, then the folder
-    /// synced. False (and `path` untouched) on any failure, with `error`
-    /// (when given) naming the step, the file and the system's reason, and
-    /// "(old file kept)" when there was an old file.
+    /// Whether the game may write an output at `path`: true when nothing
+    /// stands there (and its folder exists), or a regular file does, or a
+    /// symbolic link leading to a regular file (which is then written in its
+    /// place, the link kept). False for anything else (a folder, a device, a
+    /// pipe, a socket, a link to one of those or to nothing), with `error`
+    /// naming the path and what stands there.
+    static bool check_output(const std::string& path, std::string* error = nullptr);
+    /// Opens an output written as the game goes (the trace, a recording),
+    /// emptied, after the checks of check_output (made again on what was
+    /// opened, so that nothing swapped in meanwhile is written): a file
+    /// descriptor, or -1 with `error` saying why.
+    static int open_output(const std::string& path, std::string* error = nullptr);
+
+    /// Atomic replace: a temporary file of the game's own naming (see
+    /// temp_file_prefix) in the same folder, written, synced, closed, renamed
+    /// over `path`, then the folder synced. Only what check_output accepts is
+    /// replaced (a link to a regular file replaces that file). False (and
+    /// `path` untouched) on any failure, with `error` (when given) naming the
+    /// step, the file and the system's reason, and "(the old file is kept)"
+    /// when there was an old file.
     static bool write_file_atomic(const std::string& path, const std::string& data,
                                   std::string* error = nullptr);
-    /// Removes the temporary files that atomic writes cut short (a crash, a
-    /// kill, a power loss) left in `folder`: those of `file` (a bare name),
-    /// or of every file when `file` is empty. Writes still running in this
-    /// process are left alone. Returns how many were removed.
-    static int remove_stale_temp_files(const std::string& folder, const std::string& file = {});
+    /// Every temporary file of an atomic write is named
+    /// "<prefix><pid>.<n>": the prefix (".<short_name>-tmp."), the writing
+    /// process's id and a counter. No other file is ever taken for one.
+    static std::string temp_file_prefix();
+    /// Removes from `folder` (one of the game's own: the data folder, its
+    /// shots) the temporary files that atomic writes cut short (a crash, a
+    /// kill, a power loss) left: only files named as temp_file_prefix says,
+    /// of processes no longer running, and none that a write of this process
+    /// is still using. Returns how many were removed.
+    static int remove_stale_temp_files(const std::string& folder);
 
     /// Test hook called before every step of every atomic write with the
     /// target path; returning true stops the write dead at that point,
@@ -100,7 +127,7 @@ private:
     FileUtils() = default;
     std::vector<std::string> asset_dirs_;
     std::string writable_;
-    std::string missing_;  // the data folder reported as impossible to create
+    std::string missing_;  // the data folder reported as impossible to create or refused
     SavedHook saved_hook_;
 };
 

@@ -14,21 +14,6 @@ namespace engine {
 
 namespace {
 
-FrameStats::Spread spread_of(std::vector<float> v) {
-    FrameStats::Spread s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    // Nearest rank: the smallest sample with at least p of them at or below it.
-    auto rank = [&](double p) {
-        const auto k = static_cast<std::size_t>(std::ceil(p * double(v.size())));
-        return double(v[std::min(v.size(), std::max<std::size_t>(k, 1)) - 1]);
-    };
-    s.p50 = rank(0.50);
-    s.p99 = rank(0.99);
-    s.max = double(v.back());
-    return s;
-}
-
 double clock_ms(clockid_t clock) {
     timespec t{};
     clock_gettime(clock, &t);
@@ -50,6 +35,41 @@ std::string scene_class(const Scene& scene) {
 }
 
 }  // namespace
+
+void FrameStats::Histogram::add(double ms) {
+    // Kept as the frame's float time was, to the microsecond.
+    const double v = std::isfinite(ms) && ms > 0.0 ? double(float(ms)) : 0.0;
+    const auto us = static_cast<std::uint64_t>(std::llround(std::min(v, 1e12) * 1000.0));
+    ++bins_[us >> shift_];
+    ++count_;
+    max_ = std::max(max_, v);
+    while (bins_.size() > kMaxBins) {
+        // Every bin twice as wide: neighbours merge.
+        std::map<std::uint64_t, std::uint64_t> wider;
+        for (const auto& [bin, n] : bins_) wider[bin >> 1] += n;
+        bins_ = std::move(wider);
+        ++shift_;
+    }
+}
+
+FrameStats::Spread FrameStats::Histogram::spread() const {
+    Spread s;
+    if (count_ == 0) return s;
+    auto rank = [&](double p) {
+        const auto k =
+            std::max<std::uint64_t>(static_cast<std::uint64_t>(std::ceil(p * double(count_))), 1);
+        std::uint64_t seen = 0;
+        for (const auto& [bin, n] : bins_) {
+            seen += n;
+            if (seen >= k) return double(bin << shift_) / 1000.0;
+        }
+        return max_;
+    };
+    s.p50 = rank(0.50);
+    s.p99 = rank(0.99);
+    s.max = max_;
+    return s;
+}
 
 double FrameStats::process_peak_rss_mib() {
     rusage usage{};
@@ -112,13 +132,13 @@ void FrameStats::add_frame(const Scene* scene, double update_ms, double render_m
     if (!presents_told_ && drawn && s.last_presented && previous_present >= 0.0 &&
         last_index_ == previous) {
         const double gap = wall - previous_present;
-        s.interval.push_back(float(gap));
+        s.interval.add(gap);
         if (gap > 25.0) ++s.over_25ms;
     }
     s.last_presented = drawn;
-    s.update.push_back(float(update_ms));
-    if (drawn) s.render.push_back(float(render_ms));
-    s.frame.push_back(float(total));
+    s.update.add(update_ms);
+    if (drawn) s.render.add(render_ms);
+    s.frame.add(total);
     s.rss_peak_mib = process_peak_rss_mib();
 }
 
@@ -128,14 +148,14 @@ void FrameStats::add_present(std::uint64_t frame) {
         // From now on the beat comes from here alone.
         presents_told_ = true;
         for (Samples& s : screens_) {
-            s.interval.clear();
+            s.interval = Histogram();
             s.over_25ms = 0;
         }
     }
     if (last_index_ < screens_.size() && last_told_ms_ >= 0.0 && frame == last_told_frame_ + 1) {
         Samples& s = screens_[last_index_];
         const double gap = wall - last_told_ms_;
-        s.interval.push_back(float(gap));
+        s.interval.add(gap);
         if (gap > 25.0) ++s.over_25ms;
     }
     last_told_frame_ = frame;
@@ -150,14 +170,14 @@ std::vector<FrameStats::Screen> FrameStats::screens() const {
         r.scene = s.scene;
         r.overlay = s.overlay;
         r.frames = s.frames;
-        r.drawn = s.render.size();
-        r.update_ms = spread_of(s.update);
-        r.render_ms = spread_of(s.render);
-        r.frame_ms = spread_of(s.frame);
+        r.drawn = static_cast<std::size_t>(s.render.count());
+        r.update_ms = s.update.spread();
+        r.render_ms = s.render.spread();
+        r.frame_ms = s.frame.spread();
         r.builds = s.builds;
         r.build_ms = s.build_ms;
         r.rss_peak_mib = s.rss_peak_mib;
-        r.interval_ms = spread_of(s.interval);
+        r.interval_ms = s.interval.spread();
         r.intervals_over_25ms = s.over_25ms;
         r.wall_s = s.wall_s;
         r.untouched_s = s.untouched_s;

@@ -3,10 +3,13 @@
 // class plus the overlay open over it (named by the game through a hook);
 // each frame's update (input since the last frame, timers, actions, updates,
 // a scene switch) and render (drawing and presenting) times are kept, and
-// the figures are written as one JSON line per screen.
+// the figures are written as one JSON line per screen. What is kept of each
+// screen's frames is bounded however long the game plays: a histogram to the
+// microsecond (coarser only past some thousands of distinct times).
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,15 +74,35 @@ public:
     /// compares it with its own reading taken at exec.
     double first_present_clock_ms() const { return first_present_ms_; }
 
+    /// Times in milliseconds, counted to the microsecond in at most
+    /// kMaxBins bins: past that many distinct times the bins widen (2, 4, ...
+    /// microseconds), so the figures stay within a bin's width.
+    class Histogram {
+    public:
+        static constexpr std::size_t kMaxBins = 2048;
+        void add(double ms);
+        std::uint64_t count() const { return count_; }
+        /// Nearest rank: the smallest time with at least p of the times at
+        /// or below it (its bin's lower edge), and the worst time exactly.
+        Spread spread() const;
+        std::size_t bins() const { return bins_.size(); }
+
+    private:
+        std::map<std::uint64_t, std::uint64_t> bins_;  // microseconds >> shift_ -> times
+        unsigned shift_ = 0;
+        std::uint64_t count_ = 0;
+        double max_ = 0.0;
+    };
+
 private:
     struct Samples {
         std::string scene, overlay;
-        std::vector<float> update, render, frame;
+        Histogram update, render, frame;
         std::size_t frames = 0;
         std::size_t builds = 0;
         double build_ms = 0.0;
         double rss_peak_mib = 0.0;
-        std::vector<float> interval;
+        Histogram interval;
         std::size_t over_25ms = 0;
         double wall_s = 0.0, untouched_s = 0.0, untouched_cpu_s = 0.0;
         bool last_presented = false;

@@ -122,6 +122,12 @@ void PictureSaver::queue(const std::string& file_name, std::shared_ptr<Job> job)
         if (job->done) job->done(false);
         return;
     }
+    if (!FileUtils::instance().data_folder_usable()) {
+        log::error("cannot save the picture '%s': no data folder to save it in", file_name.c_str());
+        Trace::instance().event("picture", {{"file", file_name}, {"ok", false}});
+        if (job->done) job->done(false);
+        return;
+    }
     Director& director = Director::instance();
     job->file = file_name;
     job->path = FileUtils::instance().writable_path() + file_name;

@@ -1,6 +1,9 @@
 #include "engine/SettingsStore.h"
 
+#include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #ifndef __EMSCRIPTEN__
 #include <condition_variable>
 #include <mutex>
@@ -35,12 +39,58 @@ std::unique_ptr<SettingsStore>& instance_slot() {
     return store;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 bool valid_key(const std::string& key) {
     if (key.empty() || key.size() > 256) return false;
     for (char c : key) {
         if (c == '=' || c == '\n' || c == '\r' || c == '\0') return false;
     }
-    return key != kEnd;
+    // Blanks around a key are the file's layout, not the key.
+    return key != kEnd && !is_blank(key.front()) && !is_blank(key.back());
+}
+
+// Moves `path` to `aside` unless something stands there (EEXIST then).
+bool move_without_replacing(const std::string& path, const std::string& aside) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // A second link made only where nothing stands, then the first one goes;
+    // where a file system has no links, a plain rename after a look.
+    if (::link(path.c_str(), aside.c_str()) == 0) {
+        if (::unlink(path.c_str()) == 0) return true;
+        const int err = errno;
+        ::unlink(aside.c_str());
+        errno = err;
+        return false;
+    }
+    if (errno == EEXIST) return false;
+    struct stat st {};
+    if (::lstat(aside.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(path.c_str(), aside.c_str()) == 0;
+}
+
+// Moves a damaged file to "<path>.damaged", or ".damaged.1", ".2", ... when
+// that is taken: an earlier damaged file is never replaced. The name taken,
+// or empty with errno set.
+std::string set_aside(const std::string& path) {
+    for (int n = 0; n < 1000; ++n) {
+        const std::string aside = path + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
+        if (move_without_replacing(path, aside)) return aside;
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 std::string folder_of(const std::string& path) {
@@ -48,11 +98,6 @@ std::string folder_of(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
-}
-
-std::string base_of(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::atomic<bool> g_write_behind{false};
@@ -134,8 +179,12 @@ bool SettingsStore::finish_writes() {
 
 SettingsStore* SettingsStore::instance() {
     auto& slot = instance_slot();
-    if (!slot)
-        slot = std::make_unique<SettingsStore>(FileUtils::instance().writable_path() + kFileName);
+    if (!slot) {
+        // No data folder of the game's own: the settings live for this run only.
+        FileUtils& files = FileUtils::instance();
+        slot = std::make_unique<SettingsStore>(
+            files.data_folder_usable() ? files.writable_path() + kFileName : std::string());
+    }
     return slot.get();
 }
 
@@ -174,41 +223,64 @@ void SettingsStore::set_integer(const std::string& key, int value) {
     Trace::instance().event("setting", {{"key", key}, {"value", value}});
 }
 
-bool SettingsStore::parse(const std::string& text, std::map<std::string, int>& out) {
+bool SettingsStore::parse(const std::string& text, std::map<std::string, int>& out,
+                          std::string* damage) {
     std::map<std::string, int> values;
-    std::size_t pos = 0;
+    std::string first_damage;
+    int damaged_lines = 0;
+    auto damaged = [&](int line_no, const std::string& what) {
+        if (++damaged_lines == 1) first_damage = "line " + std::to_string(line_no) + ": " + what;
+    };
+    std::string_view rest = text;
+    if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);  // a byte-order mark
     int line_no = 0;
-    bool ended = false;
-    while (pos < text.size()) {
-        auto nl = text.find('\n', pos);
-        if (nl == std::string::npos) return false;  // every line ends with a newline
-        std::string line = text.substr(pos, nl - pos);
-        pos = nl + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    bool ended = false, headed = false;
+    while (!rest.empty()) {
+        const auto nl = rest.find('\n');
+        std::string_view line = rest.substr(0, nl);
+        rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
         ++line_no;
-        if (ended) return false;  // nothing after the end marker
-        if (line_no == 1) {
-            if (line != header()) return false;
+        line = trimmed(line);
+        if (line_no == 1 && line == header()) {
+            headed = true;
             continue;
         }
+        if (line.empty()) continue;
+        if (ended) damaged(line_no, "after the end marker");
         if (line == kEnd) {
             ended = true;
             continue;
         }
         const auto eq = line.find('=');
-        if (eq == std::string::npos) return false;
-        const std::string key = line.substr(0, eq);
-        if (!valid_key(key)) return false;
-        const char* first = line.data() + eq + 1;
-        const char* last = line.data() + line.size();
+        if (eq == std::string_view::npos) {
+            damaged(line_no, "not KEY=VALUE");
+            continue;
+        }
+        const std::string key(trimmed(line.substr(0, eq)));
+        std::string_view number = trimmed(line.substr(eq + 1));
+        if (!valid_key(key)) {
+            damaged(line_no, "not a key the game writes");
+            continue;
+        }
+        if (number.size() > 1 && number.front() == '+' && number[1] != '-') number.remove_prefix(1);
         int value = 0;
-        const auto r = std::from_chars(first, last, value);
-        if (r.ec != std::errc() || r.ptr != last || first == last) return false;
+        const auto r = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.empty() || r.ec != std::errc() || r.ptr != number.data() + number.size()) {
+            damaged(line_no, "not a whole number from -2147483648 to 2147483647");
+            continue;
+        }
         values[key] = value;
     }
-    if (!ended) return false;
+    if (!headed) {
+        ++damaged_lines;
+        first_damage = "no '" + header() + "' first line";
+    } else if (!ended && damaged_lines == 0) {
+        ++damaged_lines;
+        first_damage = "no end marker (cut short?)";
+    }
     out = std::move(values);
-    return true;
+    if (damage != nullptr) *damage = damaged_lines == 0 ? std::string() : first_damage;
+    return damaged_lines == 0;
 }
 
 std::string SettingsStore::serialize(const std::map<std::string, int>& values) {
@@ -227,8 +299,9 @@ std::string SettingsStore::serialize(const std::map<std::string, int>& values) {
 
 void SettingsStore::load() {
     values_.clear();
+    if (path_.empty()) return;
     // Temporary files of flushes cut short by a crash.
-    FileUtils::remove_stale_temp_files(folder_of(path_), base_of(path_));
+    FileUtils::remove_stale_temp_files(folder_of(path_));
     struct stat st {};
     if (::stat(path_.c_str(), &st) != 0) return;  // first run
     if (!S_ISREG(st.st_mode)) {
@@ -244,16 +317,20 @@ void SettingsStore::load() {
         log::warning("settings: %s; using defaults", why.c_str());
         return;
     }
-    if (!too_large && parse(text, values_)) return;
-    const std::string aside = path_ + ".damaged";
-    if (std::rename(path_.c_str(), aside.c_str()) == 0) {
-        log::warning("settings: '%s' is damaged; kept as '%s', using defaults", path_.c_str(),
-                     aside.c_str());
+    // Every good line is kept; a file with any other is set aside as it was.
+    std::string damage = "larger than a settings file may be";
+    if (!too_large && parse(text, values_, &damage)) return;
+    const std::size_t kept = values_.size();
+    const std::string aside = set_aside(path_);
+    if (!aside.empty()) {
+        log::warning("settings: '%s' is damaged (%s); kept as '%s', %zu good value%s read",
+                     path_.c_str(), damage.c_str(), aside.c_str(), kept, kept == 1 ? "" : "s");
     } else {
-        log::warning("settings: '%s' is damaged (and could not be set aside: %s); using defaults",
-                     path_.c_str(), std::strerror(errno));
+        log::warning(
+            "settings: '%s' is damaged (%s) and could not be set aside (%s); %zu good "
+            "value%s read",
+            path_.c_str(), damage.c_str(), std::strerror(errno), kept, kept == 1 ? "" : "s");
     }
-    values_.clear();
 }
 
 bool SettingsStore::write_now(const std::string& text) {
@@ -265,6 +342,10 @@ bool SettingsStore::write_now(const std::string& text) {
 }
 
 bool SettingsStore::flush() {
+    if (path_.empty()) {  // no data folder (said once at start-up)
+        Trace::instance().event("flush", {{"ok", false}});
+        return false;
+    }
 #ifndef __EMSCRIPTEN__
     if (writer_) {
         writer_->post(serialize(values_));

@@ -1,8 +1,10 @@
 #pragma once
 // Integer key-value store kept in a small file in the writable directory.
-// flush() replaces the file atomically; a damaged file is set aside as
-// "<file>.damaged", reported, and the defaults are used; something that is
-// not a file at all (a folder, a device) is reported and left alone.
+// flush() replaces the file atomically; a damaged file keeps every good line
+// it holds and is set aside as "<file>.damaged" (".damaged.1", ".2", ... when
+// an earlier one is there: none is ever replaced), reported, and the rest
+// take their defaults; something that is not a file at all (a folder, a
+// device) is reported and left alone.
 
 #include <map>
 #include <memory>
@@ -32,6 +34,8 @@ public:
     /// write succeeded or none was asked for. At once without a store.
     static bool finish_writes();
 
+    /// A store kept in `file_path`; an empty path keeps the values for this
+    /// run only (no data folder to save them in): flush() then fails.
     explicit SettingsStore(std::string file_path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -49,8 +53,13 @@ public:
     bool wait_written();
 
     const std::string& file_path() const { return path_; }
-    /// Parses file contents; false when damaged (values untouched).
-    static bool parse(const std::string& text, std::map<std::string, int>& out);
+    /// Reads file contents line by line into `out`: every good KEY=VALUE
+    /// line (blanks around the key and the value, and a byte-order mark at
+    /// the start, are the file's layout). False when anything else was there
+    /// (no header line, a line that is no setting, no end marker, lines
+    /// after it), with `damage` (when given) naming the first such line.
+    static bool parse(const std::string& text, std::map<std::string, int>& out,
+                      std::string* damage = nullptr);
     static std::string serialize(const std::map<std::string, int>& values);
 
 private:

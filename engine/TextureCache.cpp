@@ -60,9 +60,6 @@ std::uint64_t this_frame() { return Director::instance().frame_count(); }
 constexpr std::size_t kDefaultDecodeBudget = std::size_t(32) << 20;
 // Without threads, the time a frame gives decoding ahead.
 constexpr double kDecodeSliceSeconds = 0.004;
-// What the art pack says each screen shows (written at build time by the
-// game's own tool): "[class]" lines, then one file name a line.
-constexpr const char* kUseRecordFile = "image-use.txt";
 }  // namespace
 
 TextureCache& TextureCache::instance() {
@@ -512,30 +509,48 @@ const std::vector<std::string>* TextureCache::scene_images(const std::string& sc
     return it == use_.end() ? nullptr : &it->second.files;
 }
 
-void TextureCache::load_use_record() {
-    use_loaded_ = true;
-    const std::optional<std::string> path = FileUtils::instance().resolve_asset(kUseRecordFile);
-    std::string text;
-    if (!path || !FileUtils::read_file(*path, text)) return;
-    Use* section = nullptr;
-    std::vector<std::string> fresh;
+bool TextureCache::read_use_record(const std::string& text, UseRecord& out,
+                                   std::vector<std::string>* skipped) {
+    out.clear();
+    std::vector<std::string>* section = nullptr;
     std::size_t at = 0;
+    int line_no = 0;
+    auto skip = [&](const std::string& why) {
+        if (skipped != nullptr) skipped->push_back("line " + std::to_string(line_no) + ": " + why);
+    };
     while (at <= text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
         at = end + 1;
+        ++line_no;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
         if (line.front() == '[' && line.back() == ']' && line.size() > 2) {
-            Use& use = use_[line.substr(1, line.size() - 2)];
-            // What this run saw wins over the record.
-            section = use.seen ? nullptr : &use;
-            if (section != nullptr) section->files.clear();
-        } else if (section != nullptr && FileUtils::is_safe_asset_name(line) &&
-                   !contains(section->files, line)) {
-            section->files.push_back(line);
+            section = &out[line.substr(1, line.size() - 2)];
+            section->clear();
+        } else if (section == nullptr) {
+            skip("no [screen] line before it");
+        } else if (!FileUtils::is_safe_asset_name(line)) {
+            skip("not an image name of the art folder");
+        } else if (!contains(*section, line)) {
+            section->push_back(line);
         }
+    }
+    return !out.empty();
+}
+
+void TextureCache::load_use_record() {
+    use_loaded_ = true;
+    const std::optional<std::string> path = FileUtils::instance().resolve_asset(kUseRecordFile);
+    std::string text;
+    if (!path || !FileUtils::read_file(*path, text)) return;
+    UseRecord record;
+    read_use_record(text, record);
+    for (auto& [scene_class, files] : record) {
+        Use& use = use_[scene_class];
+        // What this run saw wins over the record.
+        if (!use.seen) use.files = std::move(files);
     }
 }
 

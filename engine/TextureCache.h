@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -123,6 +124,17 @@ public:
     std::string use_record_text() const;
     /// Forgets what the scenes were seen to use (the record is read again).
     void forget_use_record();
+    /// Each screen class's images, in the order listed.
+    using UseRecord = std::map<std::string, std::vector<std::string>>;
+    /// Reads the record's text form as the cache does from "image-use.txt"
+    /// in the art pack: false when it names no screen (the cache then learns
+    /// every screen's images from its builds); the lines it skips, with
+    /// their numbers and why, in `skipped` (when given).
+    static bool read_use_record(const std::string& text, UseRecord& out,
+                                std::vector<std::string>* skipped = nullptr);
+    /// The art pack's file the record is read from (written at build time by
+    /// the game's own tool): "[class]" lines, then one file name a line.
+    static constexpr const char* kUseRecordFile = "image-use.txt";
 
     /// Limit on decoded bytes in flight (default 32 MiB).
     void set_decode_budget(std::size_t bytes);

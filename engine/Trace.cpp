@@ -1,11 +1,14 @@
 #include "engine/Trace.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/Json.h"
 #include "engine/Log.h"
 
@@ -26,10 +29,18 @@ Trace& Trace::instance() {
 bool Trace::open(const std::string& path) {
     std::lock_guard<std::mutex> lock(trace_mutex());
     if (file_ != nullptr) std::fclose(static_cast<std::FILE*>(file_));
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = nullptr;
     path_ = path;
     write_error_.clear();
-    return file_ != nullptr;
+    const int fd = FileUtils::open_output(path, &write_error_);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "w");
+    if (file_ == nullptr) {
+        write_error_ = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 bool Trace::close() {

@@ -22,7 +22,9 @@ public:
     Trace(const Trace&) = delete;
     Trace& operator=(const Trace&) = delete;
 
-    /// Starts writing to `path` (truncates). False when it cannot be opened.
+    /// Starts writing to `path` (emptied first): only a file, or a link to
+    /// one (see FileUtils::open_output). False when it cannot be opened,
+    /// with the reason in write_error().
     bool open(const std::string& path);
     /// Stops writing; false when a line or the close failed since open()
     /// (a full disk), with the reason in write_error().

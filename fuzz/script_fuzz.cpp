@@ -1,4 +1,5 @@
-// The desktop player's script reader, and a bounded run of what it accepts.
+// The desktop player's script reader and writer, and a bounded run of what it
+// accepts.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -27,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.rfind("line ", 0) != 0) __builtin_trap();  // errors name their line
         return 0;
     }
+    // What the one writer writes reads back as the same script.
+    std::vector<desktop::ScriptCommand> again;
+    if (!desktop::parse_script(desktop::format_script(commands), again, error) ||
+        again.size() != commands.size())
+        __builtin_trap();
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!desktop::same_command(commands[i], again[i])) __builtin_trap();
     CountingHost host;
     desktop::ScriptRunner runner(std::move(commands), 1.0 / 60.0);
     for (int frame = 0; frame < 20000 && runner.run_until_frame(host); ++frame) {

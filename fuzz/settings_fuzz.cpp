@@ -1,5 +1,5 @@
-// The settings file reader: any file either reads back as values that
-// write out and read again to the same values, or is refused untouched.
+// The settings file reader: any file reads as the values of its good lines,
+// which write out as a clean file and read again to the same values.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -15,11 +15,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::map<std::string, int> values{{"untouched", 7}};
-    if (!engine::SettingsStore::parse(text, values)) {
-        if (values.size() != 1 || values.at("untouched") != 7) __builtin_trap();
-        return 0;
-    }
+    std::map<std::string, int> values{{"stale", 7}};
+    std::string damage;
+    const bool clean = engine::SettingsStore::parse(text, values, &damage);
+    // A damaged file names its first damage; a clean one names none.
+    if (clean != damage.empty()) __builtin_trap();
+    // What was kept writes out as a clean file that reads back the same.
     std::map<std::string, int> again;
     if (!engine::SettingsStore::parse(engine::SettingsStore::serialize(values), again) ||
         again != values)

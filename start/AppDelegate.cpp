@@ -34,8 +34,10 @@ bool AppDelegate::did_finish_launching() {
     audio.set_effects_volume(1.0f);
 
     // A crash or a kill during an earlier run's settings flush or photo save
-    // leaves its temporary file behind: clear them before anything is written.
-    engine::FileUtils::remove_stale_temp_files(engine::FileUtils::instance().writable_path());
+    // leaves its temporary file behind: clear them before anything is written
+    // (in the game's own data folder only; one it refused is never touched).
+    if (auto& files = engine::FileUtils::instance(); files.data_folder_usable())
+        engine::FileUtils::remove_stale_temp_files(files.writable_path());
     engine::SettingsStore* store = engine::SettingsStore::instance();
     set_language = store;
     if (store != nullptr && store->get_integer(kKeyFirstRun, 0) != 1) {

@@ -1,13 +1,16 @@
-// lumetta-art-check DIR [--manifest FILE]: lists every manifest file that is
-// missing, undecodable or of another size in an art pack; exit status 1 when
-// any is, 2 on bad usage.
+// lumetta-art-check DIR [--manifest FILE]: loads every manifest file of an
+// art pack with the game's own loaders and their limits, and lists what the
+// game would refuse (exit status 1 when anything is), with notes on what it
+// plays otherwise than the manifest says (another size); 2 on bad usage.
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "art/Manifest.h"
 #include "art/PackCheck.h"
+#include "engine/Log.h"
 
 #ifndef LUMETTA_ART_MANIFEST
 #define LUMETTA_ART_MANIFEST "art/manifest"
@@ -24,12 +27,15 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::printf(
                 "usage: lumetta-art-check DIR [--manifest FILE] [--quiet]\n"
-                "Checks an art pack folder against the game's asset manifest.\n");
+                "Loads every file of an art pack's manifest as the game does and lists what\n"
+                "the game would refuse (exit status 1 if anything), and notes what it plays\n"
+                "otherwise than the manifest says.\n");
             return 0;
         } else if (dir.empty()) {
             dir = argv[i];
         } else {
-            std::fprintf(stderr, "lumetta-art-check: unexpected argument '%s'\n", argv[i]);
+            std::fprintf(stderr, "lumetta-art-check: unexpected argument '%s'\n",
+                         engine::log::printable(argv[i]).c_str());
             return 2;
         }
     }
@@ -37,6 +43,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: lumetta-art-check DIR [--manifest FILE]\n");
         return 2;
     }
+    // The sounds are loaded, never heard.
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::vector<std::string> errors;
     auto entries = lumetta::art::load_manifest(manifest, &errors);
     for (const auto& e : errors)
@@ -45,10 +53,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "lumetta-art-check: no entries in manifest %s\n", manifest.c_str());
         return 2;
     }
-    auto problems = lumetta::art::check_pack(dir, entries);
-    for (const auto& p : problems) std::printf("%s: %s\n", p.name.c_str(), p.what.c_str());
-    if (!quiet || !problems.empty())
-        std::printf("%zu of %zu files %s\n", problems.empty() ? entries.size() : problems.size(),
-                    entries.size(), problems.empty() ? "ok" : "faulty");
-    return problems.empty() ? 0 : 1;
+    const auto problems = lumetta::art::check_pack(dir, entries);
+    std::size_t refused = 0;
+    for (const auto& p : problems) {
+        refused += p.refused ? 1 : 0;
+        std::printf("%s%s: %s\n", p.refused ? "" : "note: ", engine::log::printable(p.name).c_str(),
+                    engine::log::printable(p.what).c_str());
+    }
+    if (!quiet || refused > 0)
+        std::printf("%zu of %zu files %s\n", refused == 0 ? entries.size() : refused,
+                    entries.size(), refused == 0 ? "ok" : "refused");
+    return refused == 0 ? 0 : 1;
 }

@@ -464,19 +464,26 @@ struct Lang {
     const char* tag;
     const char* brand;
     const char* sub;
+    const char* not_saved;  // the photo view's notice: the picture could not be saved
 };
 const Lang kLangs[11] = {
-    {"العربية", "Noto Sans Arabic Bold", "ar", "لوميتا", "صالون التجميل"},
-    {"中文", "Noto Sans CJK SC Bold", "zh-cn", "露梅塔", "美容沙龙"},
-    {"English", "Noto Sans Bold", "en", "Lumetta", "Glow-Up"},
-    {"Français", "Noto Sans Bold", "fr", "Lumetta", "Salon de beauté"},
-    {"Deutsch", "Noto Sans Bold", "de", "Lumetta", "Schönheitssalon"},
-    {"Português", "Noto Sans Bold", "pt", "Lumetta", "Salão de Beleza"},
-    {"Italiano", "Noto Sans Bold", "it", "Lumetta", "Salone di Bellezza"},
-    {"日本語", "Noto Sans CJK JP Bold", "ja", "ルメッタ", "ビューティーサロン"},
-    {"한국어", "Noto Sans CJK KR Bold", "ko", "루메타", "뷰티 살롱"},
-    {"Русский", "Noto Sans Bold", "ru", "Люметта", "Салон красоты"},
-    {"Español", "Noto Sans Bold", "es", "Lumetta", "Salón de Belleza"},
+    {"العربية", "Noto Sans Arabic Bold", "ar", "لوميتا", "صالون التجميل", "تعذّر حفظ الصورة"},
+    {"中文", "Noto Sans CJK SC Bold", "zh-cn", "露梅塔", "美容沙龙", "照片\n无法保存"},
+    {"English", "Noto Sans Bold", "en", "Lumetta", "Glow-Up", "The picture could\nnot be saved"},
+    {"Français", "Noto Sans Bold", "fr", "Lumetta", "Salon de beauté",
+     "La photo n'a pas pu\nêtre enregistrée"},
+    {"Deutsch", "Noto Sans Bold", "de", "Lumetta", "Schönheitssalon",
+     "Das Bild konnte nicht\ngespeichert werden"},
+    {"Português", "Noto Sans Bold", "pt", "Lumetta", "Salão de Beleza",
+     "Não foi possível\nsalvar a foto"},
+    {"Italiano", "Noto Sans Bold", "it", "Lumetta", "Salone di Bellezza",
+     "Impossibile salvare\nla foto"},
+    {"日本語", "Noto Sans CJK JP Bold", "ja", "ルメッタ", "ビューティーサロン",
+     "写真を保存\nできませんでした"},
+    {"한국어", "Noto Sans CJK KR Bold", "ko", "루메타", "뷰티 살롱", "사진을 저장할 수\n없습니다"},
+    {"Русский", "Noto Sans Bold", "ru", "Люметта", "Салон красоты", "Не удалось\nсохранить фото"},
+    {"Español", "Noto Sans Bold", "es", "Lumetta", "Salón de Belleza",
+     "No se pudo\nguardar la foto"},
 };
 
 void language_button(Ctx& c) {
@@ -708,6 +715,54 @@ void popup(Ctx& c) {
     for (int k = 0; k < 8; ++k) glint(cr, 70 + k * 80.0, c.h - 50.0 - (k % 2) * 16, 10, 0.9);
 }
 
+// A card over the photo view's picture: the picture could not be saved.
+void not_saved(Ctx& c) {
+    const Lang& l = kLangs[c.index - 1];
+    cairo_t* cr = c.cr;
+    rounded_rect(cr, 8, 14, c.w - 16, c.h - 20, 34);
+    set(cr, kOutline, 0.3);
+    cairo_fill(cr);
+    rounded_rect(cr, 8, 8, c.w - 16, c.h - 20, 34);
+    fill_vgrad(cr, 8, c.h - 12, hex(0xfff6fb), hex(0xffd9ea));
+    set(cr, hex(0xe0457b));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    set(cr, kOutline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    // A crossed-out picture above the words.
+    const double ix = c.w / 2.0, iy = 46;
+    rounded_rect(cr, ix - 30, iy - 20, 60, 40, 8);
+    set(cr, hex(0x9b7bea));
+    cairo_fill_preserve(cr);
+    set(cr, kOutline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, ix - 22, iy + 12);
+    cairo_line_to(cr, ix - 6, iy - 6);
+    cairo_line_to(cr, ix + 6, iy + 6);
+    cairo_line_to(cr, ix + 14, iy - 2);
+    cairo_line_to(cr, ix + 22, iy + 12);
+    set(cr, kWhite);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_move_to(cr, ix - 36, iy + 26);
+    cairo_line_to(cr, ix + 36, iy - 26);
+    set(cr, hex(0xe0457b));
+    cairo_set_line_width(cr, 7);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    TextStyle st;
+    st.font = l.font;
+    st.lang = l.tag;
+    st.size = c.h * 0.17;
+    st.fill = hex(0xc2185b);
+    st.line = kWhite;
+    st.line_width = 4;
+    st.max_width = c.w - 40;
+    text(cr, l.not_saved, c.w / 2.0, c.h * 0.66, st);
+}
+
 void phone(Ctx& c) {
     cairo_t* cr = c.cr;
     double sw = 700, sh = 1266, sx = (c.w - sw) / 2, sy = c.h / 2.0 + 18 - sh / 2;
@@ -880,6 +935,7 @@ void register_ui() {
         cairo_paint(c.cr);
     });
     add("IPhone_6S_Rose_Gold.png", phone);
+    add_pattern("Picture_Not_Saved_%d.png", 1, 11, not_saved);
     add("Bottom-Penall.png", bottom_panel);
     add("Side-Penal.png", side_panel);
 }

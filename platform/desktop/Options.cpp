@@ -122,14 +122,15 @@ constexpr TermInfo kEnvironment[] = {
 constexpr TermInfo kExitCodes[] = {
     {"0", "played and quit"},
     {"1",
-     "could not run: no display for a window (use `--headless`), SDL failed, a screenshot or "
-     "scene dump could not be written, the trace or the recording could not be written to its "
-     "end (a full disk)"},
+     "could not run: no display for a window (use `--headless`), SDL failed, a screenshot, a "
+     "script's shot or the scene dump could not be written, the trace or the recording could "
+     "not be written to its end (a full disk)"},
     {"2",
      "a bad command line; a script, trace or recording file that cannot be read or opened; a "
-     "script that is not a regular file, is larger than 64 MB or names a shot outside the shots "
-     "folder; an art folder that does not exist or holds no art pack (said at once, before any "
-     "window opens)"},
+     "script that is not a regular file, is larger than 64 MB, names a shot outside the shots "
+     "folder or takes more than 1000 shots, or whose shots pass 256 MB; an output whose path "
+     "holds something other than a file (see the reliability section); an art folder that does "
+     "not exist or holds no art pack (said at once, before any window opens)"},
 };
 
 constexpr const char* kScriptCommands =

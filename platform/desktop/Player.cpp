@@ -39,6 +39,7 @@
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScreenOverlays.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/ScriptShots.h"
 #include "platform/desktop/WindowState.h"
 #include "platform/desktop/WindowView.h"
 #include "platform/shell/FrameLoop.h"
@@ -49,14 +50,14 @@ namespace desktop {
 
 namespace {
 
-// Writes the frame on screen as a PNG. A window reads back only the frames
-// it saves: it draws the current state once more and keeps that one.
-bool save_frame(const std::string& file, WindowView* window, std::string* why) {
+// The frame on screen, upright. A window reads back only the frames it
+// saves: it draws the current state once more and keeps that one.
+engine::Image read_frame(WindowView* window, std::string* why) {
     engine::Director& director = engine::Director::instance();
     engine::View* view = director.view();
     if (view == nullptr) {
         *why = "no view";
-        return false;
+        return {};
     }
     if (window != nullptr) {
         window->set_keep_frames(true);
@@ -65,21 +66,27 @@ bool save_frame(const std::string& file, WindowView* window, std::string* why) {
     } else if (!director.draws_every_frame()) {
         director.draw_frame();
     }
-    const engine::Image img = view->read_frame();
-    if (img.empty()) {
-        *why = "the view gave no frame";
-        return false;
-    }
-    return img.save_png(file, why);
+    engine::Image img = view->read_frame();
+    if (img.empty()) *why = "the view gave no frame";
+    return img;
+}
+
+// Writes the frame on screen as a PNG.
+bool save_frame(const std::string& file, WindowView* window, std::string* why) {
+    const engine::Image img = read_frame(window, why);
+    return !img.empty() && img.save_png(file, why);
 }
 
 class DirectorScriptHost : public DirectorInput {
 public:
     WindowView* window = nullptr;
     bool quit_requested = false;
-    bool failed = false;
-    /// Where the script's shots go (created with the first one).
-    std::string shots_dir;
+    /// A shot could not be written (the run fails with kExitFailure).
+    bool shot_failed = false;
+    /// The shots passed their budget: the run stopped (kExitUsage).
+    bool shots_over_budget = false;
+    /// Where the script's shots go (the folder is made at the first one).
+    ScriptShots* shots = nullptr;
     std::function<void()> background, foreground;
 
     void enter_background() override {
@@ -93,33 +100,25 @@ public:
     /// The script sent the game to the background (and goes on playing).
     bool backgrounded = false;
     void screenshot(const std::string& file, int line) override {
-        // The parser let only bare names through; the shots folder is ours.
-        std::error_code ec;
-        if (!shots_ready_) {
-            std::filesystem::create_directories(shots_dir, ec);
-            engine::FileUtils::remove_stale_temp_files(shots_dir);
-            shots_ready_ = true;
-        }
-        const std::string path = (std::filesystem::path(shots_dir) / file).string();
+        // The reader let only bare names through; the shots folder is ours.
         std::string why;
-        if (!save_frame(path, window, &why)) {
-            engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(),
-                               why.c_str());
+        const engine::Image frame = read_frame(window, &why);
+        const ScriptShots::Result result =
+            frame.empty() ? ScriptShots::Result::Failed : shots->save(file, frame, why);
+        if (result == ScriptShots::Result::Written) return;
+        const std::string path = (std::filesystem::path(shots->folder()) / file).string();
+        engine::log::error("script line %d: cannot write the shot '%s': %s", line, path.c_str(),
+                           why.c_str());
+        if (result == ScriptShots::Result::OverBudget) {
+            shots_over_budget = true;
+            quit_requested = true;
+        } else {
+            shot_failed = true;
         }
     }
     void quit() override { quit_requested = true; }
     void seed_random(std::uint32_t seed) override { engine::random::seed(seed); }
-
-private:
-    bool shots_ready_ = false;
 };
-
-bool write_text(const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) return false;
-    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return std::fclose(f) == 0 && ok;
-}
 
 std::string executable_dir() {
     char* base = SDL_GetBasePath();
@@ -172,9 +171,17 @@ private:
     /// Presents the frame the window drew, on its deadline.
     void show_frame();
 
+    /// What every output would meet at its path, checked before any frame;
+    /// false (and the reason said) when one is refused.
+    bool check_outputs(int& code);
+
     std::string program_;
     Options opt_;
-    std::vector<ScriptCommand> script_;
+    // The script's text, checked whole before play and played as it is read.
+    std::string script_text_;
+    std::unique_ptr<ScriptReader> script_reader_;
+    std::vector<std::string> shot_names_;
+    std::unique_ptr<ScriptShots> shots_;
     std::string data_dir_;
     WindowView* window_ = nullptr;
     engine::SdlMixerBackend* mixer_ = nullptr;
@@ -196,7 +203,7 @@ bool Player::read_options(const std::vector<std::string>& args, int& code) {
     const char* program = program_.c_str();
     std::string error;
     if (!parse_options(args, opt_, error)) {
-        std::fputs(usage_error(program_, error).c_str(), stderr);
+        std::fputs(usage_error(program_, engine::log::printable(error)).c_str(), stderr);
         code = kExitUsage;
         return false;
     }
@@ -210,15 +217,21 @@ bool Player::read_options(const std::vector<std::string>& args, int& code) {
         code = 0;
         return false;
     }
+    // The script is read whole and checked before anything plays, then
+    // played as it is read: its commands are never all held at once.
     if (!opt_.script.empty()) {
-        std::string text, why;
-        if (!engine::FileUtils::read_file(opt_.script, text, engine::FileKind::Script, &why)) {
-            std::fprintf(stderr, "%s: cannot play the script: %s\n", program, why.c_str());
+        std::string why;
+        if (!engine::FileUtils::read_file(opt_.script, script_text_, engine::FileKind::Script,
+                                          &why)) {
+            std::fprintf(stderr, "%s: cannot play the script: %s\n", program,
+                         engine::log::printable(why).c_str());
             code = kExitUsage;
             return false;
         }
-        if (!parse_script(text, script_, error)) {
-            std::fprintf(stderr, "%s: %s: %s\n", program, opt_.script.c_str(), error.c_str());
+        if (!check_script(script_text_, error, &shot_names_)) {
+            std::fprintf(stderr, "%s: %s: %s\n", program,
+                         engine::log::printable(opt_.script).c_str(),
+                         engine::log::printable(error).c_str());
             code = kExitUsage;
             return false;
         }
@@ -236,19 +249,58 @@ bool Player::read_options(const std::vector<std::string>& args, int& code) {
     }
     if (const std::string problem = art_folder_problem(assets); !problem.empty()) {
         std::fprintf(stderr, "%s: %s; give one with --assets DIR or LUMETTA_ASSETS\n", program,
-                     problem.c_str());
+                     engine::log::printable(problem).c_str());
         code = kExitUsage;
         return false;
     }
     files.set_asset_dirs({assets});
     if (!opt_.data_dir.empty()) files.set_writable_path(opt_.data_dir);
-    // A data folder that cannot be made is reported here, once, before play.
+    // A data folder that cannot be made, or is refused, is reported here,
+    // once, before play.
     data_dir_ = files.writable_path();
+    if (!check_outputs(code)) return false;
     if (!opt_.lang.empty()) engine::device::set_language_code(opt_.lang);
     if (!opt_.trace.empty() && !engine::Trace::instance().open(opt_.trace)) {
-        std::fprintf(stderr, "%s: cannot write the trace '%s'\n", program, opt_.trace.c_str());
+        std::fprintf(stderr, "%s: cannot write the trace '%s': %s\n", program,
+                     engine::log::printable(opt_.trace).c_str(),
+                     engine::log::printable(engine::Trace::instance().write_error()).c_str());
         code = kExitUsage;
         return false;
+    }
+    return true;
+}
+
+bool Player::check_outputs(int& code) {
+    // Every output is checked before any frame: a file is written (replaced
+    // whole, or as the game goes for the trace and the recording), anything
+    // else standing at its path is refused.
+    auto refuse = [&](const std::string& why) {
+        std::fprintf(stderr, "%s: %s\n", program_.c_str(), engine::log::printable(why).c_str());
+        code = kExitUsage;
+        return false;
+    };
+    const std::pair<const std::string*, const char*> outputs[] = {
+        {&opt_.screenshot, "screenshot"},
+        {&opt_.frame_stats, "frame figures"},
+        {&opt_.dump_scene, "scene dump"},
+        {&opt_.trace, "trace"},
+        {&opt_.record, "recording"}};
+    for (const auto& [path, what] : outputs) {
+        std::string why;
+        if (!path->empty() && !engine::FileUtils::check_output(*path, &why))
+            return refuse(std::string("cannot write the ") + what + ": " + why);
+    }
+    // The shots go into the folder given, or the data folder's own.
+    if (!shot_names_.empty() && opt_.shots.empty() &&
+        !engine::FileUtils::instance().data_folder_usable())
+        return refuse(
+            "the script takes shots and there is no data folder for them (give one with "
+            "--shots DIR)");
+    shots_ = std::make_unique<ScriptShots>(!opt_.shots.empty() ? opt_.shots : data_dir_ + "shots",
+                                           opt_.shots.empty());
+    for (const std::string& name : shot_names_) {
+        std::string why;
+        if (!shots_->check(name, why)) return refuse(why);
     }
     return true;
 }
@@ -362,15 +414,19 @@ void Player::wire_input() {
         };
     }
     host_.window = window_;
-    host_.shots_dir = !opt_.shots.empty() ? opt_.shots : data_dir_ + "shots";
+    host_.shots = shots_.get();
     host_.background = [this] { loop_->enter_background(); };
     host_.foreground = [this] { loop_->enter_foreground(); };
-    runner_ = std::make_unique<ScriptRunner>(std::move(script_), director.animation_interval());
+    script_reader_ = std::make_unique<ScriptReader>(script_text_);
+    runner_ =
+        std::make_unique<ScriptRunner>([this](ScriptCommand& c) { return script_reader_->next(c); },
+                                       director.animation_interval());
     if (!opt_.record.empty() && exit_code_ == 0 &&
         !recorder_.open(opt_.record, director.animation_interval(),
                         engine::random::current_seed())) {
         std::fprintf(stderr, "%s: cannot write the recording '%s': %s\n", program_.c_str(),
-                     opt_.record.c_str(), recorder_.write_error().c_str());
+                     engine::log::printable(opt_.record).c_str(),
+                     engine::log::printable(recorder_.write_error()).c_str());
         exit_code_ = kExitUsage;
         quit_ = true;
     }
@@ -507,6 +563,8 @@ void Player::play() {
 int Player::tear_down() {
     auto& director = engine::Director::instance();
     auto& files = engine::FileUtils::instance();
+    if (host_.shots_over_budget) exit_code_ = kExitUsage;
+    if (host_.shot_failed && exit_code_ == 0) exit_code_ = kExitFailure;
     std::string why;
     if (!opt_.screenshot.empty() && exit_code_ == 0 &&
         !save_frame(opt_.screenshot, window_, &why)) {
@@ -517,9 +575,10 @@ int Player::tear_down() {
     if (!opt_.dump_scene.empty()) {
         engine::Scene* scene = director.running_scene();
         const std::string json = scene != nullptr ? dump_scene_json(*scene) : std::string("null\n");
-        if (!write_text(opt_.dump_scene, json)) {
-            engine::log::error("cannot write the scene dump '%s'", opt_.dump_scene.c_str());
-            exit_code_ = kExitFailure;
+        if (!engine::FileUtils::write_file_atomic(opt_.dump_scene, json, &why)) {
+            engine::log::error("cannot write the scene dump '%s': %s", opt_.dump_scene.c_str(),
+                               why.c_str());
+            if (exit_code_ == 0) exit_code_ = kExitFailure;
         }
     }
     if (!opt_.frame_stats.empty()) {

@@ -1,25 +1,25 @@
 #include "platform/desktop/Recorder.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
+#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/View.h"
+#include "platform/desktop/ScriptRunner.h"
 #include "platform/shell/SdlInput.h"
 
 namespace desktop {
 
 namespace {
 
-/// Shortest text that reads back as the same float.
-std::string number(float v) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%.9g", double(v));
-    return buf;
-}
-
-std::string point(const char* command, engine::Vec2 p) {
-    return std::string(command) + " " + number(p.x) + " " + number(p.y);
+std::string point(ScriptCommand::Kind kind, engine::Vec2 p) {
+    ScriptCommand c;
+    c.kind = kind;
+    c.from = p;
+    return format_command(c);
 }
 
 }  // namespace
@@ -31,11 +31,15 @@ Recorder::~Recorder() {
 bool Recorder::open(const std::string& path, double frame_interval,
                     std::optional<std::uint32_t> seed) {
     if (file_ != nullptr) std::fclose(file_);
-    file_ = std::fopen(path.c_str(), "wb");
+    file_ = nullptr;
     path_ = path;
     write_error_.clear();
+    const int fd = engine::FileUtils::open_output(path, &write_error_);
+    if (fd < 0) return false;
+    file_ = ::fdopen(fd, "wb");
     if (file_ == nullptr) {
         write_error_ = std::strerror(errno);
+        ::close(fd);
         return false;
     }
     interval_ = frame_interval > 0 ? frame_interval : 1.0 / 60.0;
@@ -45,7 +49,12 @@ bool Recorder::open(const std::string& path, double frame_interval,
     last_frame_ = 0;
     finger_ = false;
     std::string head = "# Recorded with lumetta-glowup --record; play it back with --script.\n";
-    if (seed) head += "seed " + std::to_string(*seed) + "\n";
+    if (seed) {
+        ScriptCommand c;
+        c.kind = ScriptCommand::Seed;
+        c.seed = *seed;
+        head += format_command(c) + "\n";
+    }
     text_ += head;
     put(head);
     if (!write_error_.empty()) {
@@ -132,7 +141,9 @@ void Recorder::deliver(shell::SdlInput& input, const engine::View& view, std::ui
             press.key.repeat = 0;
             input.handle(press, view);
             input.handle(e, view);
-            write("back", frames_run);
+            ScriptCommand back;
+            back.kind = ScriptCommand::Back;
+            write(format_command(back), frames_run);
             return;
         }
 
@@ -147,20 +158,20 @@ void Recorder::deliver(shell::SdlInput& input, const engine::View& view, std::ui
                 if (before || !after) break;
                 finger_ = e.type == SDL_FINGERDOWN;
                 finger_id_ = e.type == SDL_FINGERDOWN ? e.tfinger.fingerId : 0;
-                write(point("down", p), frames_run);
+                write(point(ScriptCommand::Down, p), frames_run);
                 return;
             case SDL_MOUSEBUTTONUP:
             case SDL_FINGERUP:
                 if (!before || after) break;
-                write(point("up", p), frames_run);
+                write(point(ScriptCommand::Up, p), frames_run);
                 return;
             case SDL_MOUSEMOTION:
                 if (!after || finger_ || e.motion.which == SDL_TOUCH_MOUSEID) break;
-                write(point("move", p), frames_run);
+                write(point(ScriptCommand::Move, p), frames_run);
                 return;
             case SDL_FINGERMOTION:
                 if (!after || !finger_ || e.tfinger.fingerId != finger_id_) break;
-                write(point("move", p), frames_run);
+                write(point(ScriptCommand::Move, p), frames_run);
                 return;
             default:
                 break;
@@ -169,10 +180,12 @@ void Recorder::deliver(shell::SdlInput& input, const engine::View& view, std::ui
 }
 
 void Recorder::write_wait(std::uint64_t frames) {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "wait %.17g\n", double(frames) * interval_);
-    text_ += buf;
-    put(buf);
+    ScriptCommand wait;
+    wait.kind = ScriptCommand::Wait;
+    wait.seconds = double(frames) * interval_;
+    const std::string line = format_command(wait) + "\n";
+    text_ += line;
+    put(line);
 }
 
 void Recorder::write(const std::string& command, std::uint64_t frame) {

@@ -36,7 +36,9 @@ public:
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
 
-    /// Starts the script at `path` (truncated). False when it cannot be written.
+    /// Starts the script at `path` (emptied first): only a file, or a link to
+    /// one (see engine::FileUtils::open_output). False when it cannot be
+    /// written, with the reason in write_error().
     /// `seed`, when given, is written first so that the replay draws the
     /// same random choices.
     bool open(const std::string& path, double frame_interval,

@@ -6,9 +6,16 @@
 // (# starts a comment). Coordinates are design points with the origin at the
 // bottom-left; the commands ending in 2 are a second finger's. A shot's NAME
 // is a bare file name: shots all go into one folder the player chooses.
+//
+// format_command() is the one writer of this format (the recorder, the
+// random player and the makeover generator all write through it): what it
+// writes, parse_script() reads back as the same command, numbers included.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Events.h"
@@ -42,12 +49,55 @@ struct ScriptCommand {
     int line = 0;
 };
 
+/// At most this many shots a script (each is a full-screen picture).
+inline constexpr std::size_t kMaxScriptShots = 1000;
+
+/// Reads a script one command at a time, so that a long script is played as
+/// it is read instead of being held as commands. The text must outlive the
+/// reader.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::string_view text) : text_(text) {}
+    /// The next command; false at the end of the text, or on a malformed
+    /// line with error() = "line N: ..." (a shot naming a path instead of a
+    /// bare file name among them: a script from elsewhere must not write
+    /// outside the shots folder; a shot past the kMaxScriptShots-th too).
+    bool next(ScriptCommand& out);
+    const std::string& error() const { return error_; }
+    /// Shots read so far.
+    std::size_t shots() const { return shots_; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+    int line_ = 0;
+    std::size_t shots_ = 0;
+    std::string error_;
+};
+
 /// Parses a whole script; false with `error` = "line N: ..." on the first
-/// malformed line (a shot naming a path instead of a bare file name among
-/// them: a script from elsewhere must not write outside the shots folder).
-bool parse_script(const std::string& text, std::vector<ScriptCommand>& out, std::string& error);
-/// A file name with no folder in it: not empty, no '/', not "." or "..".
+/// malformed line (see ScriptReader::next).
+bool parse_script(std::string_view text, std::vector<ScriptCommand>& out, std::string& error);
+/// Reads a whole script without keeping its commands: what parse_script
+/// would say, and (when given) the names of the shots it takes, in order.
+bool check_script(std::string_view text, std::string& error,
+                  std::vector<std::string>* shots = nullptr);
+/// A file name with no folder in it: not empty, at most 255 bytes, no '/',
+/// not "." or "..", and only printable characters (no control bytes, no
+/// broken UTF-8), so that it prints as it is; no space or '#' either, so
+/// that a script line can hold it.
 bool is_bare_file_name(const std::string& name);
+
+/// One command as a script line (no newline), numbers in their shortest
+/// spelling that reads back as the same value.
+std::string format_command(const ScriptCommand& c);
+/// Comment lines ("# " and each line of `header`, none when empty), then
+/// one command a line.
+std::string format_script(const std::vector<ScriptCommand>& commands,
+                          const std::string& header = {});
+/// Whether two commands are the same for the game (the fields their kind
+/// uses; the line number aside).
+bool same_command(const ScriptCommand& a, const ScriptCommand& b);
 
 /// What a script acts on (the real director, or a fake in tests).
 class ScriptHost {
@@ -100,15 +150,18 @@ private:
 /// seed and quit take no frame.
 class ScriptRunner {
 public:
+    /// Gives the next command, false once there is none.
+    using Source = std::function<bool(ScriptCommand&)>;
     ScriptRunner(std::vector<ScriptCommand> commands, double frame_interval);
+    ScriptRunner(Source source, double frame_interval);
     /// False once the script is finished (or has quit): no frame is wanted.
     bool run_until_frame(ScriptHost& host);
     bool finished() const { return finished_; }
 
 private:
-    std::vector<ScriptCommand> commands_;
+    Source source_;
+    ScriptCommand current_;  // the command being played
     double interval_;
-    std::size_t next_ = 0;
     // Progress inside the current multi-frame command.
     long long frames_left_ = 0;
     int drag_step_ = -1;

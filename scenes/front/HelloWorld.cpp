@@ -1,8 +1,5 @@
 #include "scenes/front/HelloWorld.h"
 
-#include <string_view>
-#include <utility>
-
 #include "app/AdmobHelper.h"
 #include "app/GameState.h"
 #include "engine/Action.h"
@@ -14,17 +11,6 @@
 #include "scenes/front/level_screen.h"
 
 namespace {
-
-int title_for_device(const std::string& code) {
-    static constexpr std::pair<std::string_view, int> kTable[] = {
-        {"ar", 1}, {"zh", 2}, {"en", 3},  {"fr", 4},  {"de", 5},
-        {"ja", 8}, {"ko", 9}, {"ru", 10}, {"es", 11},
-    };
-    for (const auto& [language, n] : kTable) {
-        if (code == language) return n;
-    }
-    return 3;
-}
 
 std::unique_ptr<engine::Action> pulse_between(float first, float second) {
     return engine::act::repeat_forever(engine::act::sequence(engine::act::scale_to(0.7f, first),
@@ -40,8 +26,7 @@ std::unique_ptr<engine::Scene> HelloWorld::createScene() {
 }
 
 int HelloWorld::title_number(int stored_language, const std::string& device_language) {
-    if (stored_language >= 1 && stored_language <= 11) return stored_language;
-    return title_for_device(device_language);
+    return lumetta::text_language(stored_language, device_language);
 }
 
 engine::Sprite* HelloWorld::lockopen(int n) {

@@ -1,5 +1,6 @@
 #include "scenes/photo/photo_view_playarea.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,10 @@ constexpr const char* kShareFacebook = "FaceBook_sharing.png";
 constexpr const char* kPopupVideo = "video_ads_button.png";
 constexpr const char* kShareTwitter = "Twitter_sharing.png";
 constexpr const char* kPopupClose = "Setting_close.png";
+// Over the picture when it could not be saved, one a language.
+constexpr const char* kNotSaved = "Picture_Not_Saved_%d.png";
+// The share buttons of a picture that was not saved: there, but faint.
+constexpr std::uint8_t kUnsharedOpacity = 110;
 
 /// What the girl wears of a category: item v for a passed value, else the
 /// default.
@@ -203,7 +208,10 @@ void photo_view_playarea::complete_popup(float) {
         if (settings_panel != nullptr) settings_panel->set_visible(true);
         popup_layer->set_visible(popup_was_visible);
 
-        target->save_to_file(kSavedPicture);
+        const unsigned opening = ++opening_;
+        picture_state = Picture::Saving;
+        target->save_to_file(kSavedPicture,
+                             [this, opening](bool ok) { picture_saved(opening, ok); });
         // The target lives in the popup, undrawn, for as long as its
         // picture is shown.
         target->set_visible(false);
@@ -211,9 +219,12 @@ void photo_view_playarea::complete_popup(float) {
     } else {
         engine::log::error("photo view: no renderer, the picture of %s was not taken",
                            kSavedPicture);
+        ++opening_;
+        picture_state = Picture::NotSaved;
     }
 
     fill_popup();
+    if (picture_state == Picture::NotSaved) picture_saved(opening_, false);
 
     popup_layer->stop_all_actions();
     popup_layer->set_scale(0.0f);
@@ -263,10 +274,56 @@ engine::MenuItem* photo_view_playarea::add_popup_button(
     return added;
 }
 
+void photo_view_playarea::picture_saved(unsigned opening, bool ok) {
+    // A save of an earlier opening says nothing of this one's picture.
+    if (opening != opening_) return;
+    std::vector<void (*)()> shares;
+    shares.swap(waiting_shares_);
+    if (ok) {
+        picture_state = Picture::Saved;
+        for (auto* host_call : shares) host_call();
+        return;
+    }
+    picture_state = Picture::NotSaved;
+    if (!shares.empty())
+        engine::log::info("photo view: the picture was not saved; nothing is shared");
+    // The popup keeps its layout: the notice lies over the picture, and the
+    // share buttons stay, faint.
+    if (not_saved_notice == nullptr && phone_frame != nullptr) {
+        auto notice =
+            engine::Sprite::create_or_null(lumetta::numbered(kNotSaved, lumetta::text_language()));
+        if (notice != nullptr) {
+            notice->set_position(384 * sx, 540 * sy);
+            notice->set_scale(sx, sy);
+            not_saved_notice = popup_layer->add(std::move(notice), 501);
+        }
+    }
+    set_item_opacity(facebook_button, kUnsharedOpacity);
+    set_item_opacity(twitter_button, kUnsharedOpacity);
+}
+
+void photo_view_playarea::share(void (*host_call)()) {
+    switch (picture_state) {
+        case Picture::Saved:
+            host_call();
+            break;
+        case Picture::Saving:
+            waiting_shares_.push_back(host_call);
+            break;
+        case Picture::None:
+        case Picture::NotSaved:
+            engine::log::info("photo view: the picture was not saved; nothing is shared");
+            break;
+    }
+}
+
 void photo_view_playarea::clear_popup() {
     std::vector<engine::Node*> items;
     for (const auto& child : popup_layer->children()) items.push_back(child.get());
     for (engine::Node* item : items) popup_layer->remove_child(item);
+    waiting_shares_.clear();
+    picture_state = Picture::None;
+    not_saved_notice = nullptr;
     capture = nullptr;
     captured_picture = nullptr;
     phone_frame = nullptr;
@@ -285,12 +342,12 @@ void photo_view_playarea::level(engine::Node*) {
 
 void photo_view_playarea::facebook(engine::Node*) {
     play_effect("click.mp3");
-    AdmobHelper::ShareFb();
+    share(&AdmobHelper::ShareFb);
 }
 
 void photo_view_playarea::Twitter(engine::Node*) {
     play_effect("click.mp3");
-    AdmobHelper::shareTwitter();
+    share(&AdmobHelper::shareTwitter);
 }
 
 void photo_view_playarea::VideoAd(engine::Node*) {
@@ -307,9 +364,11 @@ void photo_view_playarea::Cancle_popup(engine::Node*) {
     if (captured_picture != nullptr) popup_layer->remove_child(captured_picture);
     if (phone_frame != nullptr) popup_layer->remove_child(phone_frame);
     if (capture != nullptr) popup_layer->remove_child(capture);
+    if (not_saved_notice != nullptr) popup_layer->remove_child(not_saved_notice);
     captured_picture = nullptr;
     phone_frame = nullptr;
     capture = nullptr;
+    not_saved_notice = nullptr;
     set_item_opacity(backdrop_button, 0);
 
     popup_layer->stop_all_actions();

@@ -4,6 +4,7 @@
 // popup with sharing.
 
 #include <memory>
+#include <vector>
 
 #include "app/GameLayer.h"
 
@@ -71,6 +72,12 @@ public:
     engine::MenuItem* popup_video_button = nullptr;
     engine::MenuItem* twitter_button = nullptr;
     engine::MenuItem* close_button = nullptr;
+    /// Over the picture, in the player's language, once its save failed.
+    engine::Sprite* not_saved_notice = nullptr;
+
+    /// Where the picture of the current opening stands.
+    enum class Picture { None, Saving, Saved, NotSaved };
+    Picture picture_state = Picture::None;
 
     /// The background picture last shown (0 = the initial backdrop).
     int background_number = 0;
@@ -90,6 +97,14 @@ private:
     void take_picture();
     void fill_popup();
     void clear_popup();
+    /// The save of the picture of opening `opening` ended.
+    void picture_saved(unsigned opening, bool ok);
+    /// A share hands the saved picture to the host: at once when it is
+    /// saved, once it is while it is being saved, never an older one.
+    void share(void (*host_call)());
+
+    unsigned opening_ = 0;                    // captures so far
+    std::vector<void (*)()> waiting_shares_;  // tapped while the picture was being saved
     engine::MenuItem* add_popup_button(const char* file, float x, float y, float scale, int z,
                                        void (photo_view_playarea::*callback)(engine::Node*));
 };

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include "app/GameState.h"
 #include "engine/Audio.h"
 #include "engine/Director.h"
+#include "engine/FileUtils.h"
 #include "engine/SettingsStore.h"
 #include "engine/View.h"
 #include "start/AppDelegate.h"
@@ -127,12 +130,19 @@ TEST_F(Launch, BackgroundAndForegroundTouchNothingButTheFrameLoop) {
 }
 
 // What writes cut short by an earlier run's crash left in the data folder
-// (a photo save's or a settings flush's temporary file) is cleared at launch;
-// the game's own files stay.
+// (a photo save's or a settings flush's temporary file, named as only the
+// game names them) is cleared at launch; the game's own files and whatever
+// else the player put there stay.
 TEST_F(Launch, LaunchingClearsTheLeftoversOfUnfinishedWrites) {
     const std::string data = game.data_dir() + "/";
-    for (const char* name : {"Image_Save.png.tmp.4242.7", "Image_Save.png.tmp.aB3xY9",
-                             "settings.txt.tmp.Q1w2E3", "Image_Save.png"}) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string leftover = engine::FileUtils::temp_file_prefix() + std::to_string(gone);
+    for (const std::string& name :
+         {leftover + ".1", leftover + ".2", std::string("Image_Save.png"),
+          std::string("notes.tmp.backup"), std::string("Image_Save.png.tmp.aB3xY9")}) {
         std::ofstream(data + name) << "partial";
     }
     ASSERT_TRUE(app.did_finish_launching());
@@ -140,7 +150,8 @@ TEST_F(Launch, LaunchingClearsTheLeftoversOfUnfinishedWrites) {
     for (const auto& e : std::filesystem::directory_iterator(data))
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Image_Save.png", "settings.txt"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Image_Save.png", "Image_Save.png.tmp.aB3xY9",
+                                               "notes.tmp.backup", "settings.txt"}));
 }
 
 }  // namespace

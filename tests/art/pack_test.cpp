@@ -1,9 +1,12 @@
 // The art pack: the manifest, the generated pack and the pack checker.
 
+#include <SDL.h>
+#include <SDL_image.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <pugixml.hpp>
 #include <set>
 #include <string>
@@ -159,26 +163,153 @@ TEST(ArtPack, BrokenPackIsReportedFileByFile) {
     std::string shower = read_all(fs::path(LUMETTA_ART_DIR) / "Shower.png");
     ASSERT_GT(shower.size(), 100u);
     std::ofstream(dir / "Shower.png", std::ios::binary).write(shower.data(), 100);
-    // resized: a valid PNG of the wrong size
+    // resized: a valid PNG of the wrong size, which the game plays (a note)
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 10, 12);
     ASSERT_EQ(cairo_surface_write_to_png(s, (dir / "Foam.png").c_str()), CAIRO_STATUS_SUCCESS);
     cairo_surface_destroy(s);
 
     auto problems = lumetta::art::check_pack(dir.string(), entries);
     ASSERT_EQ(problems.size(), 4u);
-    std::map<std::string, std::string> by_name;
-    for (const auto& p : problems) by_name[p.name] = p.what;
-    EXPECT_EQ(by_name["Applier.png"], "missing");
-    EXPECT_EQ(by_name["Play-Button.png"], "a link leading outside the pack (the game refuses it)");
-    EXPECT_EQ(by_name["Shower.png"].rfind("undecodable", 0), 0u) << by_name["Shower.png"];
-    EXPECT_EQ(by_name["Foam.png"], "size 10x12, expected 90x80");
+    std::map<std::string, lumetta::art::PackProblem> by_name;
+    for (const auto& p : problems) by_name[p.name] = p;
+    EXPECT_EQ(by_name["Applier.png"].what, "missing");
+    EXPECT_NE(by_name["Play-Button.png"].what.find("leads outside the art folder"),
+              std::string::npos)
+        << by_name["Play-Button.png"].what;
+    EXPECT_NE(by_name["Shower.png"].what.find("could not be decoded"), std::string::npos)
+        << by_name["Shower.png"].what;
+    EXPECT_EQ(by_name["Foam.png"].what, "size 10x12, expected 90x80 (the game plays it)");
+    EXPECT_FALSE(by_name["Foam.png"].refused);
 
     std::string out;
     EXPECT_EQ(run_checker(dir.string(), out), 1);
     EXPECT_NE(out.find("Applier.png: missing\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Shower.png: undecodable"), std::string::npos) << out;
-    EXPECT_NE(out.find("Foam.png: size 10x12, expected 90x80\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("4 of "), std::string::npos) << out;
+    EXPECT_NE(
+        out.find("Shower.png: the game refuses it: image \"Shower.png\" could not be decoded"),
+        std::string::npos)
+        << out;
+    EXPECT_NE(out.find("note: Foam.png: size 10x12, expected 90x80"), std::string::npos) << out;
+    EXPECT_NE(out.find("3 of "), std::string::npos) << out;
+    fs::remove_all(dir);
+}
+
+namespace {
+
+// `plist` with the value element after <key>KEY</key> replaced by `element`.
+std::string with_value(std::string plist, const std::string& key, const std::string& element) {
+    const std::string tag = "<key>" + key + "</key>";
+    const auto at = plist.find(tag);
+    EXPECT_NE(at, std::string::npos) << key;
+    if (at == std::string::npos) return plist;
+    const auto from = plist.find('<', at + tag.size());
+    const auto close = plist.find("</", from);
+    const auto to = plist.find('>', close) + 1;
+    return plist.replace(from, to - from, element);
+}
+
+std::string gzipped(const std::string& bytes) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, bytes.size()), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    zs.avail_in = static_cast<uInt>(bytes.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::string base64(const std::string& bytes) {
+    static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        std::uint32_t v = std::uint32_t(static_cast<unsigned char>(bytes[i])) << 16;
+        if (i + 1 < bytes.size()) v |= std::uint32_t(static_cast<unsigned char>(bytes[i + 1])) << 8;
+        if (i + 2 < bytes.size()) v |= std::uint32_t(static_cast<unsigned char>(bytes[i + 2]));
+        out += k[(v >> 18) & 63];
+        out += k[(v >> 12) & 63];
+        out += i + 1 < bytes.size() ? k[(v >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? k[v & 63] : '=';
+    }
+    return out;
+}
+
+}  // namespace
+
+// The checker loads every file as the game does, with the game's limits: it
+// refuses exactly what the game refuses (absurd particle counts, a duration
+// that is no number, a decompression bomb, a giant image inside a
+// description, an image file past the size limit, a record of images the
+// game cannot read), and passes what the game plays (a JPEG named .png).
+TEST(ArtPack, TheCheckerRefusesExactlyWhatTheGameRefuses) {
+    const fs::path pack = LUMETTA_ART_DIR;
+    fs::path dir = fs::temp_directory_path() / ("lumetta-hostile-pack-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string plist = read_all(pack / "Complete_Star_Blue_Particle.plist");
+    auto entry = [](const std::string& name, AssetKind kind, int w = 0, int h = 0) {
+        ManifestEntry e;
+        e.name = name;
+        e.kind = kind;
+        e.width = w;
+        e.height = h;
+        return e;
+    };
+    std::vector<ManifestEntry> entries;
+    auto plant = [&](const std::string& name, const std::string& bytes, AssetKind kind, int w = 0,
+                     int h = 0) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        entries.push_back(entry(name, kind, w, h));
+    };
+    std::string header = "\x89PNG\r\n\x1a\n";
+    header += std::string("\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 21);
+    header += std::string(4, '\0');
+    // Refused by the game:
+    plant("many.plist", with_value(plist, "maxParticles", "<real>1e9</real>"), AssetKind::particle);
+    plant("nan.plist", with_value(plist, "duration", "<real>nan</real>"), AssetKind::particle);
+    plant("bomb.plist",
+          with_value(plist, "textureImageData",
+                     "<string>" + base64(gzipped(std::string(64u << 20, '\0'))) + "</string>"),
+          AssetKind::particle);
+    plant("giant.plist",
+          with_value(plist, "textureImageData", "<string>" + base64(gzipped(header)) + "</string>"),
+          AssetKind::particle);
+    std::string big = read_all(pack / "Foam.png");
+    big.resize(33u << 20, '\0');
+    plant("big.png", big, AssetKind::image, 90, 80);
+    std::ofstream(dir / "image-use.txt", std::ios::binary)
+        << std::string("\x13\x37garbage\n\xff\n", 13);
+    // Played by the game: a JPEG under a .png name, the description as it is.
+    {
+        SDL_Surface* surface = IMG_Load((pack / "Foam.png").c_str());
+        ASSERT_NE(surface, nullptr) << IMG_GetError();
+        ASSERT_EQ(IMG_SaveJPG(surface, (dir / "Foam.png").c_str(), 90), 0) << IMG_GetError();
+        SDL_FreeSurface(surface);
+        entries.push_back(entry("Foam.png", AssetKind::image, 90, 80));
+        ASSERT_EQ(read_all(dir / "Foam.png").compare(0, 3, "\xff\xd8\xff"), 0);
+    }
+    plant("fine.plist", plist, AssetKind::particle);
+    fs::copy_file(pack / "fx_star.png", dir / "fx_star.png");  // its texture
+
+    auto problems = lumetta::art::check_pack(dir.string(), entries);
+    std::map<std::string, std::string> refused;
+    for (const auto& p : problems) {
+        EXPECT_TRUE(p.refused) << p.name << ": " << p.what;
+        refused[p.name] += p.what;
+    }
+    const std::pair<const char*, const char*> want[] = {
+        {"many.plist", "maxParticles"},        {"nan.plist", "not a finite number"},
+        {"bomb.plist", "inflates beyond"},     {"giant.plist", "65535"},
+        {"big.png", "too large for an image"}, {"image-use.txt", "names no screen"},
+    };
+    for (const auto& [name, why] : want) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(refused.count(name), 1u);
+        EXPECT_NE(refused[name].find(why), std::string::npos) << refused[name];
+    }
+    EXPECT_EQ(refused.size(), std::size(want));  // nothing more: Foam.png and fine.plist play
     fs::remove_all(dir);
 }
 

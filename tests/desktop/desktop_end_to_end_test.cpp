@@ -1,8 +1,12 @@
 // Runs the real lumetta-glowup headless with a script and reads what it
 // leaves behind: the trace, the screenshots and the scene dump.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -221,19 +225,90 @@ TEST_F(DesktopEndToEnd, AScriptThatIsNotAFileIsRefused) {
     }
 }
 
-// A trace or a recording that cannot be written (a full disk) is said so and
-// fails the run, as a screenshot that cannot be written does.
+// A trace or a recording that cannot be written (a full disk, here a
+// file-size limit) is said so and fails the run, as a screenshot that cannot
+// be written does.
 TEST_F(DesktopEndToEnd, ATraceOrARecordingThatCannotBeWrittenFailsTheRun) {
     ASSERT_EQ(run("--seconds 0.5 --trace '" + dir + "/trace.jsonl'"), 0) << read("err.txt");
-    EXPECT_EQ(run("--seconds 0.5 --trace /dev/full"), 1);
-    EXPECT_NE(read("err.txt").find("cannot write the trace '/dev/full': No space left on device"),
+    // Only the player's own files are limited: what it says goes through a
+    // pipe, and the shell reports its exit code.
+    auto on_a_full_disk = [&](const std::string& args) {
+        const std::string cmd =
+            "{ trap '' XFSZ; (ulimit -f 0; exec env SDL_AUDIODRIVER=dummy '" +
+            std::string(LUMETTA_GLOWUP_EXE) + "' --headless --assets '" +
+            testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args +
+            ") 2>&1 >/dev/null; echo \"exit $?\"; } | cat > '" + dir + "/err.txt'";
+        EXPECT_EQ(std::system(cmd.c_str()), 0);
+        return read("err.txt");
+    };
+    std::string err = on_a_full_disk("--seconds 0.5 --trace '" + dir + "/trace.jsonl'");
+    EXPECT_NE(err.find("cannot write the trace '" + dir + "/trace.jsonl': File too large"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("exit 1\n"), std::string::npos) << err;
+    err = on_a_full_disk("--seconds 0.2 --record '" + dir + "/rec.script'");
+    EXPECT_NE(err.find("cannot write the recording '" + dir + "/rec.script': File too large"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("exit 2\n"), std::string::npos) << err;
+}
+
+// Every output (screenshot, frame figures, scene dump, trace, recording, the
+// script's shots) writes only a file: a device, a pipe, a folder or a link to
+// one of those at its path is refused at once, before any frame, naming the
+// path, and left as it was; a link to a file is followed. The refusal takes
+// no time even for a pipe nobody reads.
+TEST_F(DesktopEndToEnd, EveryOutputWritesOnlyAFileAndRefusesWhateverElseStandsThere) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder");
+    fs::create_directories(dir + "/pictures");
+    ASSERT_EQ(::mkfifo((dir + "/pictures/hub.png").c_str(), 0644), 0);
+    fs::create_symlink("pipe", dir + "/to-pipe");
+    fs::create_symlink("/dev/full", dir + "/to-device");
+    write("script.txt", "wait 0.1\nshot hub.png\n");
+    const std::string options[] = {"--screenshot", "--frame-stats", "--dump-scene", "--trace",
+                                   "--record"};
+    const std::string refused[][2] = {
+        {"/dev/full", "it is a device, not a file"},
+        {dir + "/pipe", "it is a pipe (FIFO), not a file"},
+        {dir + "/folder", "it is a folder, not a file"},
+        {dir + "/to-pipe", "it is a symbolic link to a pipe (FIFO)"},
+        {dir + "/to-device", "it is a symbolic link to a device"},
+    };
+    for (const std::string& option : options) {
+        // Before any frame: not even the trace is begun.
+        const std::string witness =
+            option == "--trace" ? std::string() : " --trace '" + dir + "/first.jsonl'";
+        for (const auto& [path, why] : refused) {
+            SCOPED_TRACE(option + " " + path);
+            EXPECT_EQ(run_plain("timeout 30 env", "--headless --assets '" +
+                                                      testing_support::art_pack_dir() +
+                                                      "' --data-dir '" + dir + "/data' " + option +
+                                                      " '" + path + "'" + witness + " --seconds 1"),
+                      2);
+            const std::string err = read("err.txt");
+            EXPECT_NE(err.find("'" + path + "': " + why), std::string::npos) << err;
+            EXPECT_FALSE(fs::exists(dir + "/first.jsonl"));
+        }
+    }
+    EXPECT_TRUE(fs::is_fifo(dir + "/pipe"));
+    EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    // A shot's path is checked the same way, before the script plays.
+    EXPECT_EQ(run("--script '" + dir + "/script.txt' --shots '" + dir + "/pictures' --trace '" +
+                  dir + "/first.jsonl'"),
+              2);
+    EXPECT_NE(read("err.txt").find("'" + dir + "/pictures/hub.png': it is a pipe (FIFO)"),
               std::string::npos)
         << read("err.txt");
-    EXPECT_NE(run("--seconds 0.2 --record /dev/full"), 0);
-    EXPECT_NE(
-        read("err.txt").find("cannot write the recording '/dev/full': No space left on device"),
-        std::string::npos)
-        << read("err.txt");
+    EXPECT_FALSE(fs::exists(dir + "/first.jsonl"));
+    EXPECT_TRUE(fs::is_fifo(dir + "/pictures/hub.png"));
+    // Links to files are followed: the file is written, the link stays.
+    write("old.png", "old");
+    fs::create_symlink("old.png", dir + "/last.png");
+    ASSERT_EQ(run("--seconds 0.2 --screenshot '" + dir + "/last.png'"), 0) << read("err.txt");
+    EXPECT_TRUE(fs::is_symlink(dir + "/last.png"));
+    EXPECT_EQ(engine::Image::load_file(dir + "/old.png").width, 768);
 }
 
 // What goes wrong is said at once, before any window: the art folder first
@@ -339,6 +414,101 @@ TEST_F(DesktopEndToEnd, ADataFolderThatCannotBeMadeIsReportedOnceAndTheGamePlays
     EXPECT_NE(err.find(dir + "/blocker/data/"), std::string::npos) << err;
     EXPECT_NE(err.find("without saving"), std::string::npos) << err;
     EXPECT_EQ(engine::Image::load_file(dir + "/last.png").width, 768);
+}
+
+// A script's shot that cannot be written (a full disk here) fails the run,
+// as a screenshot that cannot be written does; the script plays to its end.
+TEST_F(DesktopEndToEnd, AShotThatCannotBeWrittenFailsTheRun) {
+    write("shots.txt", "wait 0.1\nshot one.png\nwait 0.1\nshot two.png\n");
+    const std::string cmd = "{ trap '' XFSZ; (ulimit -f 0; exec env SDL_AUDIODRIVER=dummy '" +
+                            std::string(LUMETTA_GLOWUP_EXE) + "' --headless --assets '" +
+                            testing_support::art_pack_dir() + "' --data-dir '" + dir +
+                            "/data' --script '" + dir + "/shots.txt' --shots '" + dir +
+                            "/pictures') 2>&1 >/dev/null; echo \"exit $?\"; } | cat > '" + dir +
+                            "/err.txt'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    const std::string err = read("err.txt");
+    EXPECT_NE(err.find("exit 1\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("script line 2: cannot write the shot '" + dir +
+                       "/pictures/one.png': cannot write for '" + dir +
+                       "/pictures/one.png': File too large"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("script line 4: cannot write the shot"), std::string::npos) << err;
+}
+
+// A script's commands are read as it plays, never all held at once: a long
+// script costs the game its text, not the commands' own memory.
+TEST_F(DesktopEndToEnd, ALongScriptIsPlayedAsItIsReadNotHeldWhole) {
+    // Peak resident memory of one run of the player, in MiB.
+    auto peak_mib = [&](const std::string& script) {
+        const std::string exe = LUMETTA_GLOWUP_EXE, art = testing_support::art_pack_dir();
+        const std::string data = dir + "/data";
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(exe.c_str(), exe.c_str(), "--headless", "--assets", art.c_str(), "--data-dir",
+                    data.c_str(), "--script", script.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        ::wait4(pid, &status, 0, &usage);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        return double(usage.ru_maxrss) / 1024.0;
+    };
+    write("short.txt", "seed 1\n");
+    std::string lines;
+    for (int i = 0; i < 1700000; ++i) lines += "seed 1\n";  // 12 MB, 1.7 million commands
+    write("long.txt", lines);
+    const double short_run = peak_mib(dir + "/short.txt");
+    const double long_run = peak_mib(dir + "/long.txt");
+    // The text twice over (read, and a string on the way) at most; held as
+    // commands it took ten times its size.
+    EXPECT_LT(long_run - short_run, 2.0 * 12.0 + 8.0) << short_run << " MiB, " << long_run;
+}
+
+// Text from outside reaches the terminal with its control bytes written out:
+// a script's line, a file name and an environment value cannot retitle the
+// window or move the cursor.
+TEST_F(DesktopEndToEnd, TextFromOutsideReachesTheTerminalEscaped) {
+    const std::string title = "\x1b]0;owned\x07";
+    write("bad.txt", "wait 0.1\njump" + title + "\n");
+    EXPECT_EQ(run_plain("LUMETTA_LOG='" + title + "'",
+                        "--headless --assets '" + testing_support::art_pack_dir() +
+                            "' --data-dir '" + dir + "/data' --script '" + dir + "/bad.txt'"),
+              2);
+    const std::string err = read("err.txt");
+    EXPECT_EQ(err.find('\x1b'), std::string::npos) << err;
+    EXPECT_EQ(err.find('\x07'), std::string::npos) << err;
+    EXPECT_NE(err.find("line 2: unknown command 'jump\\x1b]0;owned\\x07'"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("LUMETTA_LOG=\\x1b]0;owned\\x07: not a log level"), std::string::npos)
+        << err;
+    EXPECT_EQ(run("--script '" + dir + "/none" + title + ".txt'"), 2);
+    EXPECT_EQ(read("err.txt").find('\x1b'), std::string::npos) << read("err.txt");
+}
+
+// A data folder that is not the game's own (the root folder here) is
+// refused: the game says so, plays on without saving, and neither writes
+// there nor clears anything there. A script's shots then need a folder named.
+TEST_F(DesktopEndToEnd, ADataFolderThatIsTheRootIsRefusedAndLeftAlone) {
+    const bool had_settings = fs::exists("/settings.txt");
+    const std::string game = "--headless --assets '" + testing_support::art_pack_dir() + "'";
+    ASSERT_EQ(run_plain("LUMETTA_DATA_DIR=/", game + " --seconds 0.5"), 0) << read("err.txt");
+    EXPECT_EQ(count_of(read("err.txt"), "the data folder / is the root folder"), 1)
+        << read("err.txt");
+    EXPECT_NE(read("err.txt").find("without saving settings or pictures"), std::string::npos);
+    EXPECT_EQ(fs::exists("/settings.txt"), had_settings);
+    write("shot.txt", "wait 0.1\nshot one.png\n");
+    EXPECT_EQ(run_plain("", game + " --data-dir / --script '" + dir + "/shot.txt'"), 2);
+    EXPECT_NE(read("err.txt").find("no data folder for them (give one with --shots DIR)"),
+              std::string::npos)
+        << read("err.txt");
+    EXPECT_FALSE(fs::exists("/shots"));
 }
 
 }  // namespace

@@ -3,6 +3,12 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -15,6 +21,7 @@
 #include "platform/desktop/Options.h"
 #include "platform/desktop/SceneDump.h"
 #include "platform/desktop/ScriptRunner.h"
+#include "platform/desktop/ScriptShots.h"
 #include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
@@ -92,6 +99,11 @@ TEST(DesktopScript, AMalformedLineIsNamed) {
         {"shot sub/x.png\n", "line 1: 'shot' takes a bare file name"},
         {"shot ..\n", "line 1: 'shot' takes a bare file name"},
         {"shot .\n", "line 1: 'shot' takes a bare file name"},
+        // Names print as they are: no control bytes, no broken UTF-8.
+        {"shot a\x1b]0;x\x07.png\n", "line 1: 'shot' takes a bare file name"},
+        {"shot a\x7f.png\n", "line 1: 'shot' takes a bare file name"},
+        {"shot a\xc2\x9b.png\n", "line 1: 'shot' takes a bare file name"},
+        {"shot a\xff.png\n", "line 1: 'shot' takes a bare file name"},
         {"tap2 1 2\n", "line 1: unknown command"},
         {"cancel 1\n", "line 1:"},
         {"background now\n", "line 1:"},
@@ -109,6 +121,147 @@ TEST(DesktopScript, AMalformedLineIsNamed) {
         EXPECT_FALSE(desktop::parse_script(text, cmds, error));
         EXPECT_EQ(error.rfind(want, 0), 0u) << error;
     }
+}
+
+// Every writer of scripts (the recorder, the random player, the makeover
+// generator) goes through format_command: what it writes reads back as the
+// very same command, to the last bit of every number.
+TEST(DesktopScript, WhatTheWriterWritesReadsBackAsTheSameScript) {
+    auto cmd = [](ScriptCommand::Kind kind, float x = 0, float y = 0, int finger = 0) {
+        ScriptCommand c;
+        c.kind = kind;
+        c.from = {x, y};
+        c.finger = finger;
+        return c;
+    };
+    std::vector<ScriptCommand> script = {
+        cmd(ScriptCommand::Tap, 651, 495),
+        cmd(ScriptCommand::Down, 0.1f, 1.0f / 3.0f),
+        cmd(ScriptCommand::Move, -0.0f, 1e-7f),
+        cmd(ScriptCommand::Move, 999999.94f, -1e6f, 1),
+        cmd(ScriptCommand::Up, 123456.79f, 16777217.0f / 32.0f),
+        cmd(ScriptCommand::Cancel, 3.4028235e-30f, 7.0f, 1),
+        cmd(ScriptCommand::Back),
+        cmd(ScriptCommand::Background),
+        cmd(ScriptCommand::Foreground),
+        cmd(ScriptCommand::Quit),
+    };
+    ScriptCommand drag = cmd(ScriptCommand::Drag, 10.25f, 20.125f);
+    drag.to = {300.0f / 7.0f, 1e5f / 3.0f};
+    drag.steps = 100000;
+    script.push_back(drag);
+    for (double seconds : {0.0, 1.0 / 60.0, 401.0 / 60.0, 0.1, 1e6, 123.456789012345678}) {
+        ScriptCommand wait = cmd(ScriptCommand::Wait);
+        wait.seconds = seconds;
+        script.push_back(wait);
+    }
+    ScriptCommand shot = cmd(ScriptCommand::Shot);
+    shot.file = "hub–1é.png";
+    script.push_back(shot);
+    ScriptCommand seed = cmd(ScriptCommand::Seed);
+    seed.seed = 4294967295u;
+    script.push_back(seed);
+    // And a spread of every kind of float a coordinate can be.
+    std::uint32_t bits = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        bits = bits * 1664525u + 1013904223u;
+        float v = 0;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v) || std::fabs(v) > 1e6f) v = float(bits % 2000001u) / 1.7f - 588235.0f;
+        script.push_back(cmd(i % 2 == 0 ? ScriptCommand::Move : ScriptCommand::Down, v, -v / 3.0f,
+                             i % 3 == 0 ? 1 : 0));
+        ScriptCommand wait = cmd(ScriptCommand::Wait);
+        wait.seconds = double(bits) / 4294.967295 * (i % 5 == 0 ? 1.0 / 60.0 : 1.0);
+        script.push_back(wait);
+    }
+    const std::string text = desktop::format_script(script, "a header\nof two lines");
+    EXPECT_EQ(text.rfind("# a header\n# of two lines\ntap 651 495\n", 0), 0u);
+    std::vector<ScriptCommand> read_back;
+    std::string error;
+    ASSERT_TRUE(desktop::parse_script(text, read_back, error)) << error;
+    ASSERT_EQ(read_back.size(), script.size());
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        ASSERT_TRUE(desktop::same_command(script[i], read_back[i]))
+            << "command " << i << ": " << desktop::format_command(script[i]) << " read back as "
+            << desktop::format_command(read_back[i]);
+    }
+    // The shortest spellings: whole points stay whole, a frame's wait is the
+    // double's own shortest text.
+    EXPECT_EQ(desktop::format_command(script[0]), "tap 651 495");
+    EXPECT_EQ(desktop::format_command(script[1]), "down 0.1 0.33333334");
+    EXPECT_EQ(desktop::format_command(script[3]), "move2 999999.94 -1e+06");
+    EXPECT_EQ(desktop::format_command(script[12]), "wait 0.016666666666666666");
+}
+
+// A script is checked whole before it plays and then read as it plays; a
+// script asking for more shots than the cap is refused at the first one past it.
+TEST(DesktopScript, AReaderGivesTheCommandsOneByOneAndCapsTheShots) {
+    const std::string text = "tap 1 2\n# note\n\nwait 0.5\nshot a.png\nback\n";
+    desktop::ScriptReader reader(text);
+    std::vector<ScriptCommand::Kind> kinds;
+    std::vector<int> lines;
+    for (ScriptCommand c; reader.next(c);) {
+        kinds.push_back(c.kind);
+        lines.push_back(c.line);
+    }
+    EXPECT_TRUE(reader.error().empty());
+    EXPECT_EQ(kinds, (std::vector<ScriptCommand::Kind>{ScriptCommand::Tap, ScriptCommand::Wait,
+                                                       ScriptCommand::Shot, ScriptCommand::Back}));
+    EXPECT_EQ(lines, (std::vector<int>{1, 4, 5, 6}));
+    EXPECT_EQ(reader.shots(), 1u);
+
+    std::string many;
+    for (std::size_t i = 0; i <= desktop::kMaxScriptShots; ++i)
+        many += "shot s" + std::to_string(i) + ".png\n";
+    std::string error;
+    std::vector<std::string> shots;
+    EXPECT_FALSE(desktop::check_script(many, error, &shots));
+    EXPECT_EQ(error, "line " + std::to_string(desktop::kMaxScriptShots + 1) + ": more than " +
+                         std::to_string(desktop::kMaxScriptShots) + " shots in one script");
+    many.erase(many.rfind("shot"));
+    EXPECT_TRUE(desktop::check_script(many, error, &shots)) << error;
+    ASSERT_EQ(shots.size(), desktop::kMaxScriptShots);
+    EXPECT_EQ(shots.back(), "s" + std::to_string(desktop::kMaxScriptShots - 1) + ".png");
+}
+
+// A script's shots go into one folder under one budget of bytes: a shot that
+// would pass it is not written (and the run stops); one that cannot be
+// written is said so; what stands in the way is refused before the run.
+TEST(DesktopScriptShots, ShotsStayInTheirFolderAndUnderTheirBudget) {
+    namespace fs = std::filesystem;
+    std::string dir = (fs::temp_directory_path() / "lumetta-shots-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+    engine::Image noise;
+    noise.width = noise.height = 64;
+    std::uint32_t x = 7;
+    for (int i = 0; i < 64 * 64 * 4; ++i) {
+        x = x * 1664525u + 1013904223u;
+        noise.pixels.push_back(static_cast<std::uint8_t>(x >> 24));
+    }
+    std::string png;
+    ASSERT_TRUE(noise.encode_png(png));
+    desktop::ScriptShots shots(dir + "/shots", true, 2 * png.size() + png.size() / 2);
+    std::string why;
+    EXPECT_TRUE(shots.check("a.png", why)) << why;  // the folder is made at the first shot
+    EXPECT_EQ(shots.save("a.png", noise, why), desktop::ScriptShots::Result::Written) << why;
+    EXPECT_EQ(shots.save("b.png", noise, why), desktop::ScriptShots::Result::Written) << why;
+    EXPECT_EQ(shots.save("c.png", noise, why), desktop::ScriptShots::Result::OverBudget);
+    EXPECT_NE(why.find("the shots would take more than"), std::string::npos) << why;
+    EXPECT_EQ(shots.bytes_written(), 2 * png.size());
+    EXPECT_TRUE(fs::exists(dir + "/shots/b.png"));
+    EXPECT_FALSE(fs::exists(dir + "/shots/c.png"));
+
+    ASSERT_EQ(::mkfifo((dir + "/shots/pipe.png").c_str(), 0644), 0);
+    EXPECT_FALSE(shots.check("pipe.png", why));
+    EXPECT_NE(why.find("pipe.png': it is a pipe (FIFO), not a file"), std::string::npos) << why;
+    std::ofstream(dir + "/file") << "x";
+    desktop::ScriptShots under_a_file(dir + "/file", false);
+    EXPECT_FALSE(under_a_file.check("a.png", why));
+    EXPECT_NE(why.find("'" + dir + "/file': it is a file, not a folder"), std::string::npos) << why;
+    desktop::ScriptShots nowhere(dir + "/file/sub", false);
+    EXPECT_EQ(nowhere.save("a.png", noise, why), desktop::ScriptShots::Result::Failed);
+    EXPECT_NE(why.find("Not a directory"), std::string::npos) << why;
+    fs::remove_all(dir);
 }
 
 class RecordingHost : public desktop::ScriptHost {

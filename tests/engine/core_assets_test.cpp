@@ -2,9 +2,13 @@
 // folders, atomic writes, the trace, the audio facade and the log.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -312,19 +316,36 @@ TEST_F(Assets, ArtLinksLeadingOutOfThePackAreRefused) {
     EXPECT_NE(TextureCache::instance().add_image("Inside.png"), nullptr);
 }
 
-// Temporary files of atomic writes that never finished are recognised by
-// their name alone; nothing else in the folder is touched, nor a write that
-// is running now.
-TEST_F(Assets, StaleTemporaryFilesAreRemovedAndNothingElse) {
+// Temporary files of atomic writes are named as only the game names them:
+// its own prefix, the writing process's id and a counter. The clean-up takes
+// only those, of processes that no longer run, and nothing a write of this
+// process is using; a player's own files with ".tmp." in their names stay,
+// whatever follows it.
+TEST_F(Assets, OnlyTheGamesOwnStaleTemporaryFilesAreRemoved) {
     const std::string data = dir + "/data";
-    fs::create_directories(data + "/shots.tmp.AbC123");  // a folder: kept
-    const std::vector<std::string> stale = {"Image_Save.png.tmp.4242.7",
-                                            "Image_Save.png.tmp.aB3xY9", "settings.txt.tmp.Q1w2E3"};
-    const std::vector<std::string> kept = {"Image_Save.png", "settings.txt",        "notes.tmp.txt",
-                                           "x.tmp.",         "a.tmp.1234567",       "a.tmp.12.",
-                                           ".tmp.AbC123",    "settings.txt.damaged"};
+    fs::create_directories(data);
+    const std::string prefix = FileUtils::temp_file_prefix();
+    EXPECT_EQ(prefix, ".lumetta-tmp.");
+    // A process that ran and is gone, and one that runs (this one's parent).
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), live = std::to_string(::getppid());
+    const std::vector<std::string> stale = {prefix + dead + ".1", prefix + dead + ".27",
+                                            prefix + std::to_string(::getpid()) + ".3"};
+    const std::vector<std::string> kept = {
+        "notes.tmp.backup",        "thesis.tmp.final2",        "budget.tmp.2024.01",
+        "photo.jpg.tmp.abc123",    "draft.tmp.v2beta",         "build.tmp.123.4",
+        "settings.txt.tmp.Q1w2E3", "Image_Save.png",           "settings.txt",
+        prefix + live + ".5",      prefix + dead + ".x",       prefix + dead,
+        prefix + dead + ".1.png",  "x" + prefix + dead + ".1", ".lumetta-tmp." + dead + ".",
+        "settings.txt.damaged"};
     for (const auto& n : stale) std::ofstream(data + "/" + n) << "partial";
     for (const auto& n : kept) std::ofstream(data + "/" + n) << "keep";
+    // Named like one, but a folder and a link: never taken.
+    fs::create_directories(data + "/" + prefix + dead + ".8");
+    fs::create_symlink("settings.txt", data + "/" + prefix + dead + ".9");
     auto names = [&] {
         std::vector<std::string> out;
         for (const auto& e : fs::directory_iterator(data))
@@ -332,53 +353,133 @@ TEST_F(Assets, StaleTemporaryFilesAreRemovedAndNothingElse) {
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(FileUtils::remove_stale_temp_files(data, "settings.txt"), 1);
-    EXPECT_TRUE(fs::exists(data + "/Image_Save.png.tmp.aB3xY9"));
-    EXPECT_EQ(FileUtils::remove_stale_temp_files(data), 2);
+    EXPECT_EQ(FileUtils::remove_stale_temp_files(data), 3);
     std::vector<std::string> want = kept;
-    want.push_back("shots.tmp.AbC123");
+    want.push_back(prefix + dead + ".8");
+    want.push_back(prefix + dead + ".9");
     std::sort(want.begin(), want.end());
     EXPECT_EQ(names(), want);
 
-    // A clean-up while a write of this process is half done leaves it be.
+    // A write names its temporary file so, and a clean-up while it is half
+    // done leaves it be.
     int removed_meanwhile = -1;
+    std::vector<std::string> during;
     FileUtils::set_write_fault_hook([&](WriteStep step, const std::string&) {
-        if (step == WriteStep::WriteRest)
+        if (step == WriteStep::WriteRest) {
+            during = names();
             removed_meanwhile = FileUtils::remove_stale_temp_files(data);
+        }
         return false;
     });
     const bool written = FileUtils::write_file_atomic(data + "/settings.txt", "new");
     FileUtils::set_write_fault_hook(nullptr);
     EXPECT_TRUE(written);
     EXPECT_EQ(removed_meanwhile, 0);
+    const std::string mine = prefix + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(std::count_if(during.begin(), during.end(),
+                            [&](const std::string& n) { return n.rfind(mine, 0) == 0; }),
+              1);
     EXPECT_EQ(names(), want);
+}
+
+// Every output follows one rule: nothing there (in a folder that exists) or
+// a regular file is written, a link is followed to a regular file; a folder,
+// a device, a pipe or a link to anything else is refused with a sentence
+// naming it, and left exactly as it was.
+TEST_F(Assets, OutputsWriteFilesAndRefuseWhateverElseStandsAtTheirPath) {
+    ASSERT_EQ(::mkfifo((dir + "/pipe").c_str(), 0644), 0);
+    fs::create_directories(dir + "/folder");
+    std::ofstream(dir + "/target.txt") << "old";
+    fs::create_symlink("target.txt", dir + "/to-file");
+    fs::create_symlink("pipe", dir + "/to-pipe");
+    fs::create_symlink("/dev/null", dir + "/to-device");
+    fs::create_symlink("gone.txt", dir + "/to-nothing");
+    struct Case {
+        std::string path;
+        std::string refused;  // empty: written
+    };
+    const Case cases[] = {
+        {dir + "/new.txt", ""},
+        {dir + "/target.txt", ""},
+        {dir + "/to-file", ""},
+        {dir + "/folder", "it is a folder, not a file"},
+        {dir + "/pipe", "it is a pipe (FIFO), not a file"},
+        {"/dev/full", "it is a device, not a file"},
+        {dir + "/to-pipe", "it is a symbolic link to a pipe (FIFO), not to a file"},
+        {dir + "/to-device", "it is a symbolic link to a device, not to a file"},
+        {dir + "/to-nothing", "a symbolic link to nothing"},
+        {dir + "/no/such/out.txt", "no folder '" + dir + "/no/such'"},
+        {dir + "/", "not a file name"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string why;
+        EXPECT_EQ(FileUtils::check_output(c.path, &why), c.refused.empty()) << why;
+        const int fd = FileUtils::open_output(c.path, &why);
+        EXPECT_EQ(fd >= 0, c.refused.empty()) << why;
+        if (fd >= 0) {
+            EXPECT_EQ(::write(fd, "streamed", 8), 8);
+            ::close(fd);
+        }
+        const bool written = FileUtils::write_file_atomic(c.path, "whole", &why);
+        EXPECT_EQ(written, c.refused.empty()) << why;
+        if (!c.refused.empty()) {
+            EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+            EXPECT_NE(why.find("'" + c.path + "'"), std::string::npos) << why;
+            EXPECT_EQ(why.find("old file kept"), std::string::npos) << why;
+        }
+    }
+    // The link was followed: the file it leads to holds the last write, the
+    // link is still a link; the pipe, the folder and the device are as they were.
+    EXPECT_TRUE(fs::is_symlink(dir + "/to-file"));
+    std::string text;
+    ASSERT_TRUE(FileUtils::read_file(dir + "/target.txt", text));
+    EXPECT_EQ(text, "whole");
+    EXPECT_TRUE(fs::is_fifo(dir + "/pipe"));
+    EXPECT_TRUE(fs::is_directory(dir + "/folder"));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_FALSE(fs::exists(dir + "/gone.txt"));
+    EXPECT_EQ(FileUtils::remove_stale_temp_files(dir), 0);  // none left behind
 }
 
 // A failed atomic write names the step, the file and the system's reason,
 // and says "(old file kept)" only when there was an old file to keep.
 TEST_F(Assets, AFailedAtomicWriteSaysWhyAndWhetherAnOldFileStands) {
-    fs::create_directories(dir + "/in-the-way/x");
     struct Case {
         std::string path;
         const char* why;
         bool old_kept;
     };
+    std::ofstream(dir + "/old.txt") << "old";
     const Case cases[] = {
-        {dir + "/red.png/x.txt", "cannot create a temporary file for", false},  // under a file
+        {dir + "/red.png/x.txt", "Not a directory", false},  // under a file
         {dir + "/no/such/x.txt", "No such file or directory", false},
-        {dir + "/in-the-way", "cannot rename", true},  // a folder where the file goes
+        {dir + "/old.txt", "File too large (old file kept)", true},
+        {dir + "/fresh.txt", "File too large", false},
     };
+    // A full disk: every write past a byte fails.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old_limit{};
+    ::getrlimit(RLIMIT_FSIZE, &old_limit);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
+        rlimit one{1, old_limit.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &one);
         std::string why;
-        EXPECT_FALSE(FileUtils::write_file_atomic(c.path, "data", &why));
+        const bool written = FileUtils::write_file_atomic(c.path, "data", &why);
+        ::setrlimit(RLIMIT_FSIZE, &old_limit);
+        EXPECT_FALSE(written);
         EXPECT_NE(why.find(c.why), std::string::npos) << why;
         EXPECT_NE(why.find("'" + c.path + "'"), std::string::npos) << why;
         EXPECT_EQ(why.find("(old file kept)") != std::string::npos, c.old_kept) << why;
     }
-    // The failed rename took its temporary file away and left the folder.
+    std::signal(SIGXFSZ, SIG_DFL);
+    std::string text;
+    ASSERT_TRUE(FileUtils::read_file(dir + "/old.txt", text));
+    EXPECT_EQ(text, "old");
+    // The failed writes took their temporary files away.
     EXPECT_EQ(FileUtils::remove_stale_temp_files(dir), 0);
-    EXPECT_TRUE(fs::is_directory(dir + "/in-the-way/x"));
+    EXPECT_FALSE(fs::exists(dir + "/fresh.txt"));
 }
 
 TEST_F(Assets, TraceLinesAreJsonWithEscapedStrings) {
@@ -452,6 +553,39 @@ TEST_F(Assets, LogLevelsFilterAndTheSinkSeesFormattedLines) {
     ASSERT_EQ(logged.size(), 2u);
     EXPECT_EQ(logged[0], (std::pair<LogLevel, std::string>{LogLevel::Warning, "w 3"}));
     EXPECT_EQ(logged[1].second.size(), 602u);  // long lines are not cut
+}
+
+// Text from outside (a script line, a file name, the environment) reaches the
+// terminal with its control bytes written out, so that it cannot retitle the
+// window or move the cursor; readable text, in any script, passes as it is.
+TEST_F(Assets, LoggedTextFromOutsideHasItsControlBytesEscaped) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"plain text, caf\xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x92\x85",
+         "plain text, caf\xc3\xa9, \xe6\x97\xa5\xe6\x9c\xac, \xf0\x9f\x92\x85"},
+        {"title \x1b]0;owned\x07 here", "title \\x1b]0;owned\\x07 here"},
+        {"two\nlines\r\ttab", "two\\nlines\\r\\ttab"},
+        {"del \x7f nul " + std::string(1, '\0'), "del \\x7f nul \\x00"},
+        {"c1 csi \xc2\x9b"
+         "2J",
+         "c1 csi \\xc2\\x9b2J"},  // U+009B, a CSI
+        {"raw \x9b"
+         "2J \xff \xc3",
+         "raw \\x9b2J \\xff \\xc3"},  // broken UTF-8
+        {"overlong \xc0\xaf \xed\xa0\x80", "overlong \\xc0\\xaf \\xed\\xa0\\x80"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(log::printable(c.in), c.out);
+        EXPECT_EQ(log::is_printable(c.in), c.in == c.out);
+        logged.clear();
+        log::warning("script line 3: %s", c.in.c_str());
+        ASSERT_EQ(logged.size(), 1u);
+        // (a NUL ends the formatted argument)
+        EXPECT_EQ(logged[0].second,
+                  "script line 3: " + log::printable(c.in.substr(0, c.in.find('\0'))));
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,49 @@ TEST(FrameStatsTest, WritesOneJsonLinePerScreenWithEscapedNames) {
           "\"frame_ms\":{\"p50\":1.75,", "\"builds\":1,\"build_ms\":1.75,",
           "\"peak_rss_mib\":", "\"first_present_clock_ms\":"}) {
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+    }
+}
+
+// However long the game plays, a screen keeps a bounded summary of its
+// frames: to the microsecond while the times are few enough, within a bin's
+// width after; the worst frame always exactly.
+TEST(FrameStatsTest, ASummaryOfAnyLengthOfPlayStaysBoundedAndTrue) {
+    auto nearest_rank = [](std::vector<double> v, double p) {
+        std::sort(v.begin(), v.end());
+        const auto k = static_cast<std::size_t>(std::ceil(p * double(v.size())));
+        return v[std::max<std::size_t>(k, 1) - 1];
+    };
+    std::uint32_t x = 1;
+    auto next = [&x] {
+        x = x * 1664525u + 1013904223u;
+        return x >> 8;
+    };
+    struct Case {
+        std::size_t frames;
+        std::uint32_t spread_us;  // times from 0 to this many microseconds
+        double tolerance_ms;      // 0: exact
+    };
+    for (const Case& c : {Case{50000, 1500, 0.0}, Case{2000000, 60000, 0.064}}) {
+        SCOPED_TRACE(c.frames);
+        FrameStats::Histogram h;
+        std::vector<double> times;
+        times.reserve(c.frames);
+        double worst = 0;
+        for (std::size_t i = 0; i < c.frames; ++i) {
+            // Mostly short frames, now and then a long one.
+            const double ms = i % 97 == 0 ? 40.0 + double(next() % 20000) / 1000.0
+                                          : double(next() % c.spread_us) / 1000.0;
+            h.add(ms);
+            times.push_back(std::round(double(float(ms)) * 1000.0) / 1000.0);
+            worst = std::max(worst, double(float(ms)));
+        }
+        EXPECT_LE(h.bins(), FrameStats::Histogram::kMaxBins);
+        EXPECT_EQ(h.count(), c.frames);
+        const FrameStats::Spread s = h.spread();
+        EXPECT_NEAR(s.p50, nearest_rank(times, 0.50), c.tolerance_ms);
+        EXPECT_NEAR(s.p99, nearest_rank(times, 0.99), c.tolerance_ms);
+        EXPECT_LE(s.p50, nearest_rank(times, 0.50));  // a bin's lower edge
+        EXPECT_EQ(s.max, worst);
     }
 }
 

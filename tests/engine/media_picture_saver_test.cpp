@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -174,7 +175,10 @@ TEST_F(MediaPictureSaver, AFailedSaveIsLoggedReportedAndLeavesNothing) {
         EXPECT_EQ(results, std::vector<bool>{false});
         ASSERT_FALSE(errors.empty());
         EXPECT_NE(errors.back().find("Image_Save.png"), std::string::npos);
-        EXPECT_NE(errors.back().find("Not a directory"), std::string::npos) << errors.back();
+        // The data folder that cannot be made is said once, with the
+        // system's reason; the save that had nowhere to go says so.
+        EXPECT_NE(errors.back().find("no data folder to save it in"), std::string::npos)
+            << errors.back();
         EXPECT_TRUE(traced("Image_Save.png", false));
         EXPECT_TRUE(announced.empty());
         engine::FileUtils::instance().set_writable_path(folder);

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/AppIdentity.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SettingsStore.h"
@@ -153,44 +155,109 @@ TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
 
 // A well-formed settings file a little over the size settings may have.
 std::string oversized() {
-    std::string text = "lumetta-settings 1\n";
+    std::string text = engine::app_identity().short_name + "-settings 1\n";
     for (int i = 0; text.size() <= engine::FileUtils::max_bytes(engine::FileKind::Settings); ++i)
         text += "key" + std::to_string(i) + "=1\n";
     return text + "end\n";
 }
 
-TEST_F(MediaSettings, DamagedFilesAreSetAsideAndDefaultsUsed) {
-    const std::vector<std::string> damaged = {
-        "",                                             // empty
-        "garbage\x01\x02",                              // not ours at all
-        "lumetta-settings 1\ntemp=1\n",                 // cut before its end marker
-        "lumetta-settings 1\ntemp=1\nend",              // last line unterminated
-        "lumetta-settings 1\ntemp=one\nend\n",          // not a number
-        "lumetta-settings 1\ntemp=99999999999\nend\n",  // out of range
-        "lumetta-settings 1\nno equals sign\nend\n",
-        "temp=1\nend\n",                              // no header
-        "lumetta-settings 1\ntemp=1\nend\nmore=2\n",  // data after the end
-        oversized(),  // well formed, but larger than settings may be
+// A settings file is read line by line: every good line is kept, whatever
+// else the file holds; a file with anything else in it is set aside as it
+// was, and the next flush writes a good one. A byte-order mark, blanks around
+// '=' and CRLF line ends are layout, not damage.
+TEST_F(MediaSettings, EveryGoodLineIsKeptAndADamagedFileSetAside) {
+    using Values = std::map<std::string, int>;
+    struct Case {
+        std::string text;
+        Values kept;
+        bool damaged;
     };
-    for (const std::string& text : damaged) {
-        SCOPED_TRACE(text.substr(0, 60));
+    const std::string h = engine::app_identity().short_name + "-settings 1\n";
+    const Case cases[] = {
+        {"", {}, true},                             // empty
+        {"garbage\x01\x02", {}, true},              // not ours at all
+        {h + "temp=1\n", {{"temp", 1}}, true},      // cut before its end marker
+        {h + "temp=1\nend", {{"temp", 1}}, false},  // last line unterminated
+        {h + "temp=one\nset_language=4\nend\n", {{"set_language", 4}}, true},
+        {h + "temp=99999999999\nset_language=4\nend\n", {{"set_language", 4}}, true},
+        {h + "no equals sign\ntemp=1\nend\n", {{"temp", 1}}, true},
+        {"temp=1\nend\n", {{"temp", 1}}, true},                           // no header
+        {h + "temp=1\nend\nmore=2\n", {{"temp", 1}, {"more", 2}}, true},  // after the end
+        {h + "=+4\ntemp=1\nend\n", {{"temp", 1}}, true},                  // no key
+        {h + std::string(300, 'k') + "=4\ntemp=1\nend\n", {{"temp", 1}}, true},
+        {oversized(), {}, true},  // well formed, but larger than settings may be
+        {"\xEF\xBB\xBF" + h + "temp=1\nend\n", {{"temp", 1}}, false},
+        {h + "temp = 4\n  set_language\t=\t2  \n\nend\n",
+         {{"temp", 4}, {"set_language", 2}},
+         false},
+        {h + "temp=+4\nneg=-3\nend\n", {{"temp", 4}, {"neg", -3}}, false},
+        {h.substr(0, h.size() - 1) + "\r\ntemp=1\r\nend\r\n", {{"temp", 1}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        write(path, text);
+        write(path, c.text);
         warnings.clear();
+        Values parsed{{"stale", 9}};
+        std::string damage;
+        EXPECT_EQ(
+            SettingsStore::parse(c.text, parsed, &damage),
+            !c.damaged || c.text.size() > engine::FileUtils::max_bytes(engine::FileKind::Settings))
+            << damage;
         SettingsStore store(path);
-        EXPECT_EQ(store.get_integer("temp", 42), 42);
+        for (const auto& [key, value] : c.kept) EXPECT_EQ(store.get_integer(key, 42), value) << key;
+        EXPECT_EQ(store.get_integer("absent", 42), 42);
+        if (!c.damaged) {
+            EXPECT_TRUE(warnings.empty()) << warnings.front();
+            EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+            continue;
+        }
         ASSERT_EQ(warnings.size(), 1u);
         EXPECT_NE(warnings[0].find("damaged"), std::string::npos);
+        EXPECT_NE(warnings[0].find(std::to_string(c.kept.size()) + " good value"),
+                  std::string::npos)
+            << warnings[0];
         EXPECT_EQ(files(), std::vector<std::string>{"settings.txt.damaged"});
         std::string content;
         ASSERT_TRUE(engine::FileUtils::read_file(path + ".damaged", content));
-        EXPECT_EQ(content, text);
-        // The store works on: the next flush writes a good file.
+        EXPECT_EQ(content, c.text);
+        // The store works on: the next flush writes a good file with what was kept.
         store.set_integer("temp", 1);
         ASSERT_TRUE(store.flush());
-        EXPECT_EQ(SettingsStore(path).get_integer("temp"), 1);
+        warnings.clear();
+        SettingsStore again(path);
+        EXPECT_TRUE(warnings.empty());
+        EXPECT_EQ(again.get_integer("temp"), 1);
+        for (const auto& [key, value] : c.kept)
+            if (key != "temp") {
+                EXPECT_EQ(again.get_integer(key, 42), value) << key;
+            }
     }
+}
+
+// A damaged file set aside never takes the place of one set aside before.
+TEST_F(MediaSettings, ADamagedFileNeverReplacesAnEarlierOne) {
+    write(path + ".damaged", "the first\n");
+    write(path + ".damaged.1", "the second\n");
+    write(path, "the third\n");
+    { SettingsStore store(path); }
+    write(path, "the fourth\n");
+    { SettingsStore store(path); }
+    EXPECT_EQ(files(),
+              (std::vector<std::string>{"settings.txt.damaged", "settings.txt.damaged.1",
+                                        "settings.txt.damaged.2", "settings.txt.damaged.3"}));
+    std::string text;
+    for (const auto& [name, want] : {std::pair{".damaged", "the first\n"},
+                                     {".damaged.1", "the second\n"},
+                                     {".damaged.2", "the third\n"},
+                                     {".damaged.3", "the fourth\n"}}) {
+        ASSERT_TRUE(engine::FileUtils::read_file(path + name, text));
+        EXPECT_EQ(text, want);
+    }
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[1].find("kept as '" + path + ".damaged.3'"), std::string::npos)
+        << warnings[1];
 }
 
 // Something that is not a file in the settings' place (a folder here) is
@@ -206,17 +273,21 @@ TEST_F(MediaSettings, AFolderInTheSettingsPlaceIsReportedAndLeftAlone) {
     EXPECT_TRUE(fs::is_directory(path + "/inner"));
     store.set_integer("temp", 1);
     EXPECT_FALSE(store.flush());
-    EXPECT_NE(warnings.back().find("cannot rename"), std::string::npos) << warnings.back();
+    EXPECT_NE(warnings.back().find("it is a folder, not a file"), std::string::npos)
+        << warnings.back();
     EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
 TEST_F(MediaSettings, RefusesKeysThatWouldBreakTheFile) {
     SettingsStore store(path);
-    for (const char* key : {"", "a=b", "line\nbreak", "end"}) store.set_integer(key, 1);
-    EXPECT_EQ(warnings.size(), 4u);
+    for (const char* key : {"", "a=b", "line\nbreak", "end", " padded", "padded\t"})
+        store.set_integer(key, 1);
+    EXPECT_EQ(warnings.size(), 6u);
+    store.set_integer("with inner space", 2);
     ASSERT_TRUE(store.flush());
     SettingsStore again(path);
-    EXPECT_TRUE(warnings.size() == 4u);  // no damage reported on reload
+    EXPECT_TRUE(warnings.size() == 6u);  // no damage reported on reload
+    EXPECT_EQ(again.get_integer("with inner space"), 2);
 }
 
 TEST_F(MediaSettings, TheProcessStoreLivesInTheWritableFolder) {

@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <string>
+#include <string_view>
 
 #include "app/AdmobHelper.h"
 #include "engine/Audio.h"
@@ -603,6 +605,25 @@ std::size_t resident_bytes() {
     return static_cast<std::size_t>(resident) * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
+double settled_growth_mib(const std::vector<std::pair<double, double>>& samples, double share) {
+    if (samples.empty()) return 0.0;
+    const double last = samples.back().first;
+    const double from = last - share * (last - samples.front().first);
+    double n = 0, sx = 0, sy = 0, sxx = 0, sxy = 0, first = last;
+    for (const auto& [x, y] : samples) {
+        if (x < from) continue;
+        first = std::min(first, x);
+        n += 1;
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+    }
+    const double d = n * sxx - sx * sx;
+    if (n < 3 || d <= 0) return 0.0;
+    return (n * sxy - sx * sy) / d * (last - first);
+}
+
 void install_null_view(bool on) {
     if (!on) {
         engine::View::set_factory(nullptr);
@@ -626,60 +647,6 @@ const std::vector<std::string>& all_screens() {
         "photo_view_playarea",
     };
     return screens;
-}
-
-std::string format_command(const ScriptCommand& c) {
-    char text[160];
-    const char* second = c.finger == 1 ? "2" : "";
-    auto point = [&](const char* name) {
-        std::snprintf(text, sizeof text, "%s%s %.2f %.2f", name, second, double(c.from.x),
-                      double(c.from.y));
-    };
-    switch (c.kind) {
-        case ScriptCommand::Tap:
-            point("tap");
-            break;
-        case ScriptCommand::Down:
-            point("down");
-            break;
-        case ScriptCommand::Move:
-            point("move");
-            break;
-        case ScriptCommand::Up:
-            point("up");
-            break;
-        case ScriptCommand::Cancel:
-            point("cancel");
-            break;
-        case ScriptCommand::Drag:
-            std::snprintf(text, sizeof text, "drag %.2f %.2f %.2f %.2f %d", double(c.from.x),
-                          double(c.from.y), double(c.to.x), double(c.to.y), c.steps);
-            break;
-        case ScriptCommand::Back:
-            return "back";
-        case ScriptCommand::Background:
-            return "background";
-        case ScriptCommand::Foreground:
-            return "foreground";
-        case ScriptCommand::Wait:
-            std::snprintf(text, sizeof text, "wait %.6f", c.seconds);
-            break;
-        case ScriptCommand::Shot:
-            return "shot " + c.file;
-        case ScriptCommand::Seed:
-            return "seed " + std::to_string(c.seed);
-        case ScriptCommand::Quit:
-            return "quit";
-    }
-    return text;
-}
-
-std::string format_script(const Commands& commands, const std::string& header) {
-    std::string out;
-    std::stringstream in(header);
-    for (std::string line; std::getline(in, line);) out += "# " + line + "\n";
-    for (const auto& c : commands) out += format_command(c) + "\n";
-    return out;
 }
 
 MonkeyFailure run_in_process(const MonkeyOptions& options, const Commands* replay,
@@ -779,6 +746,7 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         std::exit(0);
     }
     ::close(fds[1]);
+    const std::size_t resident_at_start = resident_bytes();
     const auto started = Clock::now();
     const double deadline = deadline_for(options);
     auto seconds = [&started] {
@@ -790,10 +758,13 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
     // long seed plays tens of millions. Only a failed run reads them back.
     std::FILE* started_log = std::tmpfile();
     long started_commands = 0;
-    auto take_line = [&](const std::string& s) {
-        if (s.rfind("C ", 0) == 0) {
+    // Lines are read where they lie: the tens of thousands of a seed cost no
+    // allocation each (under the address sanitizer, every freed block waits
+    // in its quarantine, and the harness would grow seed after seed).
+    auto take_line = [&](std::string_view s) {
+        if (s.substr(0, 2) == "C ") {
             if (started_log != nullptr) {
-                std::fputs(s.c_str() + 2, started_log);
+                std::fwrite(s.data() + 2, 1, s.size() - 2, started_log);
                 std::fputc('\n', started_log);
             } else {
                 Commands one;
@@ -802,16 +773,16 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
             }
             ++started_commands;
             result.seconds_to_last_command = seconds();
-        } else if (s.rfind("S ", 0) == 0) {
-            std::istringstream f(s.substr(2));
+        } else if (s.substr(0, 2) == "S ") {
+            std::istringstream f{std::string(s.substr(2))};
             std::string screens, finished;
             f >> result.stats.events >> result.stats.commands >> result.stats.frames >>
                 result.stats.game_seconds >> result.stats.wall_seconds >> result.stats.max_nodes >>
                 result.stats.max_rss_mb >> result.stats.max_textures >> screens >> finished;
             result.stats.screens = split(screens);
             result.stats.care_stages = split_stages(finished);
-        } else if (s.rfind("F ", 0) == 0) {
-            std::istringstream f(s.substr(2));
+        } else if (s.substr(0, 2) == "F ") {
+            std::istringstream f{std::string(s.substr(2))};
             f >> result.failure.kind >> result.failure.command;
             std::getline(f, result.failure.message);
             if (!result.failure.message.empty() && result.failure.message.front() == ' ')
@@ -838,12 +809,14 @@ IsolatedRun run_isolated(const MonkeyOptions& options, const Commands* replay, b
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         pending.append(buf, static_cast<std::size_t>(n));
-        for (std::size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
-            take_line(pending.substr(0, nl));
-            pending.erase(0, nl + 1);
-        }
+        std::size_t from = 0;
+        for (std::size_t nl; (nl = pending.find('\n', from)) != std::string::npos; from = nl + 1)
+            take_line(std::string_view(pending).substr(from, nl - from));
+        pending.erase(0, from);
     }
     ::close(fds[0]);
+    result.stats.harness_growth_mib =
+        (double(resident_bytes()) - double(resident_at_start)) / (1024.0 * 1024.0);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

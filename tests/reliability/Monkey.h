@@ -75,6 +75,11 @@ struct MonkeyStats {
     std::set<std::string> screens;
     /// Care screens: the most stages completed in one visit, of how many.
     std::map<std::string, std::pair<int, int>> care_stages;
+    /// How much the harness's own process (not the game's) grew in resident
+    /// memory while it followed a run in a child: its children start as a
+    /// copy of it, so it must stay flat for their memory bound to mean
+    /// anything over hundreds of seeds.
+    double harness_growth_mib = 0;
 };
 
 /// Makes engine::View::create give views that draw nothing, so that a game
@@ -93,10 +98,18 @@ std::size_t rss_bound_mb(const MonkeyOptions& options);
 /// This process's resident memory in bytes (0 when unknown).
 std::size_t resident_bytes();
 
-/// One command as a script line (no newline).
-std::string format_command(const desktop::ScriptCommand& c);
-/// A whole script, with `header` as leading comment lines.
-std::string format_script(const Commands& commands, const std::string& header);
+/// How much memory grew over the last stretch of a long run, from samples
+/// (x: scene switches or events so far, y: MiB) taken along it: the least
+/// squares line through the samples of the last `share` of the run, times
+/// the stretch's length. Memory that grows while it settles (caches filling,
+/// the allocator's heaps finding their size) and then stays is no growth; a
+/// leak is, however early it started. 0 with fewer than three samples there.
+double settled_growth_mib(const std::vector<std::pair<double, double>>& samples,
+                          double share = 0.5);
+
+/// Scripts are written by the desktop player's one script writer.
+using desktop::format_command;
+using desktop::format_script;
 
 /// Plays in this process. `on_command` sees every command before it runs
 /// (generated runs stream them out this way). With `replay` non-null the

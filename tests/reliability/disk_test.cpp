@@ -175,13 +175,21 @@ TEST_F(FullDisk, SettingsInAFolderThatCannotBeWrittenAreReportedAndTheGamePlaysO
     engine::SettingsStore::reset_instance();
     lumetta::AppDelegate app;
     launch_and_reach_hub(app);  // the first-run flush at launch failed
-    const std::string error = logged_line("settings: cannot");
+    // Said once, with the system's reason, and no old file claimed where
+    // there was none.
+    const std::string error = logged_line("cannot create the data folder");
     EXPECT_FALSE(error.empty()) << (errors.empty() ? "no error" : errors.front());
-    // The system's reason, and no old file claimed where there was none.
     EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("without saving settings"), std::string::npos) << error;
     EXPECT_EQ(error.find("old file"), std::string::npos) << error;
-    // The key is still known for this run.
-    EXPECT_EQ(engine::SettingsStore::instance()->get_integer(lumetta::kKeyFirstRun), 1);
+    EXPECT_EQ(std::count_if(
+                  errors.begin(), errors.end(),
+                  [](const std::string& e) { return e.find("data folder") != std::string::npos; }),
+              1);
+    // The key is still known for this run; a flush says it saved nothing.
+    engine::SettingsStore* store = engine::SettingsStore::instance();
+    EXPECT_EQ(store->get_integer(lumetta::kKeyFirstRun), 1);
+    EXPECT_FALSE(store->flush());
 }
 
 // A flush that runs out of room part-way: the old file stays as it was.
@@ -240,7 +248,7 @@ TEST_F(FullDisk, APhotoSaveIntoAFolderThatCannotBeWrittenIsReportedAndThePhotoVi
     capture_in_photo_view();
     const std::string error = logged_line("cannot save the picture");
     EXPECT_FALSE(error.empty()) << (errors.empty() ? "no error" : errors.front());
-    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("no data folder"), std::string::npos) << error;
     EXPECT_EQ(error.find("old file"), std::string::npos) << error;
     photo_view_plays_on();
 }

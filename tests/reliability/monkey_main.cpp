@@ -139,13 +139,13 @@ int main(int argc, char** argv) {
         std::printf(
             "seed %u%s: %ld events, %lld frames, %.0f s game time, %.2f s, %.0f events/s, max %zu "
             "nodes, "
-            "%zu textures, %zu MB, %zu/%zu screens, care stages %s%s%s\n",
+            "%zu textures, %zu MB (the harness %+.1f MB), %zu/%zu screens, care stages %s%s%s\n",
             seed, options.render ? " (drawn)" : "", stats.events, stats.frames, stats.game_seconds,
             stats.wall_seconds,
             stats.wall_seconds > 0 ? double(stats.events) / stats.wall_seconds : 0.0,
-            stats.max_nodes, stats.max_textures, stats.max_rss_mb, covered,
-            reliability::all_screens().size(), stages.c_str(), f.failed() ? ": FAILED, " : "",
-            f.failed() ? script.c_str() : "");
+            stats.max_nodes, stats.max_textures, stats.max_rss_mb, stats.harness_growth_mib,
+            covered, reliability::all_screens().size(), stages.c_str(),
+            f.failed() ? ": FAILED, " : "", f.failed() ? script.c_str() : "");
         std::fflush(stdout);
         if (f.failed()) ++failures;
         events += stats.events;

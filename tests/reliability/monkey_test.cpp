@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <ostream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/GameLayer.h"
@@ -77,6 +79,9 @@ TEST_P(MonkeySeed, PlaysEveryScreenWithoutAFault) {
         << "seed " << options.seed << ": " << failure.kind << ": " << failure.message
         << "\nshortest reproducing script: " << script;
     EXPECT_EQ(stats.events, options.events);
+    // The harness itself stays flat while it follows the child: a seed
+    // costs it nothing it keeps.
+    EXPECT_LT(stats.harness_growth_mib, 2.0);
     for (const std::string& screen : options.required_screens) {
         EXPECT_EQ(stats.screens.count(screen), 1u)
             << "seed " << options.seed << " never reached " << screen;
@@ -84,10 +89,10 @@ TEST_P(MonkeySeed, PlaysEveryScreenWithoutAFault) {
     std::printf(
         "seed %u: %ld events, %lld frames, %.0f s of game time in %.1f s (%.0f events/s), max %zu "
         "nodes, "
-        "%zu textures, %zu MB\n",
+        "%zu textures, %zu MB (the harness %+.2f MB)\n",
         options.seed, stats.events, stats.frames, stats.game_seconds, stats.wall_seconds,
         double(stats.events) / std::max(stats.wall_seconds, 1e-9), stats.max_nodes,
-        stats.max_textures, stats.max_rss_mb);
+        stats.max_textures, stats.max_rss_mb, stats.harness_growth_mib);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ci, MonkeySeed,
@@ -355,6 +360,38 @@ TEST(MonkeyScript, AGeneratedRunReadsBackExactlyAndReplaysTheSameWay) {
     EXPECT_EQ(replayed.frames, first.frames);
     EXPECT_EQ(replayed.screens, first.screens);
     EXPECT_GE(first.screens.size(), 3u);  // launch, menu and hub at least
+}
+
+// The soak judges growth once memory has settled: what fills up early
+// (caches, the allocator's heaps) and then stays is no leak, a steady climb
+// over the second half is, and the noise of a healthy run is neither.
+TEST(SoakJudgement, GrowthIsTheTrendOverTheSecondHalfOfTheRun) {
+    struct Case {
+        const char* what;
+        std::function<double(double)> mib;  // resident memory after x switches
+        bool passes;
+    };
+    std::uint32_t noise = 5;
+    auto jitter = [&noise] {
+        noise = noise * 1664525u + 1013904223u;
+        return double(noise >> 8) / double(1u << 24) - 0.5;  // -0.5 .. 0.5 MiB
+    };
+    const Case cases[] = {
+        {"settles by a thousand switches",
+         [](double x) { return 80 + 14.3 * (1 - std::exp(-x / 250)); }, true},
+        {"flat with noise", [&](double) { return 95 + jitter(); }, true},
+        {"a leak of 4 MiB in 10,000 switches", [](double x) { return 95 + 0.0004 * x; }, false},
+        {"settles, then leaks",
+         [](double x) { return 80 + 14.3 * (1 - std::exp(-x / 250)) + 0.0003 * x; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<double, double>> samples;
+        for (double x = 100; x <= 10000; x += 100) samples.emplace_back(x, c.mib(x));
+        const double growth = reliability::settled_growth_mib(samples);
+        EXPECT_EQ(growth <= 1.0, c.passes) << growth;
+    }
+    EXPECT_EQ(reliability::settled_growth_mib({{100, 1}, {200, 50}}), 0.0);  // too few to tell
 }
 
 }  // namespace

@@ -3,8 +3,13 @@
 // menu and its language popup, the hub, and each activity visited, played a
 // little (taps, a drag, a rub with the tool in hand, a capture in the photo
 // view) and left again by the back key. Resident memory is read from
-// /proc/self/statm after the first 100 switches and at the end.
-//   lumetta-soak [SWITCHES]
+// /proc/self/statm at the start of each round in the hub (the same screen,
+// the same images, every round, the allocator's free memory given back
+// first); the run passes when, over its second half (memory settles within
+// the first thousand switches or so), the trend of what the game has
+// allocated grows by at most 1 MiB and that of its own resident memory by at
+// most 10 MiB.
+//   lumetta-soak [SWITCHES] [--samples]   (--samples: print each reading)
 
 #include <malloc.h>
 #include <unistd.h>
@@ -15,6 +20,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Director.h"
@@ -45,6 +52,20 @@ double resident_mib() {
     return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
+// Resident memory the process holds of its own (RssAnon): not the pages of
+// its program, libraries and files, which the system lends and takes back as
+// the machine's other work asks for memory.
+double own_resident_mib() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("RssAnon:", 0) == 0) return std::strtod(line.c_str() + 8, nullptr) / 1024.0;
+    }
+    return resident_mib();
+}
+
+// How much the process's own resident memory may grow over the second half.
+constexpr double kResidentGoalMib = 10.0;
+
 class Soak {
 public:
     explicit Soak(long target) : target_(target) {
@@ -57,7 +78,9 @@ public:
     ~Soak() { engine::Audio::instance().set_backend(nullptr); }
 
     long switches = 0;
-    double after_100 = 0;
+    /// (switches, MiB) at the start of each round: the process's own
+    /// resident memory, its whole resident memory, what it has allocated.
+    std::vector<std::pair<double, double>> resident, total, allocated;
 
     void run() {
         app_.did_finish_launching();
@@ -84,6 +107,17 @@ public:
                 continue;
             }
             // The hub: the next activity, and back to the menu after each round.
+            if (tile == 0) {
+                // Each round begins on the same screen with the same images,
+                // once what the last one showed has been let go; the
+                // allocator gives back what it holds free first, so that
+                // the reading is what the game holds, not how its heaps lie.
+                h_.advance(0.5);
+                ::malloc_trim(0);
+                resident.emplace_back(double(switches), own_resident_mib());
+                total.emplace_back(double(switches), resident_mib());
+                allocated.emplace_back(double(switches), in_use_mib());
+            }
             if (tile == 6) {
                 tile = 0;
                 h_.back();
@@ -104,7 +138,6 @@ private:
         if (s == nullptr || s->id() == scene_id_) return;
         scene_id_ = s->id();
         ++switches;
-        if (switches == 100) after_100 = resident_mib();
         if (switches % 1000 == 0) {
             std::printf(
                 "%6ld switches: %.2f MiB resident, %.2f MiB allocated, %zu textures cached\n",
@@ -167,26 +200,51 @@ private:
 
 int main(int argc, char** argv) {
     const long target = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
+    const bool print_samples = argc > 2 && std::string(argv[2]) == "--samples";
     reliability::install_null_view(true);
     engine::log::set_level(
         engine::LogLevel::Warning);  // the desktop host says what every ad call would do
     const auto start = std::chrono::steady_clock::now();
-    double at_end = 0, after_100 = 0;
+    double at_end = 0;
     long switches = 0;
+    std::vector<std::pair<double, double>> resident, total, allocated;
     {
         Soak soak(target);
         soak.run();
         engine::PictureSaver::instance().finish_all();
         at_end = resident_mib();
-        after_100 = soak.after_100;
         switches = soak.switches;
+        resident = soak.resident;
+        total = soak.total;
+        allocated = soak.allocated;
     }
     reliability::install_null_view(false);
     const double secs =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (print_samples) {
+        for (std::size_t i = 0; i < resident.size(); ++i)
+            std::printf(
+                "%.0f switches: %.2f MiB resident of its own (%.2f MiB in all), %.2f MiB "
+                "allocated\n",
+                resident[i].first, resident[i].second, total[i].second, allocated[i].second);
+    }
+    // What the game holds grows by no more than a megabyte once settled;
+    // its resident memory, which also follows how the allocator's heaps and
+    // the threads' stacks lie at each reading (several MiB from one round to
+    // the next), by no more than a tenth of what it holds.
+    const double held = reliability::settled_growth_mib(allocated);
+    const double own = reliability::settled_growth_mib(resident);
+    const double halfway = resident.empty() ? 0.0 : resident[resident.size() / 2].second;
     std::printf(
-        "soak: %ld scene switches in %.1f s; resident %.2f MiB after 100, %.2f MiB at the end: "
-        "%+.2f MiB (goal: within 1 MiB)\n",
-        switches, secs, after_100, at_end, at_end - after_100);
-    return at_end - after_100 <= 1.0 ? 0 : 1;
+        "soak: %ld scene switches in %.1f s; %.2f MiB resident at the end. Over the second half, "
+        "read in the hub: the trend of what the game has allocated grows %+.2f MiB (goal: within "
+        "1 MiB); of its own resident memory (%.2f MiB halfway) %+.2f MiB (goal: within %.0f "
+        "MiB); of all its resident memory %+.2f MiB\n",
+        switches, secs, at_end, held, halfway, own, kResidentGoalMib,
+        reliability::settled_growth_mib(total));
+    if (resident.size() < 6) {
+        std::printf("soak: too short to judge (at least 100 switches)\n");
+        return 1;
+    }
+    return held <= 1.0 && own <= kResidentGoalMib ? 0 : 1;
 }

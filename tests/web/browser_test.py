@@ -48,6 +48,17 @@ def take_photo(b):
         b.settle()
 
 
+# Every pack up to the one that holds the main menu's art has arrived (the
+# game's own test, library_lumetta.js lumetta_js_art_ready, for HelloWorld).
+MENU_ART_HERE = """(() => {
+  const art = Module.lumettaArt;
+  if (!art || !art.packs) return true;
+  let need = art.packs.length - 1;
+  (art.screens || []).forEach((list, i) => { if (i < need && list.indexOf('HelloWorld') >= 0) need = i; });
+  return art.packs.slice(0, need + 1).every((p) => p.complete);
+})()"""
+
+
 class BrowserCase(unittest.TestCase):
     viewport = (webtest.DESIGN_W, webtest.DESIGN_H, 1.0)
 
@@ -60,12 +71,15 @@ class BrowserCase(unittest.TestCase):
 
     def to_menu(self, popups=True):
         """From the loading screen to the main menu (its 10 s, and the menu's
-        opening). Game time runs faster than the art arrives here: the menu's
-        art may still be on its way when the 10 s are over (the game then
-        waits for it), so the clock moves on in short steps until it is in;
-        then (with `popups`) waits for the art of the menu's popups too."""
+        opening). The menu's art streams in on the wall clock while the game's
+        clock is stepped: it is waited for first, as a player's ten seconds
+        would. Should the menu still wait for some of it (its title in the
+        player's language comes in a pack of its own), the clock moves on in
+        short steps until it is in; then (with `popups`) waits for the art of
+        the menu's popups too."""
         b = self.browser
         self.assertEqual(b.screen(), "Loading_Screen")
+        b.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
         b.step(11.0)
         if b.screen() == "ArtWait":
             deadline = time.monotonic() + 20

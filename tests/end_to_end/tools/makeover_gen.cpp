@@ -23,6 +23,7 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/Sprite.h"
+#include "platform/desktop/ScriptRunner.h"
 #include "scenes/care/Hair_Spa_Screen_Playarea.h"
 #include "scenes/care/Nail_Spa_Playarea.h"
 #include "scenes/care/spa_screen_playarea.h"
@@ -100,17 +101,19 @@ public:
     void tap(Point p) {
         flush_wait();
         h_.tap(float(p.x), float(p.y));
-        line("tap", p);
+        line(desktop::ScriptCommand::Tap, p);
         last_ = p;
     }
-    void down(Point p) { event("down", p, engine::TouchPhase::Began); }
-    void move(Point p) { event("move", p, engine::TouchPhase::Moved); }
-    void up(Point p) { event("up", p, engine::TouchPhase::Ended); }
+    void down(Point p) { event(desktop::ScriptCommand::Down, p, engine::TouchPhase::Began); }
+    void move(Point p) { event(desktop::ScriptCommand::Move, p, engine::TouchPhase::Moved); }
+    void up(Point p) { event(desktop::ScriptCommand::Up, p, engine::TouchPhase::Ended); }
     void up() { up(last_); }
     void back() {
         flush_wait();
         h_.back();
-        out_ += "back\n";
+        desktop::ScriptCommand c;
+        c.kind = desktop::ScriptCommand::Back;
+        command(c);
     }
     const std::string& text() {
         flush_wait();
@@ -118,21 +121,26 @@ public:
     }
 
 private:
-    void event(const char* name, Point p, engine::TouchPhase phase) {
+    void event(desktop::ScriptCommand::Kind kind, Point p, engine::TouchPhase phase) {
         flush_wait();
         engine::Director::instance().dispatch_touch(phase, 0, {float(p.x), float(p.y)});
         h_.frame();
-        line(name, p);
+        line(kind, p);
         last_ = p;
     }
-    void line(const char* name, Point p) {
-        out_ += std::string(name) + " " + std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    void line(desktop::ScriptCommand::Kind kind, Point p) {
+        desktop::ScriptCommand c;
+        c.kind = kind;
+        c.from = {float(p.x), float(p.y)};
+        command(c);
     }
+    void command(const desktop::ScriptCommand& c) { out_ += desktop::format_command(c) + "\n"; }
     void flush_wait() {
         if (pending_ == 0) return;
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "wait %.4f\n", double(pending_) * kFrame);
-        out_ += buf;
+        desktop::ScriptCommand c;
+        c.kind = desktop::ScriptCommand::Wait;
+        c.seconds = double(pending_) * kFrame;
+        command(c);
         pending_ = 0;
     }
     testing_support::GameHarness& h_;

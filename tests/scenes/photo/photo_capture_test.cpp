@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "engine/Menu.h"
 #include "engine/PictureSaver.h"
 #include "engine/RenderTexture.h"
+#include "engine/SettingsStore.h"
 #include "engine/Texture.h"
 #include "engine/View.h"
 #include "scenes/front/SettingsPanel.h"
@@ -295,30 +297,119 @@ TEST(PhotoCapture, SecondCaptureReplacesTheSavedPicture) {
     EXPECT_EQ(close_buttons, 1);
 }
 
-TEST(PhotoCapture, FailedSaveIsLoggedAndThePopupOpensAllTheSame) {
-    GameHarness h;
-    auto* pv = open_photo_view(h);
-    ASSERT_NE(pv, nullptr);
-    // A folder that cannot be made: its parent is a plain file.
-    const std::string blocker = h.data_dir() + "/not-a-folder";
-    std::ofstream(blocker) << "x";
-    engine::FileUtils::instance().set_writable_path(blocker + "/photos/");
+// A picture that could not be saved is told to the player: the popup opens
+// as ever, with a notice over the picture in the player's language, and its
+// shares, faint, hand the host nothing (the file there, if any, is an older
+// picture). Whether the write failed or there was no folder to write in.
+TEST(PhotoCapture, AFailedSaveIsToldAndNothingOlderIsShared) {
+    for (const bool no_folder : {false, true}) {
+        SCOPED_TRACE(no_folder ? "no data folder" : "the write fails");
+        GameHarness h;
+        engine::SettingsStore::instance()->set_integer(lumetta::kKeyLanguage, 5);  // German
+        auto* pv = open_photo_view(h);
+        ASSERT_NE(pv, nullptr);
+        take_picture(h, pv);  // an older picture, saved
+        h.advance(1.2);
+        ASSERT_TRUE(fs::exists(saved_path()));
+        const std::string older = read_bytes(saved_path());
+        close_popup(h, pv);
+        h.advance(1.0);
+        const std::string blocker = h.data_dir() + "/not-a-folder";
+        if (no_folder) {
+            std::ofstream(blocker) << "x";
+            engine::FileUtils::instance().set_writable_path(blocker + "/photos/");
+        } else {
+            engine::FileUtils::set_write_fault_hook(
+                [](engine::WriteStep step, const std::string& path) {
+                    return step == engine::WriteStep::Rename &&
+                           path.find("Image_Save.png") != std::string::npos;
+                });
+        }
+        LogCapture log;
+        take_picture(h, pv);
+        h.advance(1.2);
+        engine::PictureSaver::instance().finish_all();
+        engine::FileUtils::set_write_fault_hook(nullptr);
 
-    LogCapture log;
-    take_picture(h, pv);
-    h.advance(1.2);
-    engine::PictureSaver::instance().finish_all();
-
-    bool logged = false;
-    for (const std::string& line : log.errors()) {
-        if (line.find("Image_Save.png") != std::string::npos) logged = true;
+        bool logged = false;
+        for (const std::string& line : log.errors())
+            logged = logged || line.find("Image_Save.png") != std::string::npos;
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(pv->picture_state, photo_view_playarea::Picture::NotSaved);
+        // The popup as ever, the notice over the picture.
+        EXPECT_TRUE(pv->popup_showing);
+        EXPECT_EQ(pv->popup_layer->scale_x(), 1.0f);
+        ASSERT_NE(pv->captured_picture, nullptr);
+        ASSERT_NE(pv->not_saved_notice, nullptr);
+        EXPECT_EQ(pv->not_saved_notice->texture()->file(), "Picture_Not_Saved_5.png");
+        EXPECT_TRUE(pv->not_saved_notice->is_visible());
+        EXPECT_EQ(pv->not_saved_notice->position(), pv->captured_picture->position());
+        EXPECT_GT(pv->not_saved_notice->local_z_order(), pv->phone_frame->local_z_order());
+        ASSERT_NE(pv->facebook_button, nullptr);
+        EXPECT_EQ(GameHarness::world_position(pv->facebook_button), (engine::Vec2{260, 280}));
+        EXPECT_LT(pv->facebook_button->opacity(), 255);
+        // The shares click and hand over nothing.
+        h.host().clear();
+        h.audio().clear();
+        tap_node(h, pv->facebook_button);
+        tap_node(h, pv->twitter_button);
+        EXPECT_TRUE(h.host().calls().empty());
+        EXPECT_EQ(h.audio().effects_played(), (std::vector<std::string>{"click.mp3", "click.mp3"}));
+        if (!no_folder) {
+            EXPECT_EQ(read_bytes(saved_path()), older);
+        }
+        // The next picture that is saved is shared again, with no notice.
+        engine::FileUtils::instance().set_writable_path(h.data_dir());
+        close_popup(h, pv);
+        h.advance(1.0);
+        EXPECT_EQ(pv->not_saved_notice, nullptr);
+        take_picture(h, pv);
+        h.advance(1.2);
+        EXPECT_EQ(pv->not_saved_notice, nullptr);
+        EXPECT_EQ(pv->facebook_button->opacity(), 255);
+        h.host().clear();
+        tap_node(h, pv->facebook_button);
+        EXPECT_EQ(h.host().calls(), std::vector<std::string>{"shareFb"});
     }
-    EXPECT_TRUE(logged);
-    EXPECT_FALSE(fs::exists(blocker + "/photos/Image_Save.png"));
-    EXPECT_TRUE(pv->popup_showing);
-    EXPECT_EQ(pv->popup_layer->scale_x(), 1.0f);
-    EXPECT_NE(pv->captured_picture, nullptr);
-    EXPECT_NE(pv->facebook_button, nullptr);
+}
+
+// A share tapped while the picture is still being written (a slow disk,
+// held here until the test lets it go) waits for it: it goes to the host once
+// the picture is saved, and never if the save fails.
+TEST(PhotoCapture, AShareWhileThePictureIsBeingSavedWaitsForIt) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the save fails" : "the save succeeds");
+        GameHarness h;
+        auto* pv = open_photo_view(h);
+        ASSERT_NE(pv, nullptr);
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool open = false;
+        engine::FileUtils::set_write_fault_hook([&](engine::WriteStep step, const std::string&) {
+            if (step != engine::WriteStep::WriteFirstHalf) return false;
+            std::unique_lock<std::mutex> lock(mutex);
+            opened.wait(lock, [&] { return open; });
+            return fails;  // stopped dead there, as a crash would
+        });
+        tap_node(h, pv->camera_button);
+        h.advance(1.2);  // the popup is open, the picture still on its way to the disk
+        ASSERT_EQ(pv->picture_state, photo_view_playarea::Picture::Saving);
+        h.host().clear();
+        tap_node(h, pv->twitter_button);
+        EXPECT_TRUE(h.host().calls().empty());
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+        engine::PictureSaver::instance().finish_all();
+        h.advance(0.1);
+        engine::FileUtils::set_write_fault_hook(nullptr);
+        EXPECT_EQ(pv->picture_state, fails ? photo_view_playarea::Picture::NotSaved
+                                           : photo_view_playarea::Picture::Saved);
+        EXPECT_EQ(h.host().calls(),
+                  fails ? std::vector<std::string>{} : std::vector<std::string>{"shareTwitter"});
+    }
 }
 
 TEST(PhotoCapture, OpenSettingsRowIsClosedFirst) {
@@ -441,6 +532,7 @@ TEST(PhotoPopup, ShareAndVideoButtonsCallTheHostAndKeepThePopupOpen) {
         ASSERT_NE(pv, nullptr);
         tap_node(h, pv->camera_button);
         h.advance(1.2);
+        engine::PictureSaver::instance().finish_all();  // the picture is saved: shares go at once
         h.host().clear();
         h.audio().clear();
         tap_node(h, pv->*c.button);
