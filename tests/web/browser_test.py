@@ -50,12 +50,15 @@ def take_photo(b):
 
 # Every pack up to the one that holds the main menu's art has arrived (the
 # game's own test, library_lumetta.js lumetta_js_art_ready, for HelloWorld).
+# The menu's own art is here: every pack before its titles (one pack a
+# language, the game's own language's fetched first: to_menu waits for that
+# one through the game's art gate).
 MENU_ART_HERE = """(() => {
   const art = Module.lumettaArt;
   if (!art || !art.packs) return true;
-  let need = art.packs.length - 1;
+  let need = art.packs.length;
   (art.screens || []).forEach((list, i) => { if (i < need && list.indexOf('HelloWorld') >= 0) need = i; });
-  return art.packs.slice(0, need + 1).every((p) => p.complete);
+  return art.packs.slice(0, need).every((p) => p.complete);
 })()"""
 
 
