@@ -188,9 +188,13 @@ install -m 644 "$d/src/webp/decode.h" "$d/src/webp/types.h" "$prefix/include/web
 
 log "SDL2 (a few minutes)"
 d="$(unpack libsdl2)"
-# What the game does not use stays out: joysticks, haptics, sensors, power.
+# What the game does not use stays out: joysticks, haptics, sensors, power,
+# and the C library's iconv (SDL's own converts the UTF-8 and UTF-16 it needs;
+# the C library's brings its tables of every legacy Chinese, Japanese and
+# Korean character set, a fifth of the code's data).
 run "${cm[@]}" -S "$d" -B "$d/build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF
+  -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF -DSDL_HIDAPI=OFF \
+  -DSDL_SYSTEM_ICONV=OFF
 run cmake --build "$d/build" -j "$jobs" && run cmake --install "$d/build"
 
 log "SDL2_image"

@@ -4,14 +4,17 @@
     python3 scripts/web_pack.py --pack ART_PACK --tree EMSCRIPTEN_TREE --page platform/web
         --generator lumetta-art-gen --manifest art/manifest --out build/web --cache DIR
 
-- every image of the art pack as the smaller of a squeezed PNG (zopflipng) and a
-  lossless WebP (cwebp -lossless -exact), under its own name (the game reads
-  either by its content); the sounds again at the bit rate a phone speaker needs
-  (lame, mono), kept where smaller;
-- the art in four packs: the loading screen's own images (the first frame
-  waits for them), its animation frames (its clock waits for them), what the
-  main menu and its popups need (it has the loading screen's 10 s to arrive),
-  and the rest (streamed in while those play);
+- every image of the art pack as the smallest of a squeezed PNG (zopflipng),
+  a lossless WebP (cwebp -lossless -exact) and a near-lossless WebP whose
+  decoded pixels stay within MAX_ERROR / MEAN_ERROR of the original's, under
+  its own name (the game reads either by its content); the sounds again at
+  the bit rate a phone speaker needs (lame, mono), kept where smaller;
+- the art in packs (split()): the loading screen's own images (the first
+  frame waits for them), its animation frames (its clock waits for them),
+  the main menu's, its title in each language (one pack each: the page
+  fetches the game's language's first), the menu's popups (these have the
+  loading screen's 10 s to arrive), and the rest (streamed in while those
+  play);
 - the code and the packs under names that carry their content's hash, so that
   no cache ever mixes two builds; index.html with the table of files, sw.js
   (the offline copy) with their hashes, the web manifest and the icons;
@@ -22,6 +25,7 @@ Squeezed images, sounds and compressed files are kept in the cache by the
 SHA-256 of what they were made from, so each is made once per machine."""
 
 import argparse
+import array
 import concurrent.futures
 import contextlib
 import fcntl
@@ -37,21 +41,25 @@ import threading
 # What each pack holds, by the screens' recorded images (image-use.txt) and
 # the numbered frames and variants of those (Bird-1.png brings Bird-2..5.png).
 START_SCREENS = ["Loading_Screen"]
-MENU_SCREENS = ["HelloWorld", "LanguageSelection"]
+MENU_SCREENS = ["HelloWorld"]
 MENU_EXTRA = ["Sound-Off.png", "click.mp3", "play_btn.mp3", "tap_sound.mp3"]
-# Screens the page can show once the pack they are listed with has arrived;
-# any other screen waits for the whole art. The loading screen's own images
-# come first and its first frame shows with them; its animation frames come
-# next, and the game's clock starts once they are here (RUN_AFTER).
-PACK_SCREENS = [START_SCREENS, [], MENU_SCREENS + ["Baby_setting_panel"]]
-RUN_AFTER = 1
-# The rest in the order a player meets it: the music first, then the hub and
-# the screens it leads to.
+POPUP_SCREENS = ["LanguageSelection"]
+# The menu's title, one image per language: the menu needs only the game's
+# own language's, so each comes in a pack of its own, the page fetching the
+# game's language's first.
+BY_LANGUAGE = re.compile(r"^Language_title_(\d+)\.png$")
 REST_ORDER = ["egypt.mp3", "level_screen", "spa_screen_playarea", "Hair_Spa_Screen_Playarea",
               "Nail_Spa_Playarea", "Makeup_screen_playarea", "Dressup_playarea",
               "photo_view_playarea"]
 NOT_SERVED = re.compile(r"^(\..*|Game_Icon-\d+\.png)$")  # the icons go to the manifest instead
 EFFECT_KBPS, MUSIC_KBPS = 32, 40
+# Near-lossless WebP (libwebp's lossless coder, with pixel values nudged
+# where neighbours differ, hardly at all in smooth gradients) at these
+# levels, the strongest first; an image takes the first whose decoded pixels
+# stay within these of the original's, else its lossless encodings.
+NEAR_LOSSLESS_LEVELS = (20, 40, 60)
+MAX_ERROR = 12  # levels of 255, any pixel, any channel (premultiplied colour or alpha)
+MEAN_ERROR = 2.0  # the same, averaged over the pixels that show (not transparent in both)
 MUSIC = {"egypt.mp3"}
 COMPRESSIBLE = (".html", ".js", ".wasm", ".webmanifest", ".pack", ".json", ".txt")
 
@@ -78,13 +86,88 @@ def made_once(cache, key, suffix, make):
     return out
 
 
+def decode_webp(path):
+    """(width, height, RGBA bytes) of a WebP file, decoded by libwebp's dwebp."""
+    data = subprocess.run(["dwebp", "-quiet", "-pam", path, "-o", "-"], check=True, capture_output=True).stdout
+    end = data.index(b"ENDHDR\n") + len(b"ENDHDR\n")
+    fields = dict(line.split(" ", 1) for line in data[:end].decode("ascii").splitlines()[1:-1])
+    width, height = int(fields["WIDTH"]), int(fields["HEIGHT"])
+    if int(fields["DEPTH"]) != 4 or len(data) - end != width * height * 4:
+        raise ValueError("%s: not an RGBA picture" % path)
+    return width, height, data[end:]
+
+
+def picture_error(a, b):
+    """(largest, mean) difference of two RGBA pictures of one size, per pixel
+    the largest of the alpha's and the premultiplied colour channels' (a
+    colour under a transparent pixel does not show), in levels of 255; the
+    mean over the pixels that show in either picture."""
+    if a[:2] != b[:2]:
+        return 255, 255.0
+    wa, wb = array.array("I", a[2]), array.array("I", b[2])  # one word a pixel: R, G, B, A from the low byte
+    if wa.itemsize != 4:
+        raise RuntimeError("array 'I' is not 32 bits here")
+    if sys.byteorder == "big":
+        wa.byteswap()
+        wb.byteswap()
+    largest, total, shown = 0, 0, 0
+    for x, y in zip(wa, wb):
+        if x == y:
+            if x >> 24:
+                shown += 1
+            continue
+        ax, ay = x >> 24, y >> 24
+        if ax or ay:
+            shown += 1
+        e = abs(ax - ay)
+        for shift in (0, 8, 16):
+            d = abs(((x >> shift) & 255) * ax - ((y >> shift) & 255) * ay) // 255
+            if d > e:
+                e = d
+        largest = max(largest, e)
+        total += e
+    return largest, total / max(1, shown)
+
+
+def near_lossless(cache, key, src, lossless_webp, level):
+    """The near-lossless WebP of `src` at `level` and its (largest, mean)
+    error against the original, both kept in the cache."""
+    webp = made_once(cache, "%s-nl%d" % (key, level), ".webp",
+                     lambda t: run(["cwebp", "-quiet", "-near_lossless", str(level), "-z", "9", "-exact",
+                                    "-metadata", "none", src, "-o", t]))
+
+    def measure(t):
+        largest, mean = picture_error(decode_webp(lossless_webp), decode_webp(webp))
+        with open(t, "w") as f:
+            json.dump({"max": largest, "mean": mean}, f)
+
+    with open(made_once(cache, "%s-nl%d-shown-error" % (key, level), ".json", measure)) as f:
+        error = json.load(f)
+    return webp, error["max"], error["mean"]
+
+
+def squeeze_png(cache, src):
+    """The smaller of the PNG `src` as it is and squeezed by zopflipng."""
+    png = made_once(cache, sha256(src), ".png", lambda t: run(["zopflipng", "-y", "--iterations=1", src, t]))
+    return min((png, src), key=os.path.getsize)
+
+
 def squeeze_image(cache, src):
+    """The smallest of: the image as it is, squeezed by zopflipng, as a
+    lossless WebP, and as a near-lossless WebP whose decoded pixels stay
+    within MAX_ERROR and MEAN_ERROR of the original's."""
     key = sha256(src)
-    png = made_once(cache, key, ".png", lambda t: run(["zopflipng", "-y", "--iterations=1", src, t]))
+    png = squeeze_png(cache, src)
     webp = made_once(cache, key, ".webp",
                      lambda t: run(["cwebp", "-quiet", "-lossless", "-z", "9", "-exact",
                                     "-metadata", "none", src, "-o", t]))
-    return min((png, webp, src), key=os.path.getsize)
+    candidates = [png, webp]
+    for level in NEAR_LOSSLESS_LEVELS:
+        near_webp, largest, mean = near_lossless(cache, key, src, webp, level)
+        if largest <= MAX_ERROR and mean <= MEAN_ERROR:
+            candidates.append(near_webp)
+            break
+    return min(candidates, key=os.path.getsize)
 
 
 def squeeze_sound(cache, src, name):
@@ -149,12 +232,28 @@ def with_siblings(names, served):
 
 
 def split(served, use):
+    """The packs in the order the page fetches them, each a dict: the files
+    it holds ("names"), the screens that can show once it and the packs
+    before it have arrived ("screens"; any other screen waits for the whole
+    art), "run" on the pack the game's clock waits for, and "language" on
+    a pack that only the game in that language needs that early.
+
+    The loading screen's own images come first (its first frame shows with
+    them and the code), then its animation frames (the clock waits for
+    them), then the main menu's, its title in each language, the menu's
+    popups, and the rest in the order a player meets it."""
     built = [f for s in START_SCREENS for f in use.get(s, []) if f in served]
     frames = [f for f in with_siblings(built, served) if f not in built]
     start = built + frames
-    menu = [f for f in with_siblings([f for s in MENU_SCREENS for f in use.get(s, [])] + MENU_EXTRA, served)
-            if f not in start]
-    first = set(start) | set(menu)
+    menu_all = [f for f in with_siblings([f for s in MENU_SCREENS for f in use.get(s, [])] + MENU_EXTRA, served)
+                if f not in start]
+    titles = sorted((f for f in served if BY_LANGUAGE.match(f) and f not in start),
+                    key=lambda f: int(BY_LANGUAGE.match(f).group(1)))
+    menu = [f for f in menu_all if f not in titles]
+    first = set(start) | set(menu) | set(titles)
+    popups = [f for f in with_siblings([f for s in POPUP_SCREENS for f in use.get(s, [])], served)
+              if f not in first]
+    first |= set(popups)
     rest = []
     for item in REST_ORDER:
         for f in [item] if item in served else use.get(item, []):
@@ -165,7 +264,14 @@ def split(served, use):
     if "image-use.txt" in served:
         built = ["image-use.txt"] + built
         rest = [f for f in rest if f != "image-use.txt"]
-    return [built, frames, menu, rest]
+    # The settings panel opened on the menu shows the menu's own buttons.
+    packs = [{"names": built, "screens": START_SCREENS},
+             {"names": frames, "screens": [], "run": True},
+             {"names": menu, "screens": [] if titles else MENU_SCREENS + ["Baby_setting_panel"]}]
+    packs += [{"names": [t], "screens": MENU_SCREENS + ["Baby_setting_panel"],
+               "language": int(BY_LANGUAGE.match(t).group(1))} for t in titles]
+    packs += [{"names": popups, "screens": POPUP_SCREENS}, {"names": rest, "screens": []}]
+    return packs
 
 
 def hashed_name(path, stem, ext):
@@ -213,11 +319,11 @@ def main():
     shutil.rmtree(staging, ignore_errors=True)
     os.makedirs(staging)
     packs = []
-    for i, names in enumerate(split(served, read_use(args.pack))):
+    for i, spec in enumerate(split(served, read_use(args.pack))):
         tmp = os.path.join(staging, "art-%d.pack" % i)
         table, offset = [], 0
         with open(tmp, "wb") as out:
-            for n in names:
+            for n in spec["names"]:
                 with open(chosen[n], "rb") as f:
                     data = f.read()
                 out.write(data)
@@ -225,9 +331,11 @@ def main():
                 offset += len(data)
         name = hashed_name(tmp, "art-%d" % i, ".pack")
         os.replace(tmp, os.path.join(staging, name))
-        packs.append({"name": name, "size": offset, "files": table,
-                      "screens": PACK_SCREENS[i] if i < len(PACK_SCREENS) else [],
-                      "run": i == RUN_AFTER})
+        pack = {"name": name, "size": offset, "files": table, "screens": spec["screens"],
+                "run": spec.get("run", False)}
+        if "language" in spec:
+            pack["language"] = spec["language"]
+        packs.append(pack)
 
     code = {}
     for ext in (".js", ".wasm"):
@@ -249,7 +357,8 @@ def main():
         shutil.copyfile(made, os.path.join(staging, "icon-%d.png" % size))
         icons.append({"src": "icon-%d.png" % size, "sizes": "%dx%d" % (size, size), "type": "image/png",
                       "purpose": "any"})
-    shutil.copyfile(squeeze_image(args.cache, os.path.join(args.pack, "Game_Icon-32.png")),
+    # The favicon stays a PNG (the page names it one; every browser reads it).
+    shutil.copyfile(squeeze_png(args.cache, os.path.join(args.pack, "Game_Icon-32.png")),
                     os.path.join(staging, "favicon.png"))
     manifest = {
         "name": "Lumetta Glow-Up", "short_name": "Lumetta", "id": "./", "start_url": "./", "scope": "./",
@@ -303,6 +412,15 @@ def main():
         total += served_size
         print("  %9d  %9d  %s" % (os.path.getsize(p), served_size, f))
     print("  %9s  %9d  in all, as served with brotli" % ("", total))
+    kinds = {}
+    for name, path in chosen.items():
+        if name.endswith(".png"):
+            m = re.search(r"-nl(\d+)\.webp$", path)
+            kind = ("near-lossless WebP %s" % m.group(1) if m else
+                    "lossless WebP" if path.endswith(".webp") else "PNG")
+            count, size = kinds.get(kind, (0, 0))
+            kinds[kind] = (count + 1, size + os.path.getsize(path))
+    print("  images: " + ", ".join("%d as %s (%d bytes)" % (c, k, b) for k, (c, b) in sorted(kinds.items())))
     return 0
 
 

@@ -193,11 +193,13 @@ var LibraryLumetta = {
       db: null, dirty: new Map(), changes: 0,
     };
     FS.mkdirTree(folder);
+    performance.mark('lumetta:storage-asked');
     let started = false;
     const start = () => {
       if (started) return;
       started = true;
       st.loaded = true;
+      performance.mark('lumetta:storage-ready');
       Lumetta.tell('storageReady', st.read);
       _lumetta_web_storage_ready();
     };
@@ -239,6 +241,7 @@ var LibraryLumetta = {
   // ---- the page's hooks -----------------------------------------------------
   lumetta_js_first_frame: function () {
     Module.lumettaFirstFrame = performance.now();
+    performance.mark('lumetta:first-frame');
     Lumetta.tell('firstFrame');
   },
 
@@ -359,16 +362,23 @@ var LibraryLumetta = {
   },
 
   // ---- the art that streams in ------------------------------------------------
-  // 1 once the art a screen of class `screen` shows is in /assets: the packs
-  // up to the first one that lists the screen, or all of them (the page's
-  // loader writes each file there as it arrives).
+  // 1 once the art a screen of class `screen` shows is in /assets: the packs,
+  // in the order the page fetches them, up to the first one that lists the
+  // screen (a pack of one language lists it only for the game in that
+  // language), or all of them (the page's loader writes each file there as
+  // it arrives).
   lumetta_js_art_ready: function (screenPtr) {
     const art = Module.lumettaArt;
     if (!art || !art.packs) return 1;
     const screen = UTF8ToString(screenPtr);
-    let need = art.packs.length - 1;
-    (art.screens || []).forEach((list, i) => { if (i < need && list.indexOf(screen) >= 0) need = i; });
-    for (let i = 0; i <= need; i++) if (!art.packs[i].complete) return 0;
+    const order = art.order || art.packs.map((p, i) => i);
+    const language = _lumetta_web_language();
+    let need = order.length - 1;
+    order.forEach((i, pos) => {
+      const own = !(art.languages && art.languages[i]) || art.languages[i] === language;
+      if (pos < need && own && (art.screens[i] || []).indexOf(screen) >= 0) need = pos;
+    });
+    for (let pos = 0; pos <= need; pos++) if (!art.packs[order[pos]].complete) return 0;
     return 1;
   },
 

@@ -8,6 +8,7 @@ from 127.0.0.1. Pages opened with clock=manual move game time only through
 the game's step hook, so a case plays exactly the frames it asks for."""
 
 import argparse
+import concurrent.futures
 import fcntl
 import json
 import os
@@ -27,6 +28,17 @@ SERVER = None
 FAILED_PICTURES = None  # where a failed comparison leaves its frames
 
 
+def served_packs():
+    """The build's art packs as the page fetches them (its table of files)."""
+    return webtest.files_table(WEB_DIR)["packs"]
+
+
+def wait_for_menu_popups(b):
+    """Waits until the menu's popups have their art (they come after the menu's)."""
+    popups = next(i for i, p in enumerate(served_packs()) if "LanguageSelection" in p["screens"])
+    b.wait_for("Module.lumettaArt.packs[%d].complete" % popups, what="the menu popups' art")
+
+
 def take_photo(b):
     """Taps the camera and plays 3 s: a quarter second at a time with two
     repaints between, for the picture comes back from the GPU between frames."""
@@ -38,12 +50,15 @@ def take_photo(b):
 
 # Every pack up to the one that holds the main menu's art has arrived (the
 # game's own test, library_lumetta.js lumetta_js_art_ready, for HelloWorld).
+# The menu's own art is here: every pack before its titles (one pack a
+# language, the game's own language's fetched first: to_menu waits for that
+# one through the game's art gate).
 MENU_ART_HERE = """(() => {
   const art = Module.lumettaArt;
   if (!art || !art.packs) return true;
-  let need = art.packs.length - 1;
+  let need = art.packs.length;
   (art.screens || []).forEach((list, i) => { if (i < need && list.indexOf('HelloWorld') >= 0) need = i; });
-  return art.packs.slice(0, need + 1).every((p) => p.complete);
+  return art.packs.slice(0, need).every((p) => p.complete);
 })()"""
 
 
@@ -57,14 +72,27 @@ class BrowserCase(unittest.TestCase):
     def open(self, query="lang=en&clock=manual"):
         self.browser.open(URL + "?" + query)
 
-    def to_menu(self):
-        """From the loading screen to the main menu (its 10 s, and the menu's opening).
-        The menu's art streams in on the wall clock while the game's clock is
-        stepped: it is waited for first, as a player's ten seconds would."""
-        self.assertEqual(self.browser.screen(), "Loading_Screen")
-        self.browser.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
-        self.browser.step(11.0)
-        self.assertEqual(self.browser.screen(), "HelloWorld")
+    def to_menu(self, popups=True):
+        """From the loading screen to the main menu (its 10 s, and the menu's
+        opening). The menu's art streams in on the wall clock while the game's
+        clock is stepped: it is waited for first, as a player's ten seconds
+        would. Should the menu still wait for some of it (its title in the
+        player's language comes in a pack of its own), the clock moves on in
+        short steps until it is in; then (with `popups`) waits for the art of
+        the menu's popups too."""
+        b = self.browser
+        self.assertEqual(b.screen(), "Loading_Screen")
+        b.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
+        b.step(11.0)
+        if b.screen() == "ArtWait":
+            deadline = time.monotonic() + 20
+            while b.screen() == "ArtWait" and time.monotonic() < deadline:
+                time.sleep(0.05)
+                b.step(0.05)
+            b.step(1.0)  # the menu's opening
+        self.assertEqual(b.screen(), "HelloWorld")
+        if popups:
+            wait_for_menu_popups(b)
 
 
 class StartUp(BrowserCase):
@@ -219,6 +247,7 @@ class SavedData(BrowserCase):
         other = b.new_tab()
         other.open(URL + "?lang=en&clock=manual")
         other.step(11.0)
+        wait_for_menu_popups(other)
         # This tab saves the photo, the other the language; then this one
         # saves again: both files stay.
         self.to_menu()
@@ -461,7 +490,8 @@ class Input(BrowserCase):
 class ArtStreaming(BrowserCase):
     def test_a_screen_whose_art_has_not_arrived_waits_for_it_with_the_progress_shown(self):
         b = self.browser
-        SERVER.hold("art-3")  # everything after the menu
+        rest = served_packs()[-1]["name"]  # everything after the menu and its popups
+        SERVER.hold(rest)
         try:
             self.open()
             self.to_menu()
@@ -472,7 +502,7 @@ class ArtStreaming(BrowserCase):
                                  " && !document.getElementById('bar').hidden"), "no progress shown")
             self.assertIsNone(b.sprite("Level-5.png"))
         finally:
-            SERVER.release("art-3")
+            SERVER.release(rest)
         b.wait_for("Module.lumettaArt.complete", what="the rest of the art")
         b.step(0.5)
         self.assertEqual(b.screen(), "level_screen")
@@ -480,6 +510,28 @@ class ArtStreaming(BrowserCase):
         self.assertTrue(b.js("document.getElementById('status').hidden"))
         missing = [t for level, t in b.console_entries if "not found" in (t or "") or "missing" in (t or "")]
         self.assertEqual(missing, [], "art asked for before it arrived")
+
+
+    def test_the_menu_waits_only_for_its_own_languages_title(self):
+        b = self.browser
+        packs = served_packs()
+        french = 4  # the language popup's numbering
+        others = [p["name"] for p in packs if p.get("language") not in (None, french)]
+        self.assertEqual(len(others), 10)
+        later = [p["name"] for p in packs[packs.index(next(p for p in packs if p.get("language"))):]
+                 if not p.get("language")]
+        for name in others + later:
+            SERVER.hold(name)
+        try:
+            self.open("lang=fr&clock=manual")
+            self.to_menu(popups=False)
+            self.assertIsNotNone(b.sprite("Language_title_%d.png" % french))
+            got = b.js("Module.lumettaArt.packs.map(p => p.complete)")
+            self.assertFalse(any(got[i] for i, p in enumerate(packs) if p["name"] in others + later))
+        finally:
+            for name in others + later:
+                SERVER.release(name)
+        b.wait_for("Module.lumettaArt.complete", what="the rest of the art")
 
 
 class Offline(BrowserCase):
@@ -654,6 +706,77 @@ class SameFrameAsNative(BrowserCase):
         # (The same menu a quarter second apart: 6% of blocks off, mean 4.8.)
         self.assertLess(differing, 0.01, "share of 8 x 8 blocks off by more than 24 levels")
         self.assertLess(mean, 2.0, "mean difference of an 8 x 8 block")
+
+
+def native_pack_dir():
+    """The art pack of the desktop player's build (its CMake cache names it)."""
+    build = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(NATIVE_EXE))))
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("LUMETTA_ART_DIR:INTERNAL="):
+                return line.split("=", 1)[1].strip()
+    raise RuntimeError("no LUMETTA_ART_DIR in %s/CMakeCache.txt" % build)
+
+
+def decoded(data):
+    """(width, height, RGBA) of a served image: a WebP through libwebp's
+    dwebp, a squeezed PNG (any colour type) through cwebp's lossless copy."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in")
+        with open(src, "wb") as f:
+            f.write(data)
+        if data[:4] != b"RIFF":
+            subprocess.run(["cwebp", "-quiet", "-lossless", "-exact", "-z", "0", src, "-o", src + ".webp"],
+                           check=True)
+            src += ".webp"
+        pam = subprocess.run(["dwebp", "-quiet", "-pam", src, "-o", "-"], check=True, capture_output=True).stdout
+    end = pam.index(b"ENDHDR\n") + 7
+    fields = dict(line.split(" ", 1) for line in pam[:end].decode().splitlines()[1:-1])
+    return int(fields["WIDTH"]), int(fields["HEIGHT"]), pam[end:]
+
+
+def image_error(job):
+    """(name, largest, mean) difference of a served image from the native
+    pack's: per pixel the largest of the alpha's and of each colour channel
+    times its alpha, in levels of 255; the mean over the pixels that show in
+    either."""
+    name, data, native_path = job
+    with open(native_path, "rb") as f:
+        native = webtest.decode_png(f.read())
+    served = decoded(data)
+    if served[:2] != native[:2]:
+        return name, 255, 255.0
+    a, b = served[2], native[2]
+    largest, total, shown = 0, 0, 0
+    for i in range(0, len(a), 4):
+        if a[i + 3] or b[i + 3]:
+            shown += 1
+        if a[i:i + 4] == b[i:i + 4]:
+            continue
+        e = abs(a[i + 3] - b[i + 3])
+        for c in range(i, i + 3):
+            e = max(e, abs(a[c] * a[i + 3] - b[c] * b[i + 3]) // 255)
+        largest, total = max(largest, e), total + e
+    return name, largest, total / max(1, shown)
+
+
+class ServedArt(unittest.TestCase):
+    def test_every_served_image_decodes_within_the_chosen_error_of_the_native_packs(self):
+        sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+        import web_pack
+        native = native_pack_dir()
+        jobs = []
+        for pack in served_packs():
+            with open(os.path.join(WEB_DIR, pack["name"]), "rb") as f:
+                data = f.read()
+            jobs += [(name, data[offset:offset + size], os.path.join(native, name))
+                     for name, offset, size in pack["files"] if name.endswith(".png")]
+        wanted = sorted(f for f in os.listdir(native) if f.endswith(".png") and not web_pack.NOT_SERVED.match(f))
+        self.assertEqual(sorted(name for name, _, _ in jobs), wanted)
+        with concurrent.futures.ProcessPoolExecutor(min(4, os.cpu_count() or 1)) as pool:
+            errors = list(pool.map(image_error, jobs, chunksize=8))
+        worst = [e for e in errors if e[1] > web_pack.MAX_ERROR or e[2] > web_pack.MEAN_ERROR]
+        self.assertEqual(worst, [], "images further from the native pack's than the build allows")
 
 
 def block_means(image, n=8):

@@ -123,6 +123,16 @@ def serve(folder):
         server.close()
 
 
+def files_table(folder):
+    """The build's table of files that scripts/web_pack.py wrote into its
+    index.html: {"version", "js", "wasm", "packs": [{"name", "size", "files",
+    "screens", ...}]}."""
+    with open(os.path.join(folder, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    start = page.index("const FILES = ") + len("const FILES = ")
+    return json.JSONDecoder().raw_decode(page, start)[0]
+
+
 class CdpError(RuntimeError):
     pass
 
