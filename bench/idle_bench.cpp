@@ -26,7 +26,14 @@
 #include <string>
 #include <vector>
 
+#include "PlayerRun.h"
+
 namespace {
+
+using bench_player::number;
+using bench_player::run;
+using bench_player::Spread;
+using bench_player::spread;
 
 struct Options {
     int rounds = 3;
@@ -53,32 +60,6 @@ double clock_s(clockid_t c) {
     timespec t{};
     clock_gettime(c, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-// The number after "key": in a JSON line.
-double number(const std::string& line, const std::string& key) {
-    const std::size_t at = line.find("\"" + key + "\":");
-    if (at == std::string::npos) return 0;
-    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
-}
-
-int run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
-            _exit(127);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // The player left on `screen` for `seconds`: CPU seconds over that time
@@ -186,16 +167,6 @@ double plain_sdl_round(const Options& opt, double& p99_ms) {
     int status = 0;
     waitpid(pid, &status, 0);
     return used;
-}
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-Spread spread(std::vector<double> v) {
-    Spread s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    return {v.front(), v[v.size() / 2], v.back()};
 }
 
 }  // namespace

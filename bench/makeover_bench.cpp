@@ -17,7 +17,6 @@
 // and how many passed 25 ms), and the CPU the whole process used a second
 // while nothing was touched (the process's CPU clock, every thread).
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -32,7 +31,15 @@
 #include <string>
 #include <vector>
 
+#include "PlayerRun.h"
+
 namespace {
+
+using bench_player::now_ms;
+using bench_player::number;
+using bench_player::run;
+using bench_player::Spread;
+using bench_player::spread;
 
 struct Options {
     int rounds = 3;
@@ -50,24 +57,6 @@ struct Row {
     double presented_per_s = 0, interval_p50 = 0, interval_p99 = 0, interval_max = 0, over_25ms = 0,
            idle_cpu_per_s = 0, untouched_s = 0;
 };
-
-double now_ms() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
-}
-
-// The number after "key": (inside the object after `within`, if given).
-double number(const std::string& line, const std::string& key, const std::string& within = "") {
-    std::size_t from = 0;
-    if (!within.empty()) {
-        from = line.find("\"" + within + "\":{");
-        if (from == std::string::npos) return 0;
-    }
-    const std::size_t at = line.find("\"" + key + "\":", from);
-    if (at == std::string::npos) return 0;
-    return std::strtod(line.c_str() + at + key.size() + 3, nullptr);
-}
 
 std::string text(const std::string& line, const std::string& key) {
     const std::string open = "\"" + key + "\":\"";
@@ -105,43 +94,6 @@ std::vector<Row> read_rows(const std::string& path) {
         rows.push_back(r);
     }
     return rows;
-}
-
-// Runs the player; returns its exit status, the child's peak resident memory
-// (MiB) and the clock reading just before exec.
-int run(const std::vector<std::string>& args, double& peak_mib, double& started_ms) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::fflush(stdout);  // or the child's copy of the buffer comes out twice
-    started_ms = now_ms();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (std::freopen("/dev/null", "w", stdout) == nullptr ||
-            std::freopen("/dev/null", "w", stderr) == nullptr) {
-            _exit(127);
-        }
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) < 0) return -1;
-    peak_mib = double(usage.ru_maxrss) / 1024.0;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-struct Spread {
-    double min = 0, median = 0, max = 0;
-};
-Spread spread(std::vector<double> v) {
-    Spread s;
-    if (v.empty()) return s;
-    std::sort(v.begin(), v.end());
-    s.min = v.front();
-    s.max = v.back();
-    s.median = v[v.size() / 2];
-    return s;
 }
 
 }  // namespace
@@ -200,7 +152,7 @@ int main(int argc, char** argv) {
             args.push_back(a);
         args.push_back(stats);
         double peak = 0, started = 0;
-        if (run(args, peak, started) != 0) {
+        if (run(args, &peak, &started) != 0) {
             std::fprintf(stderr, "makeover round %d failed\n", round + 1);
             return 1;
         }
@@ -268,7 +220,7 @@ int main(int argc, char** argv) {
             for (const char* a : {"--seconds", "0.05", "--frame-stats"}) args.push_back(a);
             args.push_back(stats);
             double peak_mib = 0, started = 0;
-            if (run(args, peak_mib, started) != 0) {
+            if (run(args, &peak_mib, &started) != 0) {
                 std::fprintf(stderr, "start-up round %d failed\n", round + 1);
                 return 1;
             }

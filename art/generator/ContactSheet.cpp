@@ -20,17 +20,11 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
     const int cols = 16, cell = 150, label = 34;
     int rows = static_cast<int>((images.size() + cols - 1) / cols);
     int W = cols * cell, H = rows * (cell + label) + 60;
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 0.97, 0.95, 0.97);
-    cairo_paint(cr);
-    TextStyle title;
-    title.size = 30;
-    title.fill = kOutline;
-    title.line_width = 0;
     char head[128];
     std::snprintf(head, sizeof head, "Lumetta Glow-Up art pack: %zu images", images.size());
-    text(cr, head, W / 2.0, 30, title);
+    TextStyle title;
+    Sheet sheet = start_sheet(W, H, {0.97, 0.95, 0.97}, head, 30, title);
+    cairo_t* cr = sheet.cr;
     int missing = 0;
     for (std::size_t k = 0; k < images.size(); ++k) {
         const auto& e = *images[k];
@@ -46,19 +40,7 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
                 cairo_fill(cr);
             }
         std::string path = (std::filesystem::path(dir) / e.name).string();
-        cairo_surface_t* img = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-            double iw = cairo_image_surface_get_width(img),
-                   ih = cairo_image_surface_get_height(img);
-            double s = std::min((cell - 8) / iw, (cell - 8) / ih);
-            cairo_save(cr);
-            cairo_translate(cr, x + (cell - iw * s) / 2, y + (cell - ih * s) / 2);
-            cairo_scale(cr, s, s);
-            cairo_set_source_surface(cr, img, 0, 0);
-            cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-            cairo_paint(cr);
-            cairo_restore(cr);
-        } else {
+        if (!paint_fitted(cr, path, x, y, cell, cell, 8)) {
             ++missing;
             cairo_set_source_rgb(cr, 0.9, 0.1, 0.2);
             cairo_set_line_width(cr, 4);
@@ -68,7 +50,6 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
             cairo_line_to(cr, x + 20, y + cell - 20);
             cairo_stroke(cr);
         }
-        cairo_surface_destroy(img);
         TextStyle st;
         st.font = "Noto Sans";
         st.size = 11;
@@ -82,9 +63,7 @@ bool write_contact_sheet(const std::vector<lumetta::art::ManifestEntry>& entries
         st.fill = hex(0x8a6a80);
         text(cr, size, x + cell / 2.0, y + cell + 24, st);
     }
-    cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(sheet, out_png.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(sheet);
+    bool ok = finish_sheet(sheet, out_png);
     std::printf("contact sheet %s: %zu images%s\n", out_png.c_str(), images.size(),
                 missing ? " (some could not be read)" : "");
     return ok;
@@ -206,15 +185,10 @@ bool write_figure_sheet(const std::string& dir, const std::string& out_png) {
         widest = std::max(widest, (r.x1 - r.x0) * r.scale);
     }
     const int W = static_cast<int>(label_w + 10 * (widest + pad) + pad);
-    cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, static_cast<int>(H));
-    cairo_t* cr = cairo_create(sheet);
-    cairo_set_source_rgb(cr, 0.97, 0.95, 0.97);
-    cairo_paint(cr);
     TextStyle title;
-    title.size = 30;
-    title.fill = kOutline;
-    title.line_width = 0;
-    text(cr, "The figure wearing items 1 to 10 of every category", W / 2.0, 34, title);
+    Sheet sheet = start_sheet(W, static_cast<int>(H), {0.97, 0.95, 0.97},
+                              "The figure wearing items 1 to 10 of every category", 34, title);
+    cairo_t* cr = sheet.cr;
     TextStyle label = title;
     label.size = 18;
     label.max_width = label_w - 16;
@@ -247,9 +221,7 @@ bool write_figure_sheet(const std::string& dir, const std::string& out_png) {
         }
         y += h + 2 * pad;
     }
-    cairo_destroy(cr);
-    bool ok = cairo_surface_write_to_png(sheet, out_png.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(sheet);
+    bool ok = finish_sheet(sheet, out_png);
     std::printf("figure sheet %s\n", out_png.c_str());
     return ok;
 }

@@ -87,6 +87,25 @@ struct TextStyle {
 /// Draws text centred on (cx, cy) in the current (y-down) user space.
 void text(cairo_t* cr, const std::string& s, double cx, double cy, const TextStyle& st);
 
+// ---- sheets of pictures to look over --------------------------------------
+/// A sheet being drawn: its picture and the context drawing on it.
+struct Sheet {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+};
+/// A `width` x `height` sheet on a plain ground of `ground`, with `title`
+/// across it centred at height `title_y` in `title_style` (30 pixels, the
+/// outline's colour, no line).
+Sheet start_sheet(int width, int height, Rgb ground, const std::string& title, double title_y,
+                  TextStyle& title_style);
+/// Writes the sheet to `png` and frees it; false when it could not be written.
+bool finish_sheet(Sheet& sheet, const std::string& png);
+/// The PNG at `path` scaled to fit inside the `w` x `h` box at (x, y) less
+/// `inset` across and down, centred in the box; false (nothing drawn) when it
+/// cannot be read.
+bool paint_fitted(cairo_t* cr, const std::string& path, double x, double y, int w, int h,
+                  int inset);
+
 // ---- shared pictures ------------------------------------------------------
 /// Round glossy button face of radius r centred at (cx, cy), y down.
 void round_button(cairo_t* cr, double cx, double cy, double r, Rgb base);

@@ -50,6 +50,18 @@ constexpr Colour faded(Colour c) { return {c.r, c.g, c.b, 0}; }
 /// A small spread of shades about a palette colour.
 constexpr Colour kShades{0.0, 0.06, 0.06, 0};
 
+/// A burst in the palette: starting in `from` (give or take a few shades),
+/// ending in `to` faded to nothing, drawn over the scene.
+Effect palette_burst(Colour from, Colour to, const char* texture) {
+    Effect e;
+    e.start = from;
+    e.start_var = kShades;
+    e.finish = faded(to);
+    e.blend_dst = 771;
+    e.texture = texture;
+    return e;
+}
+
 std::map<std::string, Effect> effects() {
     std::map<std::string, Effect> m;
     {
@@ -127,7 +139,8 @@ std::map<std::string, Effect> effects() {
         m["Drayer.plist"] = e;
     }
     {
-        Effect e;  // a plucked hair: a tiny poof of pink sparkles
+        // A plucked hair: a tiny poof of pink sparkles.
+        Effect e = palette_burst(kPink, kLilac, "fx_star.png");
         e.max_particles = 10;
         e.duration = 0.1;
         e.angle = 90;
@@ -139,16 +152,12 @@ std::map<std::string, Effect> effects() {
         e.start_size = 18;
         e.start_size_var = 4;
         e.finish_size = 4;
-        e.start = kPink;
-        e.start_var = kShades;
-        e.finish = faded(kLilac);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         e.rot_end = 180;
         m["eyebrow.plist"] = e;
     }
     {
-        Effect e;  // stage done: golden stars flying out of the centre
+        // Stage done: golden stars flying out of the centre.
+        Effect e = palette_burst(kGold, kPink, "fx_star.png");
         e.max_particles = 40;
         e.duration = 0.15;
         e.angle = 90;
@@ -164,18 +173,13 @@ std::map<std::string, Effect> effects() {
         e.rot_start_var = 180;
         e.rot_end = 360;
         e.rot_end_var = 90;
-        e.start = kGold;
-        e.start_var = kShades;
-        e.finish = faded(kPink);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         m["attrection_star.plist"] = e;
     }
     {
         // Hub: a ring of sparkles that sweeps out from the middle of the tiles
         // over every one of them, so the tile just tapped sparkles whichever
         // it is (the burst is always placed at the screen's centre).
-        Effect e;
+        Effect e = palette_burst(kGold, kPink, "fx_sparkle.png");
         e.max_particles = 260;
         e.duration = 0.05;
         e.angle = 0;
@@ -190,17 +194,12 @@ std::map<std::string, Effect> effects() {
         e.finish_size = 20;
         e.rot_start_var = 180;
         e.rot_end_var = 180;
-        e.start = kGold;
-        e.start_var = kShades;
-        e.finish = faded(kPink);
-        e.blend_dst = 771;
-        e.texture = "fx_sparkle.png";
         m["ExplodingRing.plist"] = e;
     }
     {
         // Confetti: paper strips thrown up across a wide front (at the hub, over
         // every tile), spinning and falling; gold turning pink on the way down.
-        Effect e;
+        Effect e = palette_burst(kGold, kPink, "fx_confetti.png");
         e.max_particles = 130;
         e.duration = 0.25;
         e.angle = 90;
@@ -218,17 +217,12 @@ std::map<std::string, Effect> effects() {
         e.rot_end_var = 360;
         e.pos_var_x = 280;
         e.pos_var_y = 30;
-        e.start = kGold;
-        e.start_var = kShades;
-        e.finish = faded(kPink);
-        e.blend_dst = 771;
-        e.texture = "fx_confetti.png";
         m["dress.plist"] = e;
     }
     {
         // Blue stars popping up over every tile of the hub (and all over the
         // photo view when its backdrop changes) and flying out.
-        Effect e;
+        Effect e = palette_burst(kSky, kLilac, "fx_star.png");
         e.max_particles = 100;
         e.duration = 0.15;
         e.angle = 90;
@@ -245,15 +239,11 @@ std::map<std::string, Effect> effects() {
         e.pos_var_y = 330;
         e.rot_start_var = 180;
         e.rot_end = 270;
-        e.start = kSky;
-        e.start_var = kShades;
-        e.finish = faded(kLilac);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         m["Complete_Star_Blue_Particle.plist"] = e;
     }
     {
-        Effect e;  // compliment: hearts floating up
+        // Compliment: hearts floating up.
+        Effect e = palette_burst(kPink, kLilac, "fx_heart.png");
         e.max_particles = 16;
         e.duration = 0.25;
         e.angle = 90;
@@ -270,15 +260,11 @@ std::map<std::string, Effect> effects() {
         e.pos_var_y = 20;
         e.rot_start_var = 20;
         e.rot_end_var = 30;
-        e.start = kPink;
-        e.start_var = kShades;
-        e.finish = faded(kLilac);
-        e.blend_dst = 771;
-        e.texture = "fx_heart.png";
         m["like.plist"] = e;
     }
     {
-        Effect e;  // compliment: gold sparkles swirling out
+        // Compliment: gold sparkles swirling out.
+        Effect e = palette_burst(kGold, kPink, "fx_star.png");
         e.max_particles = 30;
         e.duration = 0.2;
         e.emitter = 0;
@@ -293,15 +279,11 @@ std::map<std::string, Effect> effects() {
         e.start_size_var = 10;
         e.finish_size = 6;
         e.rot_end = 360;
-        e.start = kGold;
-        e.start_var = kShades;
-        e.finish = faded(kPink);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         m["ToolCompleteParticle.plist"] = e;
     }
     {
-        Effect e;  // fingertip buffed clean: a small sky-blue sparkle
+        // Fingertip buffed clean: a small sky-blue sparkle.
+        Effect e = palette_burst(kSky, kMint, "fx_star.png");
         e.max_particles = 10;
         e.duration = 0.12;
         e.angle = 90;
@@ -314,15 +296,11 @@ std::map<std::string, Effect> effects() {
         e.start_size_var = 6;
         e.finish_size = 4;
         e.rot_end = 180;
-        e.start = kSky;
-        e.start_var = kShades;
-        e.finish = faded(kMint);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         m["buffparticles.plist"] = e;
     }
     {
-        Effect e;  // nail cut: pink glitter
+        // Nail cut: pink glitter.
+        Effect e = palette_burst(kPink, kLilac, "fx_star.png");
         e.max_particles = 10;
         e.duration = 0.12;
         e.angle = 90;
@@ -336,11 +314,6 @@ std::map<std::string, Effect> effects() {
         e.start_size_var = 6;
         e.finish_size = 4;
         e.rot_end = 180;
-        e.start = kPink;
-        e.start_var = kShades;
-        e.finish = faded(kLilac);
-        e.blend_dst = 771;
-        e.texture = "fx_star.png";
         m["filler.plist"] = e;
     }
     return m;

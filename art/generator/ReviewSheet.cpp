@@ -54,36 +54,18 @@ bool write_review_sheets(const std::string& list, const std::string& out_prefix)
         const int count = std::min<int>(per_sheet, static_cast<int>(frames.size()) - first);
         const int lines = (count + kCols - 1) / kCols;
         const int W = kPad + kCols * (kW + kPad), H = kHead + lines * (kH + kCaption + kPad) + kPad;
-        cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, W, H);
-        cairo_t* cr = cairo_create(sheet);
-        cairo_set_source_rgb(cr, 0.96, 0.94, 0.97);
-        cairo_paint(cr);
-        TextStyle title;
-        title.size = 30;
-        title.fill = kOutline;
-        title.line_width = 0;
         char head[160];
         std::snprintf(head, sizeof head,
                       "Lumetta Glow-Up, the whole makeover: frames %d to %d of %zu", first + 1,
                       first + count, frames.size());
-        text(cr, head, W / 2.0, kHead / 2.0, title);
+        TextStyle title;
+        Sheet sheet = start_sheet(W, H, {0.96, 0.94, 0.97}, head, kHead / 2.0, title);
+        cairo_t* cr = sheet.cr;
         for (int k = 0; k < count; ++k) {
             const Frame& f = frames[static_cast<std::size_t>(first + k)];
             const double x = kPad + (k % kCols) * (kW + kPad);
             const double y = kHead + (k / kCols) * (kH + kCaption + kPad);
-            cairo_surface_t* img = cairo_image_surface_create_from_png((dir + f.file).c_str());
-            if (cairo_surface_status(img) == CAIRO_STATUS_SUCCESS) {
-                const double iw = cairo_image_surface_get_width(img),
-                             ih = cairo_image_surface_get_height(img);
-                const double sc = std::min(kW / iw, kH / ih);
-                cairo_save(cr);
-                cairo_translate(cr, x + (kW - iw * sc) / 2, y + (kH - ih * sc) / 2);
-                cairo_scale(cr, sc, sc);
-                cairo_set_source_surface(cr, img, 0, 0);
-                cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-                cairo_paint(cr);
-                cairo_restore(cr);
-            } else {
+            if (!paint_fitted(cr, dir + f.file, x, y, kW, kH, 0)) {
                 ok = false;
                 std::fprintf(stderr, "lumetta-art-gen: cannot read the frame %s\n",
                              (dir + f.file).c_str());
@@ -91,7 +73,6 @@ bool write_review_sheets(const std::string& list, const std::string& out_prefix)
                 cairo_rectangle(cr, x, y, kW, kH);
                 cairo_fill(cr);
             }
-            cairo_surface_destroy(img);
             cairo_rectangle(cr, x - 0.5, y - 0.5, kW + 1, kH + 1);
             set(cr, kOutline, 0.5);
             cairo_set_line_width(cr, 1);
@@ -111,11 +92,9 @@ bool write_review_sheets(const std::string& list, const std::string& out_prefix)
             step.fill = hex(0x7a5a70);
             text(cr, f.step, x + kW / 2.0, y + kH + 33, step);
         }
-        cairo_destroy(cr);
         char path[1024];
         std::snprintf(path, sizeof path, "%s-%d.png", out_prefix.c_str(), s + 1);
-        const bool written = cairo_surface_write_to_png(sheet, path) == CAIRO_STATUS_SUCCESS;
-        cairo_surface_destroy(sheet);
+        const bool written = finish_sheet(sheet, path);
         if (!written) std::fprintf(stderr, "lumetta-art-gen: cannot write %s\n", path);
         ok = ok && written;
         std::printf("review sheet %s: %d frames\n", path, count);

@@ -56,8 +56,7 @@ inline int run_player(const TempDir& dir, const std::string& args,
         "SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy '" + std::string(LUMETTA_GLOWUP_EXE) +
         "' --assets '" + testing_support::art_pack_dir() + "' --data-dir '" + (dir / data) + "' " +
         args + " > '" + (dir / "out.txt") + "' 2> '" + (dir / "err.txt") + "'";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::run_shell(cmd);
 }
 
 /// One trace line, its fields read as text ("t" and "type" included).

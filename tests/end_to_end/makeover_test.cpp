@@ -321,12 +321,21 @@ namespace {
 // skip missed, or an area left out, would stay on screen otherwise).
 // At the design size (headless) and at the window's first size, where every
 // picture is scaled.
-class FramesDrawnWhenTheyChange : public ::testing::TestWithParam<engine::Size> {};
+struct ViewSize {
+    const char* name;
+    engine::Size size;
+};
+
+void PrintTo(const ViewSize& v, std::ostream* os) {
+    *os << v.name << int(v.size.width) << "x" << int(v.size.height);
+}
+
+class FramesDrawnWhenTheyChange : public ::testing::TestWithParam<ViewSize> {};
 
 TEST_P(FramesDrawnWhenTheyChange, AFrameNotDrawnOrDrawnInPartLooksLikeTheWholeFrame) {
     testing_support::GameHarness h({.render = true});
     auto& d = engine::Director::instance();
-    const engine::Size size = GetParam();
+    const engine::Size size = GetParam().size;
     d.set_view(engine::HeadlessView::create("test", int(size.width), int(size.height)));
     d.view()->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     d.set_draw_only_changes(true);
@@ -371,6 +380,7 @@ TEST_P(FramesDrawnWhenTheyChange, AFrameNotDrawnOrDrawnInPartLooksLikeTheWholeFr
 }
 
 INSTANTIATE_TEST_SUITE_P(MakeoverScript, FramesDrawnWhenTheyChange,
-                         ::testing::Values(engine::Size{768, 1024}, engine::Size{576, 768}));
+                         ::testing::Values(ViewSize{"Design", {768, 1024}},
+                                           ViewSize{"FirstWindow", {576, 768}}));
 
 }  // namespace

@@ -56,6 +56,47 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // New values are flushed over an old file by a process that dies before
+    // each step of the write in turn (written behind: the writer thread's
+    // write); whatever the step, the next load sees the old values or the
+    // new ones, complete, and nothing is reported as damaged.
+    void expect_old_or_new_file_after_a_cut(bool written_behind) {
+        for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
+            SCOPED_TRACE("crash before step " + std::to_string(step));
+            fs::remove_all(dir);
+            fs::create_directories(dir);
+            {
+                if (written_behind) SettingsStore::set_write_behind(false);
+                SettingsStore old(path);
+                old.set_integer("temp", 1);
+                old.set_integer("set_language", 2);
+                ASSERT_TRUE(old.flush());
+                if (written_behind) SettingsStore::set_write_behind(true);
+            }
+            ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
+                SettingsStore store(path);
+                store.set_integer("set_language", 9);
+                store.set_integer("extra", 5);
+                store.flush();
+                if (written_behind) store.wait_written();
+            }));
+            warnings.clear();
+            SettingsStore reloaded(path);
+            const bool is_new = reloaded.get_integer("set_language") == 9;
+            if (is_new) {
+                EXPECT_EQ(reloaded.get_integer("extra"), 5);
+            } else {
+                EXPECT_EQ(reloaded.get_integer("set_language"), 2);
+                EXPECT_FALSE(reloaded.has_key("extra"));
+            }
+            EXPECT_EQ(reloaded.get_integer("temp"), 1);
+            // Up to the rename the old file stands; from then on the new one.
+            EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
+            EXPECT_TRUE(warnings.empty());
+            // Leftover temporary files are cleared on load.
+            EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+        }
+    }
 };
 
 TEST_F(MediaSettings, ValuesSurviveFlushAndReload) {
@@ -98,38 +139,7 @@ TEST_F(MediaSettings, WritesAndFlushesAreTraced) {
 // one step; whatever the step, the next load sees the old values or the new
 // ones, complete, and nothing is reported as damaged.
 TEST_F(MediaSettings, AFlushCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
-    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
-        SCOPED_TRACE("crash before step " + std::to_string(step));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        {
-            SettingsStore old(path);
-            old.set_integer("temp", 1);
-            old.set_integer("set_language", 2);
-            ASSERT_TRUE(old.flush());
-        }
-        ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
-            SettingsStore store(path);
-            store.set_integer("set_language", 9);
-            store.set_integer("extra", 5);
-            store.flush();
-        }));
-        warnings.clear();
-        SettingsStore reloaded(path);
-        const bool is_new = reloaded.get_integer("set_language") == 9;
-        if (is_new) {
-            EXPECT_EQ(reloaded.get_integer("extra"), 5);
-        } else {
-            EXPECT_EQ(reloaded.get_integer("set_language"), 2);
-            EXPECT_FALSE(reloaded.has_key("extra"));
-        }
-        EXPECT_EQ(reloaded.get_integer("temp"), 1);
-        // Up to the rename the old file stands; from then on the new one.
-        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
-        EXPECT_TRUE(warnings.empty());
-        // Leftover temporary files are cleared on load.
-        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
-    }
+    expect_old_or_new_file_after_a_cut(false);
 }
 
 TEST_F(MediaSettings, AFailedFlushKeepsTheOldFileAndSaysSo) {
@@ -383,39 +393,7 @@ TEST_F(WrittenBehind, AFailedWriteIsLoggedAndReportedWhenWaitedFor) {
 // The writer's thread dies at one step of a write (the process is killed
 // there): the old file or the new one, complete, whatever the step.
 TEST_F(WrittenBehind, AWriteCutShortAtAnyStepLeavesTheOldOrTheNewFile) {
-    for (int step = 0; step <= int(engine::WriteStep::Count); ++step) {
-        SCOPED_TRACE("crash before step " + std::to_string(step));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        {
-            SettingsStore::set_write_behind(false);
-            SettingsStore old(path);
-            old.set_integer("temp", 1);
-            old.set_integer("set_language", 2);
-            ASSERT_TRUE(old.flush());
-            SettingsStore::set_write_behind(true);
-        }
-        ASSERT_TRUE(testing_support::write_cut_short_at(step, [&] {
-            SettingsStore store(path);
-            store.set_integer("set_language", 9);
-            store.set_integer("extra", 5);
-            store.flush();
-            store.wait_written();
-        }));
-        warnings.clear();
-        SettingsStore reloaded(path);
-        const bool is_new = reloaded.get_integer("set_language") == 9;
-        if (is_new) {
-            EXPECT_EQ(reloaded.get_integer("extra"), 5);
-        } else {
-            EXPECT_EQ(reloaded.get_integer("set_language"), 2);
-            EXPECT_FALSE(reloaded.has_key("extra"));
-        }
-        EXPECT_EQ(reloaded.get_integer("temp"), 1);
-        EXPECT_EQ(is_new, step > int(engine::WriteStep::Rename));
-        EXPECT_TRUE(warnings.empty());
-        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
-    }
+    expect_old_or_new_file_after_a_cut(true);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // entry and metainfo checked by Debian's own validators.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,12 +17,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run(const std::string& cmd) {
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
+using testing_support::run_shell;
+using testing_support::shell_quoted;
 
 class Installed : public ::testing::Test {
 protected:
@@ -34,9 +29,9 @@ protected:
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         dir = pattern;
         prefix = dir + "/prefix";
-        ASSERT_EQ(run(shell_quoted(LUMETTA_CMAKE) + " --install " +
-                      shell_quoted(LUMETTA_BINARY_DIR) + " --prefix " + shell_quoted(prefix) +
-                      " > " + shell_quoted(dir + "/install.txt") + " 2>&1"),
+        ASSERT_EQ(run_shell(shell_quoted(LUMETTA_CMAKE) + " --install " +
+                            shell_quoted(LUMETTA_BINARY_DIR) + " --prefix " + shell_quoted(prefix) +
+                            " > " + shell_quoted(dir + "/install.txt") + " 2>&1"),
                   0)
             << read("install.txt");
         fs::create_directories(dir + "/elsewhere");
@@ -52,11 +47,12 @@ protected:
     }
     // Runs `exe` headless from dir/elsewhere with no art folder named.
     int play(const std::string& exe, const std::string& shot) {
-        return run("cd " + shell_quoted(dir + "/elsewhere") +
-                   " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " + shell_quoted(exe) +
-                   " --headless --seconds 1 --data-dir " + shell_quoted(dir + "/data-" + shot) +
-                   " --screenshot " + shell_quoted(dir + "/" + shot) + " > /dev/null 2> " +
-                   shell_quoted(dir + "/err.txt"));
+        return run_shell("cd " + shell_quoted(dir + "/elsewhere") +
+                         " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " + shell_quoted(exe) +
+                         " --headless --seconds 1 --data-dir " +
+                         shell_quoted(dir + "/data-" + shot) + " --screenshot " +
+                         shell_quoted(dir + "/" + shot) + " > /dev/null 2> " +
+                         shell_quoted(dir + "/err.txt"));
     }
 };
 
@@ -89,7 +85,7 @@ TEST_F(Installed, TheGamePlaysFromItsPrefixWithItsOwnPack) {
         << "the installed game's frame differs from the build's";
 
     // --help names that pack; the manual page is installed beside the game.
-    ASSERT_EQ(run(shell_quoted(exe) + " --help > " + shell_quoted(dir + "/help.txt")), 0);
+    ASSERT_EQ(run_shell(shell_quoted(exe) + " --help > " + shell_quoted(dir + "/help.txt")), 0);
     EXPECT_NE(read("help.txt").find("\n  " + pack + "\n"), std::string::npos) << read("help.txt");
     EXPECT_TRUE(fs::is_regular_file(prefix + "/share/man/man6/lumetta-glowup.6.gz"));
 
@@ -131,18 +127,20 @@ TEST_F(Installed, TheMenuEntryAndTheMetainfoPassDebiansValidators) {
         ADD_FAILURE()
             << "desktop-file-validate is missing (scripts/deps.sh installs desktop-file-utils)";
     } else {
-        EXPECT_EQ(run(shell_quoted(LUMETTA_DESKTOP_FILE_VALIDATE) + " " + shell_quoted(desktop) +
+        EXPECT_EQ(
+            run_shell(shell_quoted(LUMETTA_DESKTOP_FILE_VALIDATE) + " " + shell_quoted(desktop) +
                       " > " + shell_quoted(dir + "/dfv.txt") + " 2>&1"),
-                  0)
+            0)
             << read("dfv.txt");
         EXPECT_EQ(read("dfv.txt"), "") << "warnings or hints from desktop-file-validate";
     }
     if (std::string(LUMETTA_APPSTREAMCLI).empty()) {
         ADD_FAILURE() << "appstreamcli is missing (scripts/deps.sh installs appstream)";
     } else {
-        EXPECT_EQ(run(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --pedantic --no-net " +
+        EXPECT_EQ(
+            run_shell(shell_quoted(LUMETTA_APPSTREAMCLI) + " validate --pedantic --no-net " +
                       shell_quoted(metainfo) + " > " + shell_quoted(dir + "/asv.txt") + " 2>&1"),
-                  0)
+            0)
             << read("asv.txt");
         // Not even a pedantic remark.
         EXPECT_EQ(read("asv.txt"), "\u2714 Validation was successful.\n") << read("asv.txt");

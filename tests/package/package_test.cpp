@@ -3,7 +3,6 @@
 // and played from there headless.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -20,12 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int run(const std::string& cmd) {
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
+using testing_support::run_shell;
+using testing_support::shell_quoted;
 
 class DebianPackage : public ::testing::Test {
 protected:
@@ -40,9 +35,10 @@ protected:
         dir = pattern;
         std::error_code ec;
         if (!fs::is_directory(LUMETTA_PACKAGE_DIR, ec) &&
-            run(shell_quoted(LUMETTA_CPACK) + " -G DEB --config " +
-                shell_quoted(LUMETTA_CPACK_CONFIG) + " -B " + shell_quoted(LUMETTA_PACKAGE_DIR) +
-                " > " + shell_quoted(dir + "/cpack.txt") + " 2>&1") != 0) {
+            run_shell(shell_quoted(LUMETTA_CPACK) + " -G DEB --config " +
+                      shell_quoted(LUMETTA_CPACK_CONFIG) + " -B " +
+                      shell_quoted(LUMETTA_PACKAGE_DIR) + " > " + shell_quoted(dir + "/cpack.txt") +
+                      " 2>&1") != 0) {
             return;
         }
         for (const auto& e : fs::directory_iterator(LUMETTA_PACKAGE_DIR, ec)) {
@@ -68,7 +64,7 @@ protected:
     }
     // Runs `cmd` with its output in dir/name; returns the output.
     static std::string output(const std::string& cmd, const std::string& name) {
-        run(cmd + " > " + shell_quoted(dir + "/" + name) + " 2>&1");
+        run_shell(cmd + " > " + shell_quoted(dir + "/" + name) + " 2>&1");
         return read(name);
     }
     static std::string field(const std::string& name) {
@@ -121,8 +117,8 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndOnlyTheWarningsTheReadmeExplains) {
     }
     // Its exit code says whether it could read the package and found no error.
     const int status =
-        run(shell_quoted(LUMETTA_LINTIAN) + " --tag-display-limit 0 " + shell_quoted(deb) + " > " +
-            shell_quoted(dir + "/lintian.txt") + " 2>&1");
+        run_shell(shell_quoted(LUMETTA_LINTIAN) + " --tag-display-limit 0 " + shell_quoted(deb) +
+                  " > " + shell_quoted(dir + "/lintian.txt") + " 2>&1");
     const std::string report = read("lintian.txt");
     EXPECT_EQ(status, 0) << report;
     std::string readme;
@@ -143,18 +139,19 @@ TEST_F(DebianPackage, LintianFindsNoErrorAndOnlyTheWarningsTheReadmeExplains) {
 
 TEST_F(DebianPackage, TheUnpackedGamePlaysFromItsOwnRoot) {
     const std::string root = dir + "/root";
-    ASSERT_EQ(
-        run(shell_quoted(LUMETTA_DPKG_DEB) + " -x " + shell_quoted(deb) + " " + shell_quoted(root)),
-        0);
+    ASSERT_EQ(run_shell(shell_quoted(LUMETTA_DPKG_DEB) + " -x " + shell_quoted(deb) + " " +
+                        shell_quoted(root)),
+              0);
     const std::string exe = root + "/usr/games/lumetta-glowup";
     ASSERT_TRUE(fs::is_regular_file(exe));
     fs::create_directories(dir + "/elsewhere");
     auto play = [&](const std::string& game, const std::string& shot) {
-        return run("cd " + shell_quoted(dir + "/elsewhere") +
-                   " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " + shell_quoted(game) +
-                   " --headless --seconds 1 --data-dir " + shell_quoted(dir + "/data-" + shot) +
-                   " --screenshot " + shell_quoted(dir + "/" + shot) + " > /dev/null 2> " +
-                   shell_quoted(dir + "/err.txt"));
+        return run_shell("cd " + shell_quoted(dir + "/elsewhere") +
+                         " && env -u LUMETTA_ASSETS SDL_VIDEODRIVER=dummy " + shell_quoted(game) +
+                         " --headless --seconds 1 --data-dir " +
+                         shell_quoted(dir + "/data-" + shot) + " --screenshot " +
+                         shell_quoted(dir + "/" + shot) + " > /dev/null 2> " +
+                         shell_quoted(dir + "/err.txt"));
     };
     ASSERT_EQ(play(exe, "unpacked.png"), 0) << read("err.txt");
     ASSERT_EQ(play(LUMETTA_GLOWUP_EXE, "built.png"), 0) << read("err.txt");

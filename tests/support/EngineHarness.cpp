@@ -210,6 +210,11 @@ engine::Vec2 EngineHarness::world_position(const engine::Node* node) {
     return node->parent()->convert_to_world_space(node->position());
 }
 
+int run_shell(const std::string& cmd) {
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool write_cut_short_at(int step, const std::function<void()>& write) {
     const pid_t child = fork_alone();
     if (child < 0) return false;

@@ -83,6 +83,12 @@ protected:
 /// Folder of the generated art pack in the build tree.
 std::string art_pack_dir();
 
+/// Runs the command line `cmd` through the shell; its exit status, or -1
+/// when it did not exit.
+int run_shell(const std::string& cmd);
+/// `s` in single quotes, one word for the shell (`s` holds no quote).
+inline std::string shell_quoted(const std::string& s) { return "'" + s + "'"; }
+
 /// Runs `write` in a forked child that dies, as a power cut would, when an
 /// atomic write reaches step `step` (a step past the last: it runs whole).
 /// True when the child ended as it should (cut there, or done).

@@ -7,18 +7,15 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 
+#include "WindowFixtures.h"
 #include "XProbe.h"
-#include "XvfbServer.h"
 #include "engine/FileUtils.h"
 #include "engine/Texture.h"
 #include "platform/desktop/WindowState.h"
@@ -26,35 +23,14 @@
 #include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
-namespace fs = std::filesystem;
 using desktop::WindowState;
 using desktop::WindowView;
 
 namespace {
 
-constexpr int kScreenW = 1280, kScreenH = 1024;
+using namespace window_fixtures;
+
 constexpr const char* kTitle = "Lumetta Glow-Up";
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;  // see window_test.cpp: no GL under the sanitizers
-#else
-constexpr bool kSanitized = false;
-#endif
-
-// Lets the X server, the window manager and SDL settle until `done` holds
-// (at most 5 s); each event goes to `on_event` when given.
-bool pump_until(const std::function<bool()>& done,
-                const std::function<void(const SDL_Event&)>& on_event = {}) {
-    for (int i = 0; i < 500; ++i) {
-        SDL_Event e;
-        while (SDL_PollEvent(&e) == 1) {
-            if (on_event) on_event(e);
-        }
-        if (done()) return true;
-        SDL_Delay(10);
-    }
-    return done();
-}
 
 struct Place {
     int x = 0, y = 0, w = 0, h = 0;
@@ -71,63 +47,11 @@ bool framed(SDL_Window* w, int& top, int& left) {
     return SDL_GetWindowBordersSize(w, &top, &left, nullptr, nullptr) == 0 && top > 0;
 }
 
-// One server per test process; `managed` puts openbox on it.
-class XServer {
-public:
-    static inline testing_support::XvfbServer* server = nullptr;
-    static inline bool manager = false;
-
-    static void start(bool managed) {
-        server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH);
-        manager = managed && server->running() && server->start_window_manager(LUMETTA_OPENBOX);
-        if (kSanitized) {
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
-            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        }
-    }
-    static void stop() {
-        delete server;
-        server = nullptr;
-    }
-    // Why the test cannot run, or "".
-    static std::string missing(bool managed) {
-        if (!server->running()) return server->error();
-        if (managed && !manager) return server->error();
-        return "";
-    }
-};
-
 // The window view itself, in this process, under openbox.
-class ManagedWindow : public ::testing::Test, public XServer {
-protected:
-    testing_support::EngineHarness harness{
-        {.render = false, .strict_assets = false, .use_art_pack = true}};
-    bool video = false;
-
-    static void SetUpTestSuite() { start(true); }
-    static void TearDownTestSuite() { stop(); }
-    void SetUp() override {
-        if (const std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
-        ::setenv("DISPLAY", server->display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video = true;
-    }
-    void TearDown() override {
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    static WindowState normal_at(int x, int y, int w, int h) {
-        WindowState st;
-        st.x = x;
-        st.y = y;
-        st.width = w;
-        st.height = h;
-        return st;
-    }
-};
+using ManagedWindow = WindowOnServer<true>;
 
 TEST_F(ManagedWindow, ThePlaceIsTheFramesCornerAndAWindowOpenedThereComesBackThere) {
-    const WindowState st = normal_at(301, 222, 480, 640);
+    const WindowState st = window_at(301, 222, 480, 640);
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE(run);
         auto v = WindowView::create("lumetta_glowup", st);
@@ -145,7 +69,7 @@ TEST_F(ManagedWindow, ThePlaceIsTheFramesCornerAndAWindowOpenedThereComesBackThe
 }
 
 TEST_F(ManagedWindow, AMaximisedWindowComesBackMaximisedAndKeepsItsNormalSizeAndPlace) {
-    const WindowState normal = normal_at(100, 80, 480, 640);
+    const WindowState normal = window_at(100, 80, 480, 640);
     WindowState remembered;
     {
         auto v = WindowView::create("lumetta_glowup", normal);
@@ -204,7 +128,7 @@ TEST_F(ManagedWindow, TheClickThatFocusesTheWindowActs) {
     testing_support::XProbe x(server->display());
     ASSERT_TRUE(x.connected());
     if (!x.can_click()) GTEST_SKIP() << "no XTest to click with";
-    auto v = WindowView::create("lumetta_glowup", normal_at(40, 40, 480, 640));
+    auto v = WindowView::create("lumetta_glowup", window_at(40, 40, 480, 640));
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
     SDL_Window* other = SDL_CreateWindow("another program", 700, 100, 300, 300, 0);
@@ -245,46 +169,13 @@ TEST_F(ManagedWindow, TheClickThatFocusesTheWindowActs) {
     SDL_DestroyWindow(other);
 }
 
-// The real game, windowed on the private display, from the command line.
-class GameProcess : public XServer {
-protected:
-    std::string dir;
-    void make_dir() {
-        std::string pattern = (fs::temp_directory_path() / "lumetta-wm-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        fs::create_directories(dir + "/data");
-        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
-    }
-    void remove_dir() {
-        if (!dir.empty()) fs::remove_all(dir);
-    }
-    std::string command(const std::string& args, const std::string& env = "") const {
-        return "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY -u SDL_VIDEO_X11_WMCLASS DISPLAY=" +
-               server->display() + " " + env + " LSAN_OPTIONS=suppressions='" + dir +
-               "/lsan.supp' SDL_AUDIODRIVER=dummy '" + LUMETTA_GLOWUP_EXE + "' --assets '" +
-               testing_support::art_pack_dir() + "' --data-dir '" + dir + "/data' " + args +
-               " 2> '" + dir + "/err.txt'";
-    }
-    int play(const std::string& args, const std::string& env = "") const {
-        const int status = std::system(command(args, env).c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    std::string err() const {
-        std::string s;
-        engine::FileUtils::read_file(dir + "/err.txt", s);
-        return s;
-    }
-    std::string state_file() const { return dir + "/data/" + WindowState::kFileName; }
-};
-
 // The place holds over three restarts, with and without a window manager.
-class Restarts : public ::testing::TestWithParam<bool>, public GameProcess {
+class Restarts : public ::testing::TestWithParam<bool>, public XServer, public GameProcess {
 protected:
     void SetUp() override {
         start(GetParam());
         if (const std::string why = missing(GetParam()); !why.empty()) GTEST_SKIP() << why;
-        make_dir();
+        make_dir("lumetta-wm", true);
     }
     void TearDown() override {
         remove_dir();
@@ -293,11 +184,7 @@ protected:
 };
 
 TEST_P(Restarts, ThePlaceHoldsOverThreeRestarts) {
-    WindowState st;
-    st.x = 301;
-    st.y = 222;
-    st.width = 480;
-    st.height = 640;
+    WindowState st = window_at(301, 222, 480, 640);
     ASSERT_TRUE(st.save(state_file()));
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
@@ -312,23 +199,19 @@ INSTANTIATE_TEST_SUITE_P(Desktops, Restarts, ::testing::Values(false, true),
                                                 : std::string("OnABareServer");
                          });
 
-class ManagedGame : public ::testing::Test, public GameProcess {
+class ManagedGame : public ::testing::Test, public XServer, public GameProcess {
 protected:
     static void SetUpTestSuite() { start(true); }
     static void TearDownTestSuite() { stop(); }
     void SetUp() override {
         if (const std::string why = missing(true); !why.empty()) GTEST_SKIP() << why;
-        make_dir();
+        make_dir("lumetta-wm", true);
     }
     void TearDown() override { remove_dir(); }
 };
 
 TEST_F(ManagedGame, AGameQuitMaximisedStartsMaximised) {
-    WindowState st;
-    st.x = 30;
-    st.y = 40;
-    st.width = 450;
-    st.height = 600;
+    WindowState st = window_at(30, 40, 450, 600);
     st.maximised = true;
     ASSERT_TRUE(st.save(state_file()));
     ASSERT_EQ(play("--seconds 0.5 --screenshot '" + dir + "/shot.png'"), 0) << err();

@@ -4,16 +4,13 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "XvfbServer.h"
+#include "WindowFixtures.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -24,25 +21,12 @@
 #include "platform/shell/SdlInput.h"
 #include "tests/support/EngineHarness.h"
 
-// SDL keeps a D-Bus connection it never frees (SDL 2.26).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
-
-namespace fs = std::filesystem;
 using desktop::WindowState;
 using desktop::WindowView;
 
 namespace {
 
-constexpr int kScreenW = 1280, kScreenH = 1024;
-
-// Mesa's GL driver, unloaded when SDL quits, leaves allocations that
-// LeakSanitizer can no longer name, so under the sanitizers the windows draw
-// through SDL's software path (no GL at all); the other runs use GL.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+using namespace window_fixtures;
 
 struct Rgba {
     unsigned r, g, b, a;
@@ -55,47 +39,17 @@ Rgba pixel(const engine::Image& img, int x, int y) {
 bool black(Rgba p) { return p.r == 0 && p.g == 0 && p.b == 0; }
 bool white(Rgba p) { return p.r == 255 && p.g == 255 && p.b == 255; }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public WindowOnServer<false> {
 protected:
-    static inline testing_support::XvfbServer* server = nullptr;
-    testing_support::EngineHarness harness{
-        {.render = false, .strict_assets = false, .use_art_pack = true}};
-    bool video = false;
-
-    static void SetUpTestSuite() {
-        server = new testing_support::XvfbServer(LUMETTA_XVFB, kScreenW, kScreenH);
-        if (kSanitized) {
-            ::setenv("SDL_RENDER_DRIVER", "software", 1);
-            ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
-        }
-    }
-    static void TearDownTestSuite() {
-        delete server;
-        server = nullptr;
-    }
-    void SetUp() override {
-        if (!server->running()) GTEST_SKIP() << server->error();
-        ::setenv("DISPLAY", server->display().c_str(), 1);
-        ::setenv("SDL_VIDEODRIVER", "x11", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        video = true;
-    }
-    void TearDown() override {
-        if (video) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
     // Lets the X server and SDL settle until `done` holds (at most 3 s).
     static bool pump_until(const std::function<bool()>& done, shell::SdlInput* input = nullptr,
                            engine::View* view = nullptr) {
-        for (int i = 0; i < 300; ++i) {
-            SDL_Event e;
-            while (SDL_PollEvent(&e) == 1) {
+        return window_fixtures::pump_until(
+            done,
+            [&](const SDL_Event& e) {
                 if (input != nullptr && view != nullptr) input->handle(e, *view);
-            }
-            if (done()) return true;
-            SDL_Delay(10);
-        }
-        return done();
+            },
+            3000);
     }
     static bool frame_is(const WindowView& v, int w, int h) {
         const engine::Size s = v.frame_size();
@@ -132,11 +86,7 @@ protected:
 };
 
 TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
-    WindowState st;
-    st.width = 600;
-    st.height = 600;
-    st.x = 10;
-    st.y = 10;
+    WindowState st = window_at(10, 10, 600, 600);
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
@@ -179,11 +129,7 @@ TEST_F(WindowTest, EveryShapeOfTheWindowShowsTheWholeDesignSpaceInThreeByFour) {
 // read back is the fullscreen one a window manager would show.
 TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeAndPlace) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    WindowState st;
-    st.width = 480;
-    st.height = 640;
-    st.x = 100;
-    st.y = 80;
+    WindowState st = window_at(100, 80, 480, 640);
     auto v = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(v, nullptr);
     v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
@@ -222,11 +168,7 @@ TEST_F(WindowTest, F11AndAltEnterGoFullscreenLetterboxedAndBackToTheWindowsSizeA
 // draws it again at once, even with the game paused in the background.
 TEST_F(WindowTest, UnchangedFramesAreNotPresentedAndAnExposeOrAResizeIs) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    WindowState st;
-    st.width = 480;
-    st.height = 640;
-    st.x = 50;
-    st.y = 50;
+    WindowState st = window_at(50, 50, 480, 640);
     auto owned = WindowView::create("lumetta_glowup", st);
     ASSERT_NE(owned, nullptr);
     WindowView* v = owned.get();
@@ -304,42 +246,25 @@ TEST_F(WindowTest, TheWindowCarriesTheGameIconAndANormalCursor) {
 }
 
 // The real game, windowed on the private display, from the command line.
-class WindowedGame : public WindowTest {
+class WindowedGame : public WindowTest, public GameProcess {
 protected:
-    std::string dir;
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        std::string pattern = (fs::temp_directory_path() / "lumetta-window-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        std::ofstream(dir + "/lsan.supp") << "leak:libdbus-1.so\n";
+        make_dir("lumetta-window", false);
     }
     void TearDown() override {
-        if (!dir.empty()) fs::remove_all(dir);
+        remove_dir();
         WindowTest::TearDown();
     }
-    int play(const std::string& shot, const std::string& env = "") {
-        // SDL chooses its video driver itself, as for a player.
-        const std::string cmd =
-            "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY DISPLAY=" + server->display() + " " + env +
-            " LSAN_OPTIONS=suppressions='" + dir + "/lsan.supp' SDL_AUDIODRIVER=dummy '" +
-            LUMETTA_GLOWUP_EXE + "' --seconds 0.5 --assets '" + testing_support::art_pack_dir() +
-            "' --data-dir '" + dir + "/data' --screenshot '" + dir + "/" + shot + "' 2> '" + dir +
-            "/err.txt'";
-        const int status = std::system(cmd.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // Half a second of the game, and its screenshot as `shot` in the folder.
+    int play_for_a_shot(const std::string& shot, const std::string& env = "") const {
+        return play("--seconds 0.5 --screenshot '" + dir + "/" + shot + "'", env);
     }
-    std::string err() {
-        std::string s;
-        engine::FileUtils::read_file(dir + "/err.txt", s);
-        return s;
-    }
-    std::string state_file() const { return dir + "/data/" + WindowState::kFileName; }
 };
 
 TEST_F(WindowedGame, RemembersItsWindowsSizePlaceAndFullscreenBetweenRuns) {
-    ASSERT_EQ(play("first.png"), 0) << err();
+    ASSERT_EQ(play_for_a_shot("first.png"), 0) << err();
     EXPECT_EQ(engine::Image::load_file(dir + "/first.png").width, 576);
     WindowState first = WindowState::load(state_file());
     EXPECT_EQ(first.width, 576);
@@ -351,13 +276,9 @@ TEST_F(WindowedGame, RemembersItsWindowsSizePlaceAndFullscreenBetweenRuns) {
     engine::FileUtils::read_file(dir + "/data/settings.txt", settings);
     EXPECT_EQ(settings.find("width"), std::string::npos) << settings;
 
-    WindowState st;
-    st.width = 450;
-    st.height = 800;
-    st.x = 30;
-    st.y = 40;
+    WindowState st = window_at(30, 40, 450, 800);
     ASSERT_TRUE(st.save(state_file()));
-    ASSERT_EQ(play("second.png"), 0) << err();
+    ASSERT_EQ(play_for_a_shot("second.png"), 0) << err();
     const engine::Image second = engine::Image::load_file(dir + "/second.png");
     ASSERT_EQ(second.width, 450);
     ASSERT_EQ(second.height, 800);
@@ -368,7 +289,7 @@ TEST_F(WindowedGame, RemembersItsWindowsSizePlaceAndFullscreenBetweenRuns) {
     st.fullscreen = true;
     ASSERT_TRUE(st.save(state_file()));
     // Software rendering: see the fullscreen test above.
-    ASSERT_EQ(play("third.png", "SDL_RENDER_DRIVER=software"), 0) << err();
+    ASSERT_EQ(play_for_a_shot("third.png", "SDL_RENDER_DRIVER=software"), 0) << err();
     const engine::Image third = engine::Image::load_file(dir + "/third.png");
     ASSERT_EQ(third.width, kScreenW);
     ASSERT_EQ(third.height, kScreenH);

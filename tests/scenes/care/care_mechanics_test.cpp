@@ -87,9 +87,12 @@ TEST_F(FaceSpaTest, PickUpTakesTheToolFromThePanelAndPutDownReturnsIt) {
 // touch-ended: the next stage's put-down (which stops all sounds) does not
 // run. Lifted after the lock, it does.
 struct LiftCase {
+    const char* name;
     double lift_after;
     bool put_down_runs;
 };
+
+void PrintTo(const LiftCase& c, std::ostream* os) { *os << c.name; }
 
 class LiftDuringLock : public FaceSpaTest, public ::testing::WithParamInterface<LiftCase> {};
 
@@ -113,7 +116,8 @@ TEST_P(LiftDuringLock, ReleaseIsDroppedOnlyWhileLocked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(FaceSpa, LiftDuringLock,
-                         ::testing::Values(LiftCase{0.5, false}, LiftCase{1.1, true}));
+                         ::testing::Values(LiftCase{"LiftedDuringTheLock", 0.5, false},
+                                           LiftCase{"LiftedAfterTheLock", 1.1, true}));
 
 // The next tool grabbed during the lock that follows a completion: once the
 // lock ends the finger takes it up where it is, and the drag works.
@@ -271,6 +275,8 @@ struct BackdropCase {
     float lower_y;
     const char* built_before;
 };
+
+void PrintTo(const BackdropCase& c, std::ostream* os) { *os << c.spa; }
 
 class PanelBackdrops : public ::testing::TestWithParam<BackdropCase> {};
 

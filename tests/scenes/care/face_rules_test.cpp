@@ -55,10 +55,13 @@ TEST_F(FaceSpaTest, ApplierCreamSoundOnlyAtItsFirstContactInTheVisit) {
 // 3 to 49 or less); the cream mask about 24 under the second (five rounds of
 // 2 per move, down to 20 or less).
 struct ShowerCase {
+    const char* name;
     int stage;
     engine::Sprite* spa_screen_playarea::*mask;
     int moves;
 };
+
+void PrintTo(const ShowerCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowerMoves : public FaceSpaTest, public ::testing::WithParamInterface<ShowerCase> {};
 
@@ -98,9 +101,10 @@ TEST_P(ShowerMoves, MaskClearsAtTheExpectedMove) {
         EXPECT_EQ(spa->water_drop[j]->scale(), engine::Vec2(0.0f, 0.0f)) << j;
 }
 
-INSTANTIATE_TEST_SUITE_P(FaceSpa, ShowerMoves,
-                         ::testing::Values(ShowerCase{2, &spa_screen_playarea::face_mask, 69},
-                                           ShowerCase{8, &spa_screen_playarea::cream_mask, 24}));
+INSTANTIATE_TEST_SUITE_P(
+    FaceSpa, ShowerMoves,
+    ::testing::Values(ShowerCase{"FaceMask", 2, &spa_screen_playarea::face_mask, 69},
+                      ShowerCase{"CreamMask", 8, &spa_screen_playarea::cream_mask, 24}));
 
 TEST_F(FaceSpaTest, LeftShadowAloneNeverClearsTheRightOne) {
     play_to_stage(3);

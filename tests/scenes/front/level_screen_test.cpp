@@ -51,6 +51,8 @@ struct TileCase {
     const char* burst;
 };
 
+void PrintTo(const TileCase& c, std::ostream* os) { *os << c.name; }
+
 class HubTile : public Hub, public ::testing::WithParamInterface<TileCase> {};
 
 TEST_P(HubTile, PlaysItsSoundBurstsAfterATenthAndOpensItsActivityAfterASecond) {
@@ -143,6 +145,8 @@ struct PassCase {
     int makeup_set;
     int blush, lips, lash, dress, shoes;
 };
+
+void PrintTo(const PassCase& c, std::ostream* os) { *os << c.name; }
 
 class HubPassOn : public Hub, public ::testing::WithParamInterface<PassCase> {};
 
@@ -245,6 +249,8 @@ struct CancelCase {
     const char* name;
     bool use_back;
 };
+
+void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 
 class HubCancel : public Hub, public ::testing::WithParamInterface<CancelCase> {};
 

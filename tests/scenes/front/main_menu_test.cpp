@@ -38,6 +38,10 @@ struct TitleCase {
     int title;
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+    *os << "stored " << c.stored << ", device " << c.device;
+}
+
 class MainMenuTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(MainMenuTitle, ShowsTheStoredLanguageOrElseTheDevicesOne) {

@@ -22,6 +22,8 @@ struct PanelKind {
     float step_x;  // per button, along the slide
 };
 
+void PrintTo(const PanelKind& k, std::ostream* os) { *os << k.name; }
+
 const PanelKind kMainMenuPanel{
     "MainMenu", [] { return Baby_setting_panel::scene(); }, {700.0f, 200.0f}, -120.0f};
 const PanelKind kActivityPanel{
@@ -179,6 +181,8 @@ struct HostButton {
     const char* method;
     int tap_sounds;
 };
+
+void PrintTo(const HostButton& b, std::ostream* os) { *os << b.name; }
 
 class PanelHostButton : public ::testing::TestWithParam<HostButton> {};
 

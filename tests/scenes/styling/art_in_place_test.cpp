@@ -156,10 +156,7 @@ TEST(StylingArt, MakeupItemsSitOnTheBustAndThumbnailsFitTheSlots) {
 
     // Every category's two pages in the side panel, bar page by bar page.
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
-        const int page = (c == C::lens || c == C::eye_lash)                         ? 1
-                         : (c == C::eye_shadow || c == C::hair || c == C::lipstick) ? 2
-                                                                                    : 3;
-        while (m->bar_page < page) tap_node(h, m->bar_next_button);
+        while (m->bar_page < styling_test::makeup_bar_page(c)) tap_node(h, m->bar_next_button);
         tap_node(h, m->category_buttons[static_cast<std::size_t>(c)]);
         h.advance(0.9);
         const auto& items = m->thumbnails[static_cast<std::size_t>(c)];

@@ -85,28 +85,33 @@ void expect_in_the_well(const engine::Sprite* panel, const lumetta::styling::Thu
     }
 }
 
+/// Both pages of a category's column: the first, the second after the side
+/// panel's next button, and the first again after its back button.
+template <class StylingScene>
+void expect_both_pages_in_the_well(GameHarness& h, const StylingScene& scene,
+                                   const lumetta::styling::Thumbnails& items,
+                                   const std::string& what) {
+    expect_in_the_well(scene.side_panel, items, 1, what);
+    tap_node(h, scene.side_next_button);
+    h.advance(0.9);
+    expect_in_the_well(scene.side_panel, items, 6, what);
+    tap_node(h, scene.side_back_button);
+    h.advance(0.9);
+    expect_in_the_well(scene.side_panel, items, 1, what + " again");
+}
+
 TEST(SidePanel, EveryMakeupColumnStandsInTheWell) {
     GameHarness h;
     h.run(Makeup_screen_playarea::createScene());
     auto* m = h.layer<Makeup_screen_playarea>();
     ASSERT_NE(m, nullptr);
-    using C = Makeup_screen_playarea::Category;
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
-        const int page = (c == C::lens || c == C::eye_lash)                         ? 1
-                         : (c == C::eye_shadow || c == C::hair || c == C::lipstick) ? 2
-                                                                                    : 3;
-        while (m->bar_page < page) tap_node(h, m->bar_next_button);
+        while (m->bar_page < styling_test::makeup_bar_page(c)) tap_node(h, m->bar_next_button);
         tap_node(h, m->category_buttons[static_cast<std::size_t>(c)]);
         h.advance(0.9);
         const auto& items = m->thumbnails[static_cast<std::size_t>(c)];
         const std::string what = "makeup category " + std::to_string(c);
-        expect_in_the_well(m->side_panel, items, 1, what);
-        tap_node(h, m->side_next_button);
-        h.advance(0.9);
-        expect_in_the_well(m->side_panel, items, 6, what);
-        tap_node(h, m->side_back_button);
-        h.advance(0.9);
-        expect_in_the_well(m->side_panel, items, 1, what + " again");
+        expect_both_pages_in_the_well(h, *m, items, what);
     }
 }
 
@@ -121,13 +126,7 @@ TEST(SidePanel, EveryWardrobeColumnStandsInTheWell) {
         h.advance(1.05);
         const auto& items = d->thumbnails[static_cast<std::size_t>(c)];
         const std::string what = "wardrobe category " + std::to_string(c);
-        expect_in_the_well(d->side_panel, items, 1, what);
-        tap_node(h, d->side_next_button);
-        h.advance(0.9);
-        expect_in_the_well(d->side_panel, items, 6, what);
-        tap_node(h, d->side_back_button);
-        h.advance(0.9);
-        expect_in_the_well(d->side_panel, items, 1, what + " again");
+        expect_both_pages_in_the_well(h, *d, items, what);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Sprite.h"
 #include "scenes/front/level_screen.h"
+#include "scenes/styling/Makeup_screen_playarea.h"
 #include "tests/support/GameHarness.h"
 
 namespace styling_test {
@@ -58,6 +59,14 @@ inline void open_from_hub(GameHarness& h, const std::string& tile_image) {
     tap_node(h, tile);
     h.advance(1.0);
     h.settle();
+}
+
+/// The page of the makeup table's category bar that shows `category`'s button.
+inline int makeup_bar_page(int category) {
+    using C = Makeup_screen_playarea::Category;
+    if (category == C::lens || category == C::eye_lash) return 1;
+    if (category == C::eye_shadow || category == C::hair || category == C::lipstick) return 2;
+    return 3;
 }
 
 inline void expect_at(const engine::Node* node, float x, float y, const std::string& what) {

@@ -10,6 +10,7 @@
 #include "scenes/front/SettingsPanel.h"
 #include "scenes/styling/Dressup_playarea.h"
 #include "scenes/styling/Makeup_screen_playarea.h"
+#include "tests/scenes/styling/styling_support.h"
 #include "tests/support/GameHarness.h"
 #include "tests/support/TouchTargets.h"
 
@@ -62,13 +63,6 @@ protected:
         }
     }
 
-    static int page_of(int category) {
-        using C = Makeup_screen_playarea::Category;
-        if (category == C::lens || category == C::eye_lash) return 1;
-        if (category == C::eye_shadow || category == C::hair || category == C::lipstick) return 2;
-        return 3;
-    }
-
     GameHarness h;
     Makeup_screen_playarea* m = nullptr;
 };
@@ -78,7 +72,7 @@ TEST_F(MakeupTable, NoTwoThingsATouchReachesShareAPointOnAnyPage) {
     check_bar_pages("no category open");
     for (int c = 0; c < Makeup_screen_playarea::kCategoryCount; ++c) {
         const std::string category = "category " + std::to_string(c);
-        bar_to(page_of(c));
+        bar_to(styling_test::makeup_bar_page(c));
         tap_centre(h, m->category_buttons[static_cast<std::size_t>(c)]);
         h.advance(kSlides);
         ASSERT_EQ(m->open_category, c);
