@@ -52,7 +52,7 @@ void HeadlessView::begin_frame() {
     renderer_->begin_frame();
 }
 
-bool HeadlessView::begin_partial_frame() {
+bool HeadlessView::begin_partial_frame(const std::vector<Rect>&) {
     renderer_->set_mapping(design_size(), surface_->w, surface_->h);
     renderer_->begin_partial_frame();
     return true;

@@ -23,7 +23,7 @@ public:
     Size frame_size() const override;
     Renderer* renderer() override;
     void begin_frame() override;
-    bool begin_partial_frame() override;
+    bool begin_partial_frame(const std::vector<Rect>& areas) override;
     void end_frame() override;
     Image read_frame() override;
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Geometry.h"
 
@@ -55,10 +56,14 @@ public:
     /// the beat, not when drawing happens to end). Views that present in
     /// end_frame() have nothing to do here.
     virtual void present() {}
-    /// Starts a frame that redraws only some areas of the last one (the
-    /// renderer's redraw_area() then says which); false when this view
-    /// cannot keep the rest (then frames are drawn whole).
-    virtual bool begin_partial_frame() { return false; }
+    /// Starts a frame that redraws only `areas` of the last one (whole
+    /// pixels of the viewport; the renderer's redraw_area() then takes them
+    /// one by one): a view may show only those at end_frame(). False when
+    /// this view cannot keep the rest (then frames are drawn whole).
+    virtual bool begin_partial_frame(const std::vector<Rect>& areas) {
+        (void)areas;
+        return false;
+    }
     /// The last presented frame, upright, at the surface's pixel size.
     virtual Image read_frame() = 0;
 

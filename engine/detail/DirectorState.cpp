@@ -344,7 +344,7 @@ bool Director::Impl::draw(bool only_if_changed) {
     const std::vector<Rect> areas = comparable && keyed
                                         ? changed_areas(shown_key, drawing_key, viewport.size)
                                         : std::vector<Rect>{};
-    if (!areas.empty() && view->begin_partial_frame()) {
+    if (!areas.empty() && view->begin_partial_frame(areas)) {
         for (const Rect& area : areas) {
             r->redraw_area(&area);
             drawing.replay(*r, [&](std::size_t i) {

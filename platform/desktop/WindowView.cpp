@@ -243,9 +243,10 @@ void WindowView::begin_frame() {
     SDL_RenderSetViewport(sdl_renderer_, &rect);
     renderer_->set_mapping(design_size(), rect.w, rect.h);
     renderer_->begin_frame();  // clears the whole window: the bars stay black
+    show_whole_ = true;
 }
 
-bool WindowView::begin_partial_frame() {
+bool WindowView::begin_partial_frame(const std::vector<engine::Rect>& areas) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(sdl_renderer_, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0)
         return false;
@@ -255,7 +256,35 @@ bool WindowView::begin_partial_frame() {
     SDL_RenderSetViewport(sdl_renderer_, &rect);
     renderer_->set_mapping(design_size(), rect.w, rect.h);
     renderer_->begin_partial_frame();
+    // Added to what waits to be shown (a frame drawn but not shown yet).
+    for (engine::Rect a : areas) {
+        a.origin.x += vp.origin.x;
+        a.origin.y += vp.origin.y;
+        shown_areas_.push_back(a);
+    }
     return true;
+}
+
+// The software renderer draws into the window's own picture: a partial frame
+// is shown by handing the system only its areas (what a whole present would
+// copy again is the same pixels). Anything else, or a picture the system has
+// let go of (a resize under way), is presented whole.
+void WindowView::show() {
+    const bool whole = show_whole_ || shown_areas_.empty();
+    show_whole_ = false;
+    if (!whole) {
+        std::vector<SDL_Rect> rects;
+        rects.reserve(shown_areas_.size());
+        for (const engine::Rect& a : shown_areas_) {
+            rects.push_back(
+                {int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)});
+        }
+        shown_areas_.clear();
+        SDL_RenderFlush(sdl_renderer_);
+        if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0) return;
+    }
+    shown_areas_.clear();
+    SDL_RenderPresent(sdl_renderer_);
 }
 
 void WindowView::end_frame() {
@@ -278,13 +307,13 @@ void WindowView::end_frame() {
         frame_waiting_ = true;
         return;
     }
-    SDL_RenderPresent(sdl_renderer_);
+    show();
 }
 
 void WindowView::present() {
     if (!frame_waiting_) return;
     frame_waiting_ = false;
-    SDL_RenderPresent(sdl_renderer_);
+    show();
 }
 
 engine::Image WindowView::read_frame() { return last_frame_; }

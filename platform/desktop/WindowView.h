@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Texture.h"
 #include "engine/View.h"
@@ -43,8 +44,9 @@ public:
     engine::Renderer* renderer() override;
     void begin_frame() override;
     /// The software renderer keeps the window's pixels: only changed areas
-    /// are drawn again. Not an accelerated one.
-    bool begin_partial_frame() override;
+    /// are drawn again, and only they are shown (the rest of the window's
+    /// picture on screen is already the frame's). Not an accelerated one.
+    bool begin_partial_frame(const std::vector<engine::Rect>& areas) override;
     void end_frame() override;
     /// The last presented frame, the whole window with its bars. Only kept
     /// while keep_frames is on (reading a GPU frame back costs time),
@@ -77,6 +79,7 @@ public:
     static engine::Rect letterbox(engine::Size frame, engine::Size design);
 
 private:
+    void show();
     WindowView(std::string name, SDL_Window* window, SDL_Renderer* renderer);
     /// Takes the window's size and place as its normal ones while it is
     /// neither maximised, fullscreen nor minimised.
@@ -89,6 +92,10 @@ private:
     bool keep_frames_ = false;
     bool present_on_call_ = false;
     bool frame_waiting_ = false;  // drawn, not yet presented
+    // What the next present shows: the whole window, or only the areas of
+    // the partial frames drawn since the last (window pixels).
+    bool show_whole_ = true;
+    std::vector<engine::Rect> shown_areas_;
     bool has_icon_ = false;
     WindowState normal_;                  // the normal size and place (the frame's corner)
     WindowState before_normal_;           // the one before the last sample

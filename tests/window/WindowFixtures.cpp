@@ -7,12 +7,22 @@
 
 #include "engine/FileUtils.h"
 
+// After the tests' own headers: X11's macros do not mix with them.
+#include <SDL_syswm.h>
+
 // SDL keeps a D-Bus connection it never frees (SDL 2.26).
 extern "C" const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 namespace fs = std::filesystem;
 
 namespace window_fixtures {
+
+unsigned long x11_window(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return 0;
+    return info.info.x11.window;
+}
 
 bool pump_until(const std::function<bool()>& done,
                 const std::function<void(const SDL_Event&)>& on_event, int max_ms) {

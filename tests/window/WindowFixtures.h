@@ -33,6 +33,9 @@ constexpr bool kSanitized = false;
 bool pump_until(const std::function<bool()>& done,
                 const std::function<void(const SDL_Event&)>& on_event = {}, int max_ms = 5000);
 
+// The X window of an SDL window; 0 when it is none.
+unsigned long x11_window(SDL_Window* window);
+
 // A normal window's state: its place (`x`, `y`) and its size.
 desktop::WindowState window_at(int x, int y, int width, int height);
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #ifdef LUMETTA_HAVE_XTEST
 #include <X11/extensions/XTest.h>
 #endif
@@ -137,6 +138,30 @@ std::string XProbe::text_property(unsigned long window, const std::string& name)
     std::vector<unsigned long> longs;
     if (!impl_->property(window, name.c_str(), AnyPropertyType, format, bytes, longs)) return "";
     return bytes;
+}
+
+std::vector<unsigned char> XProbe::pixels(unsigned long window, int width, int height) {
+    std::vector<unsigned char> out;
+    XSync(impl_->display, False);
+    XImage* img = XGetImage(impl_->display, window, 0, 0, unsigned(width), unsigned(height),
+                            AllPlanes, ZPixmap);
+    if (img == nullptr) return out;
+    if (img->bits_per_pixel == 32 && img->depth >= 24 && img->red_mask != 0 &&
+        img->green_mask != 0 && img->blue_mask != 0) {
+        const unsigned long masks[3] = {img->red_mask, img->green_mask, img->blue_mask};
+        out.reserve(std::size_t(width) * std::size_t(height) * 4);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const unsigned long p = XGetPixel(img, x, y);
+                for (unsigned long mask : masks) {
+                    out.push_back(static_cast<unsigned char>((p & mask) >> __builtin_ctzl(mask)));
+                }
+                out.push_back(255);
+            }
+        }
+    }
+    XDestroyImage(img);
+    return out;
 }
 
 std::vector<std::string> XProbe::wm_state(unsigned long window) {

@@ -34,6 +34,11 @@ public:
     /// The atoms of _NET_WM_STATE by name (_NET_WM_STATE_MAXIMIZED_VERT, ...).
     std::vector<std::string> wm_state(unsigned long window);
 
+    /// What the X server shows of `window` (an X window id): its pixels as
+    /// RGBA rows, `width` x `height` from its corner; empty when it cannot
+    /// be read (unmapped, another depth than 24 bits).
+    std::vector<unsigned char> pixels(unsigned long window, int width, int height);
+
     /// From now on, keeps the startup messages sent to the root window.
     void listen_for_startup_messages();
     /// The whole startup messages received so far ("remove: ID=...").

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "WindowFixtures.h"
+#include "XProbe.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Layer.h"
@@ -217,6 +218,67 @@ TEST_F(WindowTest, UnchangedFramesAreNotPresentedAndAnExposeOrAResizeIs) {
     const Rgba middle = pixel(img, 300, 300);
     EXPECT_EQ(middle.r, 200u) << "the game centred, drawn at the new size";
     d.start_animation();
+    d.reset();
+}
+
+// A frame changed in part is shown in part, and what the X server then
+// shows is the frame as drawn, bars and all: two partial frames drawn before
+// one present (the window presents on the beat) included, in a window whose
+// game is off its corner (bars left and right).
+TEST_F(WindowTest, AFrameChangedInPartIsShownOnScreenAsItWasDrawn) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    auto owned = WindowView::create("lumetta_glowup", window_at(50, 50, 600, 600));
+    ASSERT_NE(owned, nullptr);
+    WindowView* v = owned.get();
+    auto& d = engine::Director::instance();
+    d.set_view(std::move(owned));
+    v->set_design_resolution(768, 1024, engine::ResolutionPolicy::ExactFit);
+    v->set_keep_frames(true);
+    d.set_draw_only_changes(true);
+    auto scene = engine::Scene::create();
+    scene->add(engine::LayerColor::create({200, 40, 40, 255}));
+    engine::Node* square = scene->add(engine::LayerColor::create({40, 200, 40, 255}, 120, 120));
+    square->set_position(100, 100);
+    d.run_with_scene(std::move(scene));
+    ASSERT_TRUE(pump_until([&] { return frame_is(*v, 600, 600); }));
+    int waited = 0;
+    pump_until([&] { return ++waited > 20; });  // the window's first events pass
+    const unsigned long id = x11_window(v->window());
+    ASSERT_NE(id, 0u);
+    testing_support::XProbe x(server->display());
+    ASSERT_TRUE(x.connected());
+    auto on_screen_as_drawn = [&](const char* when) {
+        const engine::Image drawn = v->read_frame();
+        ASSERT_EQ(drawn.width, 600) << when;
+        const std::vector<unsigned char> shown = x.pixels(id, 600, 600);
+        ASSERT_EQ(shown.size(), drawn.pixels.size()) << when;
+        int wrong = 0, first = -1;
+        for (std::size_t i = 0; i < shown.size(); i += 4) {
+            if (shown[i] != drawn.pixels[i] || shown[i + 1] != drawn.pixels[i + 1] ||
+                shown[i + 2] != drawn.pixels[i + 2]) {
+                if (wrong++ == 0) first = int(i / 4);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << when << ": first at (" << first % 600 << ", " << first / 600 << ")";
+    };
+
+    d.draw_frame();
+    on_screen_as_drawn("a whole frame");
+    const auto in_part = d.frames_presented_in_part();
+    square->set_position(500, 700);
+    ASSERT_TRUE(d.draw_changed_frame());
+    EXPECT_EQ(d.frames_presented_in_part(), in_part + 1) << "drawn in part";
+    on_screen_as_drawn("a frame drawn in part");
+
+    v->set_present_on_call(true);
+    square->set_position(300, 300);
+    ASSERT_TRUE(d.draw_changed_frame());
+    square->set_position(600, 100);
+    ASSERT_TRUE(d.draw_changed_frame());
+    EXPECT_EQ(d.frames_presented_in_part(), in_part + 3);
+    v->present();
+    on_screen_as_drawn("two frames drawn in part, then shown");
+    v->set_present_on_call(false);
     d.reset();
 }
 
