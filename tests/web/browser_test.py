@@ -62,6 +62,28 @@ MENU_ART_HERE = """(() => {
 })()"""
 
 
+def reach_menu(case, b, popups=True):
+    """From the loading screen to the main menu (its 10 s, and the menu's
+    opening) in the tab `b`. The menu's art streams in on the wall clock while
+    the game's clock is stepped: it is waited for first, as a player's ten
+    seconds would. Should the menu still wait for some of it (its title in the
+    player's language comes in a pack of its own), the clock moves on in short
+    steps until it is in; then (with `popups`) waits for the art of the menu's
+    popups too."""
+    case.assertEqual(b.screen(), "Loading_Screen")
+    b.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
+    b.step(11.0)
+    if b.screen() == "ArtWait":
+        deadline = time.monotonic() + 20
+        while b.screen() == "ArtWait" and time.monotonic() < deadline:
+            time.sleep(0.05)
+            b.step(0.05)
+        b.step(1.0)  # the menu's opening
+    case.assertEqual(b.screen(), "HelloWorld")
+    if popups:
+        wait_for_menu_popups(b)
+
+
 class BrowserCase(unittest.TestCase):
     viewport = (webtest.DESIGN_W, webtest.DESIGN_H, 1.0)
 
@@ -73,26 +95,7 @@ class BrowserCase(unittest.TestCase):
         self.browser.open(URL + "?" + query)
 
     def to_menu(self, popups=True):
-        """From the loading screen to the main menu (its 10 s, and the menu's
-        opening). The menu's art streams in on the wall clock while the game's
-        clock is stepped: it is waited for first, as a player's ten seconds
-        would. Should the menu still wait for some of it (its title in the
-        player's language comes in a pack of its own), the clock moves on in
-        short steps until it is in; then (with `popups`) waits for the art of
-        the menu's popups too."""
-        b = self.browser
-        self.assertEqual(b.screen(), "Loading_Screen")
-        b.wait_for(MENU_ART_HERE, timeout=60, what="the menu's art")
-        b.step(11.0)
-        if b.screen() == "ArtWait":
-            deadline = time.monotonic() + 20
-            while b.screen() == "ArtWait" and time.monotonic() < deadline:
-                time.sleep(0.05)
-                b.step(0.05)
-            b.step(1.0)  # the menu's opening
-        self.assertEqual(b.screen(), "HelloWorld")
-        if popups:
-            wait_for_menu_popups(b)
+        reach_menu(self, self.browser, popups)
 
 
 class StartUp(BrowserCase):
@@ -246,8 +249,7 @@ class SavedData(BrowserCase):
         self.open()
         other = b.new_tab()
         other.open(URL + "?lang=en&clock=manual")
-        other.step(11.0)
-        wait_for_menu_popups(other)
+        reach_menu(self, other)
         # This tab saves the photo, the other the language; then this one
         # saves again: both files stay.
         self.to_menu()
