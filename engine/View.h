@@ -60,10 +60,7 @@ public:
     /// pixels of the viewport; the renderer's redraw_area() then takes them
     /// one by one): a view may show only those at end_frame(). False when
     /// this view cannot keep the rest (then frames are drawn whole).
-    virtual bool begin_partial_frame(const std::vector<Rect>& areas) {
-        (void)areas;
-        return false;
-    }
+    virtual bool begin_partial_frame(const std::vector<Rect>& /*areas*/) { return false; }
     /// The last presented frame, upright, at the surface's pixel size.
     virtual Image read_frame() = 0;
 

@@ -270,20 +270,20 @@ bool WindowView::begin_partial_frame(const std::vector<engine::Rect>& areas) {
 // copy again is the same pixels). Anything else, or a picture the system has
 // let go of (a resize under way), is presented whole.
 void WindowView::show() {
-    const bool whole = show_whole_ || shown_areas_.empty();
-    show_whole_ = false;
-    if (!whole) {
-        std::vector<SDL_Rect> rects;
+    std::vector<SDL_Rect> rects;
+    if (!show_whole_) {
         rects.reserve(shown_areas_.size());
         for (const engine::Rect& a : shown_areas_) {
             rects.push_back(
                 {int(a.origin.x), int(a.origin.y), int(a.size.width), int(a.size.height)});
         }
-        shown_areas_.clear();
+    }
+    show_whole_ = false;
+    shown_areas_.clear();
+    if (!rects.empty()) {
         SDL_RenderFlush(sdl_renderer_);
         if (SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0) return;
     }
-    shown_areas_.clear();
     SDL_RenderPresent(sdl_renderer_);
 }
 
